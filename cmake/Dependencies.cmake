@@ -1,0 +1,11 @@
+# Every dependency comes from Debian's packages; scripts/deps installs them.
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(ROPEWICK_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

@@ -1,0 +1,6 @@
+// The game executable: parses the command line and runs the game in a
+// window or headless (see `ropewick --help`).
+
+#include "platform/app.h"
+
+int main(int argc, char** argv) { return rw::RunApp(argc, argv, rw::GameHooks{}); }

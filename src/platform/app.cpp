@@ -1,0 +1,155 @@
+#include "platform/app.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include "platform/fatal.h"
+#include "platform/log.h"
+
+namespace rw {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+std::pair<std::string, std::string> SplitAssignment(std::string_view flag, std::string_view text) {
+  const auto eq = text.find('=');
+  if (eq == std::string_view::npos || eq == 0)
+    Fatal(kExitUsage, std::string(flag) + " expects NAME=VALUE, got '" + std::string(text) + "'");
+  return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
+}
+
+std::string ReadFileOrDie(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fatal(kExitUsage, "cannot read input script '" + path + "'");
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+}  // namespace
+
+std::string AppUsage() {
+  return R"(usage: ropewick [options]
+
+Runs Ropewick in a window, or headless on a virtual clock.
+
+  --headless             run without a window on the virtual clock
+  --frames N             headless: number of frames to run (default 600)
+  --fps F                headless: virtual frames per second (default 60)
+  --seed S               seed of the random generator (default 1)
+  --input FILE           input script (one event a line, see README)
+  --screenshot FILE.png  write the last frame as a PNG
+  --width W, --height H  screen size in pixels (default 800 x 480)
+  --data-dir DIR         folder of prefs.sqlite and the icon cache
+  --assets DIR           assets folder (default: the built-in one)
+  --setting NAME=VALUE   override a built-in setting (repeatable)
+  --pref-int KEY=N       write an int preference before start-up (repeatable)
+  --pref-string KEY=TEXT write a string preference before start-up (repeatable)
+  --mute                 start with sound muted
+  --report               print a JSON report on standard output at exit
+  --help                 show this text
+)";
+}
+
+AppOptions ParseAppOptions(int argc, char** argv) {
+  AppOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= argc) Fatal(kExitUsage, std::string(flag) + " needs a value (see --help)");
+      return argv[++i];
+    };
+    auto number = [&](auto& out) {
+      const std::string_view v = value();
+      if (!ParseNumber(v, out)) Fatal(kExitUsage, std::string(flag) + " expects a number, got '" + std::string(v) + "'");
+    };
+    if (flag == "--help" || flag == "-h") {
+      std::fputs(AppUsage().c_str(), stdout);
+      std::exit(0);
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--frames") {
+      number(o.frames);
+      if (o.frames < 0) Fatal(kExitUsage, "--frames must not be negative");
+    } else if (flag == "--fps") {
+      number(o.fps);
+      if (!(o.fps >= 1 && o.fps <= 1000)) Fatal(kExitUsage, "--fps must be between 1 and 1000");
+    } else if (flag == "--seed") {
+      number(o.seed);
+    } else if (flag == "--input") {
+      o.input_file = value();
+    } else if (flag == "--screenshot") {
+      o.screenshot = value();
+    } else if (flag == "--width") {
+      number(o.width);
+      if (o.width < 16 || o.width > 8192) Fatal(kExitUsage, "--width must be between 16 and 8192");
+    } else if (flag == "--height") {
+      number(o.height);
+      if (o.height < 16 || o.height > 8192) Fatal(kExitUsage, "--height must be between 16 and 8192");
+    } else if (flag == "--data-dir") {
+      o.data_dir = value();
+    } else if (flag == "--assets") {
+      o.assets_dir = value();
+    } else if (flag == "--setting") {
+      o.settings.push_back(SplitAssignment(flag, value()));
+    } else if (flag == "--pref-int") {
+      auto [key, text] = SplitAssignment(flag, value());
+      int n = 0;
+      if (!ParseNumber(std::string_view(text), n)) Fatal(kExitUsage, "--pref-int expects KEY=N with a whole number");
+      o.pref_ints.emplace_back(key, n);
+    } else if (flag == "--pref-string") {
+      o.pref_strings.push_back(SplitAssignment(flag, value()));
+    } else if (flag == "--mute") {
+      o.mute = true;
+    } else if (flag == "--report") {
+      o.report = true;
+    } else {
+      Fatal(kExitUsage, "unknown option '" + std::string(flag) + "' (see --help)");
+    }
+  }
+  return o;
+}
+
+int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
+  std::vector<ScriptEvent> script;
+  if (!options.input_file.empty()) {
+    ScriptParseResult parsed = ParseInputScript(ReadFileOrDie(options.input_file));
+    if (!parsed.error.empty())
+      Fatal(kExitUsage, options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
+    script = std::move(parsed.events);
+  }
+  Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
+  if (hooks.setup) hooks.setup(engine, options);
+  const double dt = 1.0 / options.fps;
+  std::size_t next = 0;
+  for (int frame = 0; frame < options.frames; ++frame) {
+    // Events due by this frame's time arrive between the previous frame and this one.
+    const double now = frame * dt;
+    while (next < script.size() && script[next].seconds <= now + 1e-9) engine.QueueInput(script[next++].event);
+    engine.RunFrame(dt);
+    if (engine.quit_requested()) break;
+  }
+  engine.NotifyQuit();
+  if (hooks.on_exit) hooks.on_exit(engine, options);
+  return 0;
+}
+
+int RunApp(int argc, char** argv, const GameHooks& hooks) {
+  const AppOptions options = ParseAppOptions(argc, argv);
+  if (options.headless) return RunHeadless(options, hooks);
+  std::fprintf(stderr, "ropewick: no window backend in this build; run headless instead:\n  ropewick --headless --frames 600\n");
+  return 1;
+}
+
+}  // namespace rw

@@ -1,0 +1,49 @@
+#pragma once
+// The executable's driver: command-line flags, the headless loop on the
+// virtual clock and the window loop on the real clock. The game itself is
+// handed in as hooks, so the platform never includes game code.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace rw {
+
+struct AppOptions {
+  bool headless = false;
+  int frames = 600;          // headless: frames to run
+  double fps = 60;           // headless: virtual frames per second
+  std::uint64_t seed = 1;
+  std::string input_file;    // input script, empty = none
+  std::string screenshot;    // PNG written from the last frame, empty = none
+  int width = 800;           // screen pixels (headless; the window's first size)
+  int height = 480;
+  std::string data_dir;      // empty = $XDG_DATA_HOME/ropewick or ~/.local/share/ropewick
+  std::string assets_dir;    // empty = the built-in assets folder
+  std::vector<std::pair<std::string, std::string>> settings;     // --setting NAME=VALUE
+  std::vector<std::pair<std::string, int>> pref_ints;            // --pref-int KEY=N
+  std::vector<std::pair<std::string, std::string>> pref_strings; // --pref-string KEY=TEXT
+  bool mute = false;
+  bool report = false;
+};
+
+struct GameHooks {
+  // Builds the scene once the engine exists (before the first frame).
+  std::function<void(Engine&, const AppOptions&)> setup;
+  // After the quit notification, before the engine goes: e.g. the --report output.
+  std::function<void(Engine&, const AppOptions&)> on_exit;
+};
+
+// Parses flags; on a bad flag prints a message and exits with kExitUsage.
+AppOptions ParseAppOptions(int argc, char** argv);
+std::string AppUsage();
+
+int RunApp(int argc, char** argv, const GameHooks& hooks);
+// The headless loop: `frames` frames of 1/fps seconds, input from the script.
+int RunHeadless(const AppOptions& options, const GameHooks& hooks);
+
+}  // namespace rw

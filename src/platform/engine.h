@@ -1,0 +1,195 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame loop, and serves
+// engine time, random ranges, pointer state, the screen size, the main
+// camera, the 2D point query, named messages and templates.
+//
+// One frame (RunFrame), in this order:
+//   1. engine time advances; queued input is applied: pointer snapshot
+//      (went down / went up), press and release callbacks, focus changes,
+//      quit; then the drag callback while a press continues;
+//   2. Start of behaviours that have not started;
+//   3. Update (per-frame step) of every behaviour on an active object, in
+//      creation order;
+//   4. frame services (tweens, transfers) and waiting tasks;
+//   5. LateUpdate (late per-frame step);
+//   6. render: OnPostRender (the line pass) with immediate drawing allowed,
+//      then the render backend draws sprites and the immediate batches;
+//   7. objects whose destruction was asked for are destroyed (OnDestroy).
+// A quit (input script, window close) ends the loop after that frame and
+// sends the quit notification.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/immediate.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/templates.h"
+#include "platform/texture.h"
+#include "platform/value.h"
+
+namespace rw {
+
+struct ScreenSize {
+  int width = 800;   // pixels
+  int height = 480;  // pixels
+};
+
+// A part of the platform that runs once per frame after the per-frame
+// steps (tweens, HTTP completions, audio bookkeeping).
+class FrameService {
+ public:
+  virtual ~FrameService() = default;
+  virtual void OnFrame(Engine& engine) = 0;
+};
+
+// Draws a finished frame: the scene's sprites through the main camera, then
+// the immediate batches. Headless and window backends implement it.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void RenderFrame(Engine& engine) = 0;
+};
+
+struct EngineOptions {
+  std::uint64_t seed = 1;
+  ScreenSize screen;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The engine of this process (the most recently constructed live one).
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // --- Scene objects
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destruction is deferred to the end of the frame; children go too.
+  void Destroy(GameObject* object);
+  GameObject* Resolve(ObjectRef ref) const;
+  // First object active in the hierarchy with this name, in creation order.
+  GameObject* Find(std::string_view name) const;
+  std::size_t object_count() const { return live_objects_; }
+  template <class F>
+  void ForEachObject(F&& f) const {
+    for (const auto& slot : slots_)
+      if (slot.object) f(*slot.object);
+  }
+
+  // --- Named messages. With require_receiver, a message that no behaviour
+  // on the target handles is written to the log as an error.
+  bool SendMessage(ObjectRef target, std::string_view name, const Value& arg = {},
+                   bool require_receiver = true);
+
+  // --- Templates
+  TemplateRegistry& templates() { return templates_; }
+  GameObject* Instantiate(std::string_view template_name, GameObject* parent = nullptr);
+
+  // --- Time, in seconds. Starts at 0 for the first frame.
+  float time() const { return static_cast<float>(time_); }
+  double precise_time() const { return time_; }
+  float delta_time() const { return static_cast<float>(delta_); }
+  std::uint64_t frame_count() const { return frame_count_; }
+
+  // --- Random ranges from the one seeded generator.
+  Random& random() { return random_; }
+  int RandomRange(int min_inclusive, int max_exclusive) { return random_.Range(min_inclusive, max_exclusive); }
+  float RandomRange(float min, float max) { return random_.Range(min, max); }
+
+  // --- Input
+  void QueueInput(const InputEvent& event) { input_queue_.push_back(event); }
+  const PointerState& pointer() const { return pointer_; }
+  bool quit_requested() const { return quit_requested_; }
+  void RequestQuit() { quit_requested_ = true; }
+  bool has_focus() const { return focus_; }
+
+  // --- Screen and camera
+  ScreenSize screen() const { return screen_; }
+  void SetScreen(ScreenSize size) { screen_ = size; }
+  GameObject* main_camera() const { return Resolve(main_camera_); }
+  void SetMainCamera(GameObject* camera_object) { main_camera_ = ObjectRef(camera_object); }
+  // Pixels (top-left origin, y down) to world units through the main camera.
+  Vec3 ScreenToWorldPoint(Vec3 pixels) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+
+  // --- 2D point query: the first enabled 2D collider on an active object
+  // containing the world point. "First" is the collider nearest the camera
+  // (lowest world z), then the most recently created.
+  GameObject* OverlapPoint(Vec2 world) const;
+  // The object whose collider (2D or 3D box) takes a press at this world point, same order.
+  GameObject* PointerTarget(Vec2 world) const;
+
+  // --- Drawing
+  TextureStore& textures() { return textures_; }
+  Immediate& immediate() { return immediate_; }
+  void SetRenderBackend(RenderBackend* backend) { backend_ = backend; }
+  RenderBackend* render_backend() const { return backend_; }
+
+  // --- Frame loop
+  void AddFrameService(FrameService* service) { services_.push_back(service); }
+  void RemoveFrameService(FrameService* service);
+  // Runs one frame `dt` seconds after the previous one (the first frame is at time 0).
+  void RunFrame(double dt);
+  // Sends the quit notification to every behaviour (once).
+  void NotifyQuit();
+  // Called for every behaviour hook; an exception thrown by game code ends
+  // that callback, is logged, and the frame goes on.
+  template <class F>
+  void Guard(const char* what, F&& f);
+
+ private:
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    std::uint32_t generation = 1;
+  };
+  friend class GameObject;
+  void RegisterBehaviour(Behaviour* behaviour);
+  void ApplyInput();
+  void DestroyNow(GameObject* object);
+  void CollectDestroyed();
+  bool ColliderContains(const GameObject& object, Vec2 world, bool include_3d) const;
+  GameObject* Pick(Vec2 world, bool include_3d) const;
+  template <class F>
+  void ForEachActiveBehaviour(F&& f);
+
+  EngineOptions options_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_slots_;
+  std::size_t live_objects_ = 0;
+  std::uint64_t next_serial_ = 1;
+  std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted at frame end
+  std::vector<GameObject*> pending_destroy_;
+  TemplateRegistry templates_;
+  TextureStore textures_;
+  Immediate immediate_;
+  Random random_;
+  ScreenSize screen_;
+  ObjectRef main_camera_;
+  ObjectRef pressed_;  // object that took the current press
+  bool press_active_ = false;
+  PointerState pointer_;
+  std::vector<InputEvent> input_queue_;
+  bool quit_requested_ = false;
+  bool quit_sent_ = false;
+  bool focus_ = true;
+  double time_ = 0;
+  double delta_ = 0;
+  std::uint64_t frame_count_ = 0;
+  std::vector<FrameService*> services_;
+  RenderBackend* backend_ = nullptr;
+  Engine* previous_current_ = nullptr;
+};
+
+}  // namespace rw
+
+#include "platform/engine_inl.h"

@@ -1,0 +1,63 @@
+#include "platform/immediate.h"
+
+#include "platform/log.h"
+
+namespace rw {
+
+bool Immediate::Check(const char* call) {
+  if (allowed_) return true;
+  if (!refused_logged_) {
+    LogError("draw", std::string(call) + " outside the post-render pass is ignored");
+    refused_logged_ = true;
+  }
+  return false;
+}
+
+void Immediate::BeginFrame() {
+  // Batches keep their vertex storage between frames, so a steady frame allocates nothing.
+  for (auto& b : batches_) b.vertices.clear();
+  used_batches_ = 0;
+  refused_logged_ = false;
+  in_primitive_ = false;
+  matrix_depth_ = 0;
+  passes_set_ = 0;
+}
+
+void Immediate::SetPass(const std::string& material) {
+  if (!Check("SetPass")) return;
+  material_ = material;
+  ++passes_set_;
+}
+
+void Immediate::PushMatrix() {
+  if (Check("PushMatrix")) ++matrix_depth_;
+}
+
+void Immediate::PopMatrix() {
+  if (Check("PopMatrix") && matrix_depth_ > 0) --matrix_depth_;
+}
+
+void Immediate::Begin(PrimitiveMode mode) {
+  if (!Check("Begin")) return;
+  if (used_batches_ == batches_.size()) batches_.emplace_back();
+  ImmediateBatch& batch = batches_[used_batches_++];
+  batch.mode = mode;
+  batch.material = material_;
+  batch.vertices.clear();
+  in_primitive_ = true;
+}
+
+void Immediate::SetColor(Color color) {
+  if (Check("Color")) color_ = color;
+}
+
+void Immediate::Vertex(Vec3 position) {
+  if (!Check("Vertex") || !in_primitive_) return;
+  batches_[used_batches_ - 1].vertices.push_back({position, color_});
+}
+
+void Immediate::End() {
+  if (Check("End")) in_primitive_ = false;
+}
+
+}  // namespace rw

@@ -1,0 +1,62 @@
+#pragma once
+// Immediate-mode drawing for the post-render pass: the page's ropes and limbs
+// are issued as quads or lines in world coordinates with a colour per
+// vertex. Calls are recorded into this frame's list and drawn by the render
+// backend over the scene. Outside the post-render pass every call is refused
+// with one log line per frame.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace rw {
+
+enum class PrimitiveMode { Quads, Lines };
+
+struct ImmediateVertex {
+  Vec3 position;  // world units, after the current matrix
+  Color color;
+};
+
+struct ImmediateBatch {
+  PrimitiveMode mode = PrimitiveMode::Quads;
+  std::string material;  // name of the material whose pass was set
+  std::vector<ImmediateVertex> vertices;
+};
+
+class Immediate {
+ public:
+  // Material pass: the material named here draws the following primitives.
+  void SetPass(const std::string& material);
+  void PushMatrix();
+  void PopMatrix();
+  void Begin(PrimitiveMode mode);
+  void SetColor(Color color);
+  void Vertex(Vec3 position);
+  void End();
+
+  // For the engine and the backends.
+  void BeginFrame();
+  void SetAllowed(bool allowed) { allowed_ = allowed; }
+  bool allowed() const { return allowed_; }
+  // The batches begun this frame, in order.
+  std::span<const ImmediateBatch> batches() const { return {batches_.data(), used_batches_}; }
+  int matrix_depth() const { return matrix_depth_; }
+  int passes_set() const { return passes_set_; }
+
+ private:
+  bool Check(const char* call);
+  bool allowed_ = false;
+  bool refused_logged_ = false;
+  bool in_primitive_ = false;
+  int matrix_depth_ = 0;
+  int passes_set_ = 0;
+  std::string material_;
+  Color color_{1, 1, 1, 1};
+  std::vector<ImmediateBatch> batches_;
+  std::size_t used_batches_ = 0;
+};
+
+}  // namespace rw

@@ -1,0 +1,46 @@
+#pragma once
+// Pointer input. The platform queues events between frames; at the start of
+// a frame the engine applies them and keeps a snapshot with went-down and
+// went-up flags for that frame. Positions are screen pixels, origin at the
+// top-left, y down (as SDL and browsers report them).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rw {
+
+struct PointerState {
+  bool is_down = false;
+  bool went_down = false;  // button 0 went down during this frame
+  bool went_up = false;    // button 0 went up during this frame
+  float x = 0, y = 0;      // pixels
+};
+
+enum class InputKind { Down, Move, Up, Focus, Quit };
+
+struct InputEvent {
+  InputKind kind = InputKind::Move;
+  float x = 0, y = 0;  // pixels, for Down, Move and Up
+  bool focus = true;   // for Focus
+};
+
+// One line of an input script: `<seconds> down|move|up <x_px> <y_px>`,
+// `<seconds> focus 0|1` or `<seconds> quit`.
+struct ScriptEvent {
+  double seconds = 0;
+  InputEvent event;
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptEvent> events;  // in file order
+  std::string error;                // empty when the script is valid
+  int error_line = 0;               // 1-based line of the first bad line
+};
+
+// Parses a whole script. Blank lines and lines starting with # are ignored.
+// Times must be finite, not negative and not decreasing.
+ScriptParseResult ParseInputScript(std::string_view text);
+
+}  // namespace rw

@@ -1,0 +1,10 @@
+#include "platform/services.h"
+
+namespace rw {
+
+Services& GetServices() {
+  static Services services;
+  return services;
+}
+
+}  // namespace rw

@@ -1,0 +1,34 @@
+#pragma once
+// A fresh engine for each test, with helpers to run frames on the virtual
+// clock and to capture the engine log.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace rw::test {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest();
+  ~EngineTest() override;
+
+  // Runs n frames of 1/fps seconds each.
+  void RunFrames(int n, double fps = 60);
+  void RunFor(double seconds, double fps = 60);
+  // Queues a pointer event (pixels) for the next frame.
+  void Press(float x, float y) { engine.QueueInput({InputKind::Down, x, y}); }
+  void Release(float x, float y) { engine.QueueInput({InputKind::Up, x, y}); }
+  // True when a captured log line contains text.
+  bool LogContains(const std::string& text) const;
+  int ErrorCount() const;
+
+  Engine engine;
+  std::vector<LogLine> log;
+};
+
+}  // namespace rw::test
