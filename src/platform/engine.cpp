@@ -352,11 +352,12 @@ void Engine::CollectDestroyed() {
     if (o->parent_ && !o->parent_->destroying_) std::erase(o->parent_->children_, o);
   }
   for (GameObject* o : doomed) {
-    Slot& slot = slots_[o->index_];
+    const std::uint32_t index = o->index_;
+    Slot& slot = slots_[index];
     ++slot.generation;
     if (slot.generation == 0) slot.generation = 1;
-    slot.object.reset();
-    free_slots_.push_back(o->index_);
+    slot.object.reset();  // frees o
+    free_slots_.push_back(index);
     --live_objects_;
   }
 }

@@ -27,6 +27,9 @@ class EngineTest : public ::testing::Test {
   bool LogContains(const std::string& text) const;
   int ErrorCount() const;
 
+  // Declared before the engine so that end-of-life steps run at the
+  // engine's destruction may still write to it.
+  std::vector<std::string> journal;
   Engine engine;
   std::vector<LogLine> log;
 };

@@ -1,0 +1,46 @@
+// The game executable run headless: exit codes and messages of the command line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+TEST(HeadlessTest, RunsTheRequestedFramesAndExitsCleanly) {
+  const GameRun run = RunGame({"--headless", "--frames", "600", "--seed", "1"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
+  TempDir dir;
+  const std::string script = dir.Write("bad.txt", "0 down 10 10\n0.5 fly 1 2\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--input", script}, "bad.txt:2:"},
+      {{"--headless", "--input", dir.path + "/missing.txt"}, "cannot read"},
+      {{"--headless", "--frames", "ten"}, "--frames"},
+      {{"--bogus"}, "unknown option"},
+      {{"--headless", "--fps", "0"}, "--fps"},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = RunGame(c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.args.back();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(HeadlessTest, HelpListsTheFlags) {
+  const GameRun run = RunGame({"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  for (const char* flag : {"--headless", "--frames", "--input", "--seed", "--screenshot"})
+    EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+}  // namespace rw::test

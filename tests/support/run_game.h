@@ -1,0 +1,32 @@
+#pragma once
+// Runs the real game executable in a child process and collects its exit
+// code, standard output and standard error; and temporary folders.
+
+#include <string>
+#include <vector>
+
+namespace rw::test {
+
+struct GameRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built `ropewick` with these arguments (no shell involved).
+GameRun RunGame(const std::vector<std::string>& args);
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // Writes a file in the folder and returns its path.
+  std::string Write(const std::string& name, const std::string& content) const;
+  std::string path;
+};
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace rw::test
