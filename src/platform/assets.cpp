@@ -1,0 +1,284 @@
+#include "platform/assets.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+
+namespace rw {
+
+using Json = nlohmann::json;
+
+class AssetDocument : public std::enable_shared_from_this<AssetDocument> {
+ public:
+  AssetDocument(std::string file, Json json) : file_(std::move(file)), json_(std::move(json)) {}
+  AssetNode Root() const { return AssetNode(shared_from_this(), &json_, "root"); }
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+  Json json_;
+};
+
+namespace {
+
+std::string& Dir() {
+  static std::string dir = ROPEWICK_ASSETS_DIR;
+  return dir;
+}
+
+const Json& J(const void* v) { return *static_cast<const Json*>(v); }
+
+const char* TypeName(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return "a number";
+    default: return "an unknown value";
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void SetAssetsDir(std::string dir) { Dir() = std::move(dir); }
+const std::string& AssetsDir() { return Dir(); }
+
+bool AssetNode::IsNull() const { return !value_ || J(value_).is_null(); }
+bool AssetNode::IsObject() const { return value_ && J(value_).is_object(); }
+bool AssetNode::IsArray() const { return value_ && J(value_).is_array(); }
+bool AssetNode::Has(const std::string& key) const { return IsObject() && J(value_).contains(key); }
+
+const std::string& AssetNode::file() const {
+  static const std::string kNone = "(no file)";
+  return doc_ ? doc_->file() : kNone;
+}
+
+void AssetNode::Fail(const std::string& problem) const { throw AssetError(file(), path_ + ": " + problem); }
+
+AssetNode AssetNode::operator[](const std::string& key) const {
+  if (!IsObject()) Fail("expected an object");
+  auto it = J(value_).find(key);
+  if (it == J(value_).end()) return AssetNode(doc_, nullptr, path_ + "." + key);
+  return AssetNode(doc_, &*it, path_ + "." + key);
+}
+
+std::size_t AssetNode::size() const { return IsArray() ? J(value_).size() : 0; }
+
+AssetNode AssetNode::at(std::size_t i) const {
+  if (i >= size()) Fail("index " + std::to_string(i) + " out of range");
+  return AssetNode(doc_, &J(value_)[i], path_ + "[" + std::to_string(i) + "]");
+}
+
+std::vector<std::string> AssetNode::Keys() const {
+  std::vector<std::string> keys;
+  if (IsObject())
+    for (auto it = J(value_).begin(); it != J(value_).end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+float AssetNode::AsFloat() const {
+  if (!value_ || !J(value_).is_number()) Fail(std::string("expected a number, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
+  const double d = J(value_).get<double>();
+  if (!std::isfinite(d) || d > 1e9 || d < -1e9) Fail("number out of range");
+  return static_cast<float>(d);
+}
+
+std::string AssetNode::AsString() const {
+  if (!value_ || !J(value_).is_string()) Fail(std::string("expected a string, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
+  return J(value_).get<std::string>();
+}
+
+Vec2 AssetNode::AsPoint() const {
+  if (!IsArray() || size() != 2) Fail("expected [x, y]");
+  return {at(0).AsFloat(), at(1).AsFloat()};
+}
+
+float AssetNode::Float(const std::string& key, float fallback) const {
+  AssetNode n = (*this)[key];
+  return n.IsNull() ? fallback : n.AsFloat();
+}
+
+int AssetNode::Int(const std::string& key, int fallback) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) return fallback;
+  const float f = n.AsFloat();
+  if (f != static_cast<float>(static_cast<int>(f))) n.Fail("expected a whole number");
+  return static_cast<int>(f);
+}
+
+bool AssetNode::Bool(const std::string& key, bool fallback) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) return fallback;
+  if (!J(n.value_).is_boolean()) n.Fail(std::string("expected true or false, found ") + TypeName(J(n.value_)));
+  return J(n.value_).get<bool>();
+}
+
+std::string AssetNode::String(const std::string& key, const std::string& fallback) const {
+  AssetNode n = (*this)[key];
+  return n.IsNull() ? fallback : n.AsString();
+}
+
+Vec2 AssetNode::Point(const std::string& key, Vec2 fallback) const {
+  AssetNode n = (*this)[key];
+  return n.IsNull() ? fallback : n.AsPoint();
+}
+
+Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) return fallback;
+  if (J(n.value_).is_string()) {
+    const std::string s = n.AsString();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') n.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
+      const int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
+      if (hi < 0 || lo < 0) n.Fail("bad hex digit in colour");
+      c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return {c[0], c[1], c[2], c[3]};
+  }
+  if (!n.IsArray() || (n.size() != 3 && n.size() != 4)) n.Fail("expected a colour [r, g, b, a]");
+  Color c{n.at(0).AsFloat(), n.at(1).AsFloat(), n.at(2).AsFloat(), n.size() == 4 ? n.at(3).AsFloat() : 1.0f};
+  return c;
+}
+
+std::vector<std::string> AssetNode::Strings(const std::string& key) const {
+  std::vector<std::string> out;
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) return out;
+  if (!n.IsArray()) n.Fail("expected a list of strings");
+  for (std::size_t i = 0; i < n.size(); ++i) out.push_back(n.at(i).AsString());
+  return out;
+}
+
+float AssetNode::RequireFloat(const std::string& key) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) n.Fail("missing");
+  return n.AsFloat();
+}
+
+int AssetNode::RequireInt(const std::string& key) const {
+  if (!Has(key)) (*this)[key].Fail("missing");
+  return Int(key, 0);
+}
+
+std::string AssetNode::RequireString(const std::string& key) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) n.Fail("missing");
+  return n.AsString();
+}
+
+Vec2 AssetNode::RequirePoint(const std::string& key) const {
+  AssetNode n = (*this)[key];
+  if (n.IsNull()) n.Fail("missing");
+  return n.AsPoint();
+}
+
+AssetNode AssetNode::RequireObject(const std::string& key) const {
+  AssetNode n = (*this)[key];
+  if (!n.IsObject()) n.Fail("expected an object");
+  return n;
+}
+
+AssetNode AssetNode::RequireArray(const std::string& key) const {
+  AssetNode n = (*this)[key];
+  if (!n.IsArray()) n.Fail("expected a list");
+  return n;
+}
+
+AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
+  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (json.is_discarded()) throw AssetError(file_name, "not valid JSON");
+  if (!json.is_object()) throw AssetError(file_name, "the file must hold one JSON object");
+  auto doc = std::make_shared<AssetDocument>(file_name, std::move(json));
+  return doc->Root();
+}
+
+AssetNode LoadAsset(const std::string& relative_path) {
+  const std::string full = AssetsDir() + "/" + relative_path;
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw AssetError(full, "cannot be read (missing?)");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseAsset(full, text.str());
+}
+
+GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent) {
+  if (!node.IsObject()) node.Fail("expected an object describing a scene object");
+  GameObject* o = engine.CreateObject(node.String("name", "node"), parent);
+  const Vec2 p = node.Point("position", {});
+  o->SetLocalPosition({p.x / 100.0f, -p.y / 100.0f, node.Float("z", 0)});
+  o->SetLocalRotation(-node.Float("rotation", 0));
+  const Vec2 s = node.Point("scale", {1, 1});
+  o->SetLocalScale({s.x, s.y, 1});
+  if (node.Has("sprite")) {
+    const AssetNode sp = node.RequireObject("sprite");
+    SpriteRenderer& r = o->AddRenderer();
+    const std::string texture = sp.String("texture", "");
+    if (!texture.empty()) {
+      r.texture = engine.textures().Find(texture);
+      if (r.texture == 0) sp["texture"].Fail("no texture named '" + texture + "'");
+    }
+    const Image* image = engine.textures().Get(r.texture);
+    const Vec2 size = sp.Point("size", r.texture && image ? Vec2{static_cast<float>(image->width),
+                                                              static_cast<float>(image->height)}
+                                                          : Vec2{100, 100});
+    r.size = {size.x / 100.0f, size.y / 100.0f};
+    r.color = sp.ColorOf("color", {1, 1, 1, 1});
+    r.sorting_layer = sp.String("layer", "Default");
+    r.sorting_order = sp.Int("order", 0);
+  }
+  if (node.Has("collider")) {
+    const AssetNode c = node.RequireObject("collider");
+    const Vec2 offset = c.Point("offset", {});
+    const Vec2 off{offset.x / 100.0f, -offset.y / 100.0f};
+    if (c.Has("box")) {
+      const Vec2 b = c.RequirePoint("box");
+      if (b.x <= 0 || b.y <= 0) c["box"].Fail("box sizes must be positive");
+      o->AddCollider2D({BoxShape{{b.x / 100.0f, b.y / 100.0f}, off}});
+    } else if (c.Has("circle")) {
+      const float radius = c.RequireFloat("circle");
+      if (radius <= 0) c["circle"].Fail("radius must be positive");
+      o->AddCollider2D({CircleShape{radius / 100.0f, off}});
+    } else if (c.Has("polygon")) {
+      const AssetNode pts = c.RequireArray("polygon");
+      if (pts.size() < 3) pts.Fail("a polygon needs at least 3 points");
+      PolygonShape poly;
+      poly.offset = off;
+      for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 q = pts.at(i).AsPoint();
+        poly.points.push_back({q.x / 100.0f, -q.y / 100.0f});
+      }
+      o->AddCollider2D({poly});
+    } else {
+      c.Fail("expected \"box\", \"circle\" or \"polygon\"");
+    }
+  }
+  if (node.Has("button_box")) {
+    const Vec2 b = node.RequirePoint("button_box");
+    o->AddCollider3D({{b.x / 100.0f, b.y / 100.0f}, {}});
+  }
+  if (node.Has("children")) {
+    const AssetNode children = node.RequireArray("children");
+    for (std::size_t i = 0; i < children.size(); ++i) BuildTree(engine, children.at(i), o);
+  }
+  o->SetActive(node.Bool("active", true));
+  return o;
+}
+
+}  // namespace rw

@@ -1,0 +1,112 @@
+#pragma once
+// Asset files: the scene set-up as readable JSON files under the assets
+// folder (one file per template kind). Game code reads them through
+// AssetNode, a checked view that names the file and the place of any
+// problem, and builds object trees from them with BuildTree.
+//
+// Units in asset files are design units (the 800 x 480 stage, y down,
+// rotations in degrees clockwise); BuildTree converts them to world units.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace rw {
+
+class Engine;
+class GameObject;
+
+// A malformed or missing asset file: what() is "<file>: <problem>".
+class AssetError : public std::runtime_error {
+ public:
+  AssetError(const std::string& file, const std::string& problem)
+      : std::runtime_error(file + ": " + problem), file_(file), problem_(problem) {}
+  const std::string& file() const { return file_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string file_;
+  std::string problem_;
+};
+
+// The assets folder: --assets, or the built-in one.
+void SetAssetsDir(std::string dir);
+const std::string& AssetsDir();
+
+class AssetDocument;
+
+// A view of one value in a loaded asset file. Getters with a fallback
+// accept a missing key but throw AssetError on a value of the wrong type;
+// Require* getters throw on a missing key too.
+class AssetNode {
+ public:
+  AssetNode() = default;
+
+  bool IsNull() const;
+  bool IsObject() const;
+  bool IsArray() const;
+  bool Has(const std::string& key) const;
+  // The member under key (a null node when absent); throws when this is not an object.
+  AssetNode operator[](const std::string& key) const;
+  std::size_t size() const;          // array length; 0 for non-arrays
+  AssetNode at(std::size_t i) const; // array element
+  std::vector<std::string> Keys() const;
+
+  float Float(const std::string& key, float fallback) const;
+  int Int(const std::string& key, int fallback) const;
+  bool Bool(const std::string& key, bool fallback) const;
+  std::string String(const std::string& key, const std::string& fallback) const;
+  Vec2 Point(const std::string& key, Vec2 fallback) const;    // [x, y]
+  Color ColorOf(const std::string& key, Color fallback) const;  // [r, g, b, a] (0..1) or "#rrggbb[aa]"
+  std::vector<std::string> Strings(const std::string& key) const;  // [] when absent
+
+  float RequireFloat(const std::string& key) const;
+  int RequireInt(const std::string& key) const;
+  std::string RequireString(const std::string& key) const;
+  Vec2 RequirePoint(const std::string& key) const;
+  AssetNode RequireObject(const std::string& key) const;
+  AssetNode RequireArray(const std::string& key) const;
+
+  // Values of this node itself.
+  float AsFloat() const;
+  std::string AsString() const;
+  Vec2 AsPoint() const;
+
+  // "file: path" prefix for messages; path like root.children[2].collider.
+  const std::string& file() const;
+  const std::string& path() const { return path_; }
+  [[noreturn]] void Fail(const std::string& problem) const;
+
+ private:
+  friend class AssetDocument;
+  AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, std::string path)
+      : doc_(std::move(doc)), value_(value), path_(std::move(path)) {}
+  std::shared_ptr<const AssetDocument> doc_;
+  const void* value_ = nullptr;  // the JSON value inside doc_
+  std::string path_;
+};
+
+// Loads assets/<relative_path>; throws AssetError when it is missing, is
+// not valid JSON, or its root is not an object.
+AssetNode LoadAsset(const std::string& relative_path);
+// Parses text as if it were that file (tests and tools).
+AssetNode ParseAsset(const std::string& file_name, const std::string& text);
+
+// Builds an object tree from a node description:
+//   { "name": "...", "position": [x, y], "z": 0, "rotation": 0, "scale": [sx, sy],
+//     "active": true,
+//     "sprite": { "texture": "name", "size": [w, h], "color": [r, g, b, a],
+//                 "layer": "Scene", "order": 0 },
+//     "collider": { "box": [w, h] } | { "circle": r } | { "polygon": [[x, y], ...] },
+//     "button_box": [w, h],              // 3D box collider (buttons)
+//     "children": [ ...nodes ] }
+// Positions are design units relative to the parent's origin, y down (a
+// template's root is usually placed by the code that instantiates it).
+// Collider and sprite sizes are design units. A texture name that is not in
+// the texture store is an error; an absent texture draws flat colour.
+GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent);
+
+}  // namespace rw
