@@ -1,0 +1,155 @@
+#include "bridge/android_interface.h"
+
+#include <charconv>
+
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "data/level_config.h"
+#include "platform/game_object.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/services.h"
+
+namespace {
+constexpr const char* kNoArgument = "vell";
+}  // namespace
+
+const std::string AndroidInterface::kSubmitScoreCommand = std::string("SubmitScoreAuto") + '\0';
+
+AndroidInterface::AndroidInterface() {
+  auto on = [this](const char* name, void (AndroidInterface::*handler)(const std::string&)) {
+    OnMessage(name, [this, handler](const rw::Value& arg) { (this->*handler)(arg.AsString()); });
+  };
+  on("LeaderBoardScoreCallback", &AndroidInterface::LeaderBoardScoreCallback);
+  on("CallBackNetState", &AndroidInterface::CallBackNetState);
+  on("BackUmengData", &AndroidInterface::BackUmengData);
+  on("BackUserNameData", &AndroidInterface::BackUserNameData);
+  on("LoadScoreDataCallBack", &AndroidInterface::LoadScoreDataCallBack);
+  on("LoadStarDataCallBack", &AndroidInterface::LoadStarDataCallBack);
+}
+
+void AndroidInterface::Start() {
+  gameObject()->SetName(rw::kHostCallbackTarget);
+  if (!GameData::IsDebug) init();
+}
+
+void AndroidInterface::init() {
+  if (activity) return;
+  gameObject()->SetName(rw::kHostCallbackTarget);
+  if (GameData::IsDebug) return;
+  activity = rw::GetServices().host;
+}
+
+void AndroidInterface::Send(const std::string& first, const std::string& second) {
+  if (!activity) init();
+  if (GameData::IsDebug || !activity) return;
+  activity->onEvent(first, second);
+}
+
+void AndroidInterface::ShowMoreGame() {
+  Send("MoreGame", kNoArgument);
+}
+
+void AndroidInterface::ShowLeaderBoard() {
+  rw::LogDebug("bridge", "ShowLeaderBoard");
+  Send("ShowLeaderBoard", kNoArgument);
+}
+
+void AndroidInterface::SubmitScoreAuto(int index) {
+  const int best = GameData::getHighScore(index);
+  if (best == 0) return;
+  const auto i = static_cast<std::size_t>(index);
+  if (GameData::SubmitHighScore.at(i) >= best) return;
+  GameData::SubmitHighScore[i] = best;
+  GameData::CanSubmitToServer.at(i) = true;
+  Send(kSubmitScoreCommand, std::to_string(best));
+}
+
+void AndroidInterface::ShowInterstitial() {
+  if (GameData::IsDebug) rw::LogDebug("bridge", "ShowInterstitial");
+  Send("Interstitial", kNoArgument);
+}
+
+void AndroidInterface::HideAd() {
+  Send("HideAds", kNoArgument);
+}
+void AndroidInterface::ShowAd() {
+  Send("ShowAds", kNoArgument);
+}
+void AndroidInterface::TostMessage(const std::string& msg) {
+  Send("TostMessage", msg);
+}
+
+void AndroidInterface::ShowWindows(const std::string& title, const std::string& content) {
+  (void)title;  // the host shows the content only
+  Send("ShowWindows", content);
+}
+
+void AndroidInterface::OpenGooglePlay(const std::string& url) {
+  if (GameData::IsDebug) rw::LogDebug("bridge", "OpenGooglePlay===" + url);
+  Send("OpenGooglePlay", url);
+}
+
+void AndroidInterface::ShowFeedBack() {
+  Send("FeedBack", kNoArgument);
+}
+void AndroidInterface::ShowFaceBook() {
+  Send("FaceBook", kNoArgument);
+}
+void AndroidInterface::GetNetWorkState() {
+  Send("GetNetWork", kNoArgument);
+}
+void AndroidInterface::ShowTwitter() {
+  Send("Twitter", kNoArgument);
+}
+void AndroidInterface::ShowShare() {
+  Send("Share", kNoArgument);
+}
+void AndroidInterface::ReadLoaclData() {
+  Send("RequestGameData", kNoArgument);
+}
+void AndroidInterface::SaveStarData(const std::string& data) {
+  Send("SaveStarString", data);
+}
+void AndroidInterface::SaveScoreData(const std::string& data) {
+  Send("SaveScoreString", data);
+}
+
+void AndroidInterface::LeaderBoardScoreCallback(const std::string& score) {
+  int value = 0;
+  const char* end = score.data() + score.size();
+  auto [ptr, ec] = std::from_chars(score.data(), end, value);
+  if (score.empty() || ec != std::errc() || ptr != end || value <= 0) return;
+  if (GameData::SubmitHighScore.at(0) < value) GameData::SubmitHighScore[0] = value;
+  if (GameData::HIGHSCORE.at(0) < value) {
+    GameConfig::GemChange = true;
+    GameData::HIGHSCORE[0] = value;
+  }
+  GameData::saveHighSore(0, false);
+}
+
+void AndroidInterface::CallBackNetState(const std::string& state) {
+  GameData::NetAvailable = state == "0" ? 0 : 1;
+}
+
+void AndroidInterface::BackUmengData(const std::string& state) {
+  if (state != "1") return;
+  GameData::earn_gem = 1;
+  GameData::SaveIntPrefs("earn_gem", 1);
+}
+
+void AndroidInterface::BackUserNameData(const std::string& name) {
+  if (name.empty()) return;
+  GameData::UserEmails = name;
+  GameData::SaveStringPrefs("UserEmails", name);
+}
+
+void AndroidInterface::LoadScoreDataCallBack(const std::string& data) {
+  // Level data means nothing in this game; a malformed string still ends
+  // this callback (GetUnlockLevel throws).
+  if (GameData::GetUnlockLevel(data) > LevelConfig::unlock_level) return;
+}
+
+void AndroidInterface::LoadStarDataCallBack(const std::string& data) {
+  (void)data;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Class-wide game state: the bridge object, identity sent to the service,
+// service addresses, the values the service hands out, the high scores,
+// and the helpers that read and write the preferences store.
+//
+// Sections: statics; preference helpers; high scores and gems; start-up
+// load (game_data_load.cpp); service start-up and score post and the
+// platform facade (bridge/game_data_bridge.cpp).
+
+#include <string>
+#include <vector>
+
+class PhoneInterface;
+
+class GameData {
+ public:
+  // --- Bridge, platform and switches
+  static PhoneInterface* GameInterface;  // set once by the controller's start-up
+  static int Platform;                   // compared with GameConfig::IPHONE / ANDROID
+  static bool IsDebug;                   // the build's debug switch (ROPEWICK_DEBUG_GAME)
+  static bool Init;                      // the bridge and the start-up load have run
+  static bool music;
+  static bool sound;
+  static int levelMode_Index;
+  static int scoreMode_Index;
+  static int LeaderNum;
+
+  // --- High-score lists, made by InitAry; indexed by score mode
+  static std::vector<int> HighscoreType;
+  static std::vector<int> HIGHSCORE;
+  static std::vector<int> SubmitHighScore;
+  static std::vector<bool> CanSubmitToServer;
+  static std::vector<std::string> leaderboardID;
+
+  // --- Screen and device identity
+  static int ScreenWidth;  // pixels
+  static int ScreeHeight;  // pixels
+  static std::string PhoneRatio;
+  static std::string Phone_UUID;
+  static std::string Phone_Name;
+  static std::string UserEmails;
+
+  // --- Service addresses
+  static std::string SyncServerHost;  // empty = offline: no request is sent
+  static std::string ProxyPort;
+  static std::string ServerHost;
+  static std::string UpdateServerHost;
+  static std::string StatServerHost;
+  static std::string TxtServiceHost;
+  static std::string ImageServiceHost;
+  static std::string image_Path;
+  static std::string ConfigFilePath;
+  static std::string ImagesFilePath;
+
+  // --- Values owned by the service
+  static int appId;
+  static int activate_bool;
+  static bool needUpdateOnline;
+  static int NetAvailable;
+  static int updateVersion;
+  static int update_time_cha;
+  static int web_config_version;
+  static int local_config_version;
+  static int InAdShow;
+  static int IAd_Show;
+  static std::string IAd_Unit;
+  static std::string RateAppId;
+  static int Rated;
+  static std::string tujian_appId;
+  static std::string tujian_icon;
+  static int tuijian_Rate;
+  static std::string flowtui_appleId;
+  static std::string flowtujian_icon;
+  static int earn_gem;
+  static int InterAd_rate;
+
+  // --- Daily sign-in
+  static bool check_sign;
+  static bool LogSign;
+  static int DayTimes;  // coarse seconds
+
+  // --- Kept for the framework; nothing in the game reads them
+  static float Step;
+  static bool ShowMainAd;
+  static bool AdaptionMain;
+  static bool canRequest;
+  static int update_time;
+  static bool updateData;
+  static float GameVersion;
+  static std::string IAd_InterId;
+  static int showhelp;
+  static int EarnTimes;
+  static std::vector<int> HintArr;
+  static std::vector<int> levelStarAry;
+  static std::vector<int> levelScoreAry;
+  static std::string more_url;
+  static std::string develop_Name;
+  static std::string FaceBookUrl;
+  static std::string FeedBackUrl;
+
+  // Puts every static back as at load (the addresses from the settings).
+  static void ResetStatics();
+
+  // --- Preference helpers
+  // The stored int; a stored value of 0 or less (or none) gives defaultValue.
+  static int ReadIntPrefs(const std::string& key, int defaultValue);
+  static void SaveIntPrefs(const std::string& Key, int Value);
+  // The stored string; none or "" gives defaultValue.
+  static std::string ReadStringPrefs(const std::string& key, const std::string& defaultValue);
+  static void SaveStringPrefs(const std::string& Key, const std::string& Value);
+
+  // --- High scores and gems. The lists must exist (InitAry); an index
+  // outside them throws std::out_of_range.
+  // The best score of a mode, merged with (and written back to) the stored one.
+  static int getHighScore(int index);
+  static void saveHighSore(int index, bool submit);
+  static void saveHighSore(int index, int tempHigh, bool submit);
+  static void SaveGemNum(bool change);
+  // The position of the last positive part of "a|b|c..." plus 2, or -1.
+  // A part that is not a decimal integer throws std::invalid_argument
+  // (which ends the caller's handling of that data).
+  static int GetUnlockLevel(const std::string& Data);
+  static void LoadGameData(int index, const std::string& Type, const std::string& Data) {
+    (void)index, (void)Type, (void)Data;
+  }
+  static void SaveLevelStar(int lev, int strNum) { (void)lev, (void)strNum; }
+  static void saveLevelScore(int lev, int sco) { (void)lev, (void)sco; }
+  static void SaveLeveStarAndScore(int lev, int strNum, int sco) {
+    (void)lev, (void)strNum, (void)sco;
+  }
+
+  // --- Start-up load
+  static void InitAry();
+  static void InitGameData();
+  static void CheckSignIn();
+
+  // --- Service start-up and the score post (through the bridge)
+  static void RequestWorldData();
+  static void SaveDataToServer();
+
+  // --- Platform facade: picks the bridge by Platform. GameInterface must be set.
+  static void ShowLeaderBoard();
+  static void ShowMoreGame();
+  static void HideAd();
+  static void ShowAd();
+  static void ShowInterstitial();
+  static void TostMessage(const std::string& Msg);
+  static void ShowWindows(const std::string& title, const std::string& content);
+
+ private:
+  // Hands a best score to the leaderboard through the platform's bridge.
+  static void SubmitScoreToBridge(int index);
+};

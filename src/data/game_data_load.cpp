@@ -1,0 +1,104 @@
+// Start-up load: the screen, the high-score lists, the stored values and
+// the daily sign-in check.
+
+#include <algorithm>
+
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "data/public_methods.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+
+namespace {
+
+// The int stored under key, a missing key or one of another kind reading as 0.
+int StoredInt(const char* key) {
+  rw::PrefsStore* prefs = rw::GetServices().prefs;
+  return prefs ? prefs->GetInt(key).value_or(0) : 0;
+}
+
+int NonNegative(const char* key) {
+  return std::max(0, StoredInt(key));
+}
+
+std::string Setting(const char* name) {
+  const rw::Settings* s = rw::GetServices().settings;
+  return s ? s->Get(name) : rw::Settings::BuiltInDefault(name);
+}
+
+}  // namespace
+
+void GameData::InitAry() {
+  const rw::ScreenSize screen = rw::Engine::Current().screen();
+  ScreenWidth = screen.width;
+  ScreeHeight = screen.height;
+  PhoneRatio = std::to_string(ScreenWidth) + "x" + std::to_string(ScreeHeight);
+  if (ScreenWidth == 0 || ScreeHeight == 0) {
+    ScreenWidth = 800;
+    ScreeHeight = 480;
+  }
+  if (IsDebug) {
+    if (rw::PrefsStore* prefs = rw::GetServices().prefs) prefs->DeleteAll();
+  }
+  GameConfig::init();
+  if (IsDebug) NetAvailable = 1;
+  HighscoreType = {1};
+  HIGHSCORE.clear();
+  SubmitHighScore.clear();
+  CanSubmitToServer.clear();
+  for (int i = 0; i < LeaderNum; ++i) {
+    HIGHSCORE.push_back(0);
+    SubmitHighScore.push_back(0);
+    CanSubmitToServer.push_back(false);
+  }
+  leaderboardID = {"com.vellMobile.Ropewick.leader"};
+}
+
+void GameData::InitGameData() {
+  ProxyPort = ReadStringPrefs("ProxyPort", "80");
+  ServerHost = ReadStringPrefs("ServerHost", Setting(rw::setting::kMainHost));
+  SyncServerHost = ReadStringPrefs("SyncServerHost", Setting(rw::setting::kSyncHost));
+  UpdateServerHost = ReadStringPrefs("UpdateServerHost", Setting(rw::setting::kUpdateHost));
+  StatServerHost = ReadStringPrefs("StatServerHost", Setting(rw::setting::kStatHost));
+  if (SyncServerHost.empty())
+    rw::LogInfo("data", "no sync address set: offline, nothing is sent to the game service");
+  local_config_version = NonNegative("local_config_version");
+  web_config_version = std::max(1, StoredInt("web_config_version"));
+  activate_bool = NonNegative("activate");
+  GameConfig::SignInGemNum = rw::Engine::Current().RandomRange(0, 10) > 4 ? 3 : 2;
+  earn_gem = NonNegative("earn_gem");
+  if (IsDebug) earn_gem = 1;
+  const int inter_ad_rate = StoredInt("InterAd_rate");
+  InterAd_rate = inter_ad_rate > 0 ? inter_ad_rate : 5;
+  showhelp = NonNegative("showhelp");
+  GameConfig::GemsNum = NonNegative("GemNum");
+  if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
+  if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
+  updateVersion = NonNegative("updateVersion");
+  update_time_cha = std::max(1, StoredInt("updateTimeCha"));
+  Rated = NonNegative("Rated");
+  InAdShow = NonNegative("InAdShow");
+  IAd_Show = NonNegative("IAdShow");
+  IAd_Unit = ReadStringPrefs("IAdUnit", "");
+  RateAppId = ReadStringPrefs("RateAppId", "");
+  tujian_icon = ReadStringPrefs("tujian_icon", "");
+  tujian_appId = ReadStringPrefs("tujian_appId", "");
+  flowtujian_icon = ReadStringPrefs("flowtujian_icon", "");
+  flowtui_appleId = ReadStringPrefs("flowtui_appleId", "");
+  tuijian_Rate = NonNegative("tuijian_Rate");
+  if (check_sign) CheckSignIn();
+}
+
+void GameData::CheckSignIn() {
+  const int last = NonNegative("LastTimes");
+  const int now = publicMethods::GetTimes();
+  // The coarse clock restarts every month and year; a clock below the
+  // stored value is a new period, not a wait of up to a year.
+  if (publicMethods::PeriodPassed(now, last, DayTimes)) {
+    SaveIntPrefs("LastTimes", now);
+    LogSign = false;
+  }
+}

@@ -1,0 +1,60 @@
+#include "platform/app_services.h"
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+
+namespace rw {
+
+AppServices::AppServices(const AppOptions& options) {
+  settings_ = std::make_unique<Settings>();
+  for (const auto& [name, value] : options.settings) {
+    if (!settings_->Set(name, value))
+      Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
+  }
+
+  files_ = std::make_unique<FileStore>(ResolveDataDir(options.data_dir), options.assets_dir.empty()
+                                                                             ? ROPEWICK_ASSETS_DIR
+                                                                             : options.assets_dir);
+  if (files_->EnsureDataDir()) {
+    prefs_ = SqlitePrefs::Open(files_->DataPath("prefs.sqlite"));
+  } else {
+    LogWarning("files", "no usable data folder ('" + files_->data_dir() +
+                            "'); preferences are kept in memory and lost at exit");
+    prefs_ = std::make_unique<MemoryPrefs>();
+  }
+  for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
+  for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
+
+  // The sync address the game will use: the stored one wins over the setting.
+  const auto stored = prefs_->GetString("SyncServerHost");
+  const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
+  host_ = std::make_unique<DesktopHost>(online);
+
+  Services& s = GetServices();
+  s.prefs = prefs_.get();
+  s.settings = settings_.get();
+  s.host = host_.get();
+  s.files = files_.get();
+}
+
+AppServices::~AppServices() {
+  Services& s = GetServices();
+  if (s.prefs == prefs_.get()) s.prefs = nullptr;
+  if (s.settings == settings_.get()) s.settings = nullptr;
+  if (s.host == host_.get()) s.host = nullptr;
+  if (s.files == files_.get()) s.files = nullptr;
+}
+
+void AppServices::Attach(Engine& engine) {
+  engine.AddFrameService(host_.get());
+}
+void AppServices::Detach(Engine& engine) {
+  engine.RemoveFrameService(host_.get());
+}
+
+}  // namespace rw

@@ -1,0 +1,43 @@
+#pragma once
+// The services of one run of the executable, made from the command line:
+// the data folder, the preferences database in it (with the --pref-int and
+// --pref-string values written before start-up), the settings (with the
+// --setting overrides) and the desktop host. They are registered in
+// GetServices() for the life of this object.
+
+#include <memory>
+
+#include "platform/app.h"
+
+namespace rw {
+
+class FileStore;
+class PrefsStore;
+class Settings;
+class NativeHost;
+
+class AppServices {
+ public:
+  // A --setting with an unknown name stops the program (usage error).
+  explicit AppServices(const AppOptions& options);
+  ~AppServices();
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  // Lets the host deliver its callbacks in the engine's frames.
+  void Attach(Engine& engine);
+  void Detach(Engine& engine);
+
+  PrefsStore& prefs() { return *prefs_; }
+  Settings& settings() { return *settings_; }
+  NativeHost& host() { return *host_; }
+  FileStore& files() { return *files_; }
+
+ private:
+  std::unique_ptr<FileStore> files_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<NativeHost> host_;
+};
+
+}  // namespace rw

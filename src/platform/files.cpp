@@ -1,0 +1,113 @@
+#include "platform/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace rw {
+namespace fs = std::filesystem;
+namespace {
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buffer.str();
+}
+
+}  // namespace
+
+std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home) {
+  if (!flag.empty()) return std::string(flag);
+  if (xdg_data_home && *xdg_data_home == '/')
+    return (fs::path(xdg_data_home) / "ropewick").string();
+  if (home && *home) return (fs::path(home) / ".local" / "share" / "ropewick").string();
+  return "";
+}
+
+std::string ResolveDataDir(std::string_view flag) {
+  return ResolveDataDir(flag, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos)
+    return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+FileStore::FileStore(std::string data_dir, std::string assets_dir)
+    : data_dir_(std::move(data_dir)), assets_dir_(std::move(assets_dir)) {}
+
+bool FileStore::EnsureDataDir() const {
+  if (data_dir_.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(data_dir_, ec);
+  return fs::is_directory(data_dir_, ec);
+}
+
+std::string FileStore::DataPath(std::string_view relative) const {
+  if (data_dir_.empty() || !IsSafeRelativePath(relative)) return "";
+  return (fs::path(data_dir_) / fs::path(relative)).string();
+}
+
+std::optional<std::string> FileStore::ReadDataFile(std::string_view relative) const {
+  const std::string path = DataPath(relative);
+  if (path.empty()) return std::nullopt;
+  return ReadWhole(path);
+}
+
+bool FileStore::DataFileExists(std::string_view relative) const {
+  const std::string path = DataPath(relative);
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes) const {
+  const std::string path = DataPath(relative);
+  if (path.empty()) {
+    LogWarning("files",
+               "refused to write '" + std::string(relative) + "': not a plain relative path");
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      fs::remove(temporary, ec);
+      LogWarning("files", "cannot write '" + path + "'");
+      return false;
+    }
+  }
+  fs::rename(temporary, path, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    LogWarning("files", "cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> FileStore::ReadAsset(std::string_view relative) const {
+  if (assets_dir_.empty() || !IsSafeRelativePath(relative)) return std::nullopt;
+  return ReadWhole(fs::path(assets_dir_) / fs::path(relative));
+}
+
+}  // namespace rw
