@@ -78,8 +78,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     };
     auto number = [&](auto& out) {
       const std::string_view v = value();
-      if (!ParseNumber(v, out))
-        Fatal(kExitUsage, std::string(flag) + " expects a number, got '" + std::string(v) + "'");
+      if (!ParseNumber(v, out)) Fatal(kExitUsage, std::string(flag) + " expects a number, got '" + std::string(v) + "'");
     };
     if (flag == "--help" || flag == "-h") {
       std::fputs(AppUsage().c_str(), stdout);
@@ -103,8 +102,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       if (o.width < 16 || o.width > 8192) Fatal(kExitUsage, "--width must be between 16 and 8192");
     } else if (flag == "--height") {
       number(o.height);
-      if (o.height < 16 || o.height > 8192)
-        Fatal(kExitUsage, "--height must be between 16 and 8192");
+      if (o.height < 16 || o.height > 8192) Fatal(kExitUsage, "--height must be between 16 and 8192");
     } else if (flag == "--data-dir") {
       o.data_dir = value();
     } else if (flag == "--assets") {
@@ -114,8 +112,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     } else if (flag == "--pref-int") {
       auto [key, text] = SplitAssignment(flag, value());
       int n = 0;
-      if (!ParseNumber(std::string_view(text), n))
-        Fatal(kExitUsage, "--pref-int expects KEY=N with a whole number");
+      if (!ParseNumber(std::string_view(text), n)) Fatal(kExitUsage, "--pref-int expects KEY=N with a whole number");
       o.pref_ints.emplace_back(key, n);
     } else if (flag == "--pref-string") {
       o.pref_strings.push_back(SplitAssignment(flag, value()));
@@ -135,8 +132,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   if (!options.input_file.empty()) {
     ScriptParseResult parsed = ParseInputScript(ReadFileOrDie(options.input_file));
     if (!parsed.error.empty())
-      Fatal(kExitUsage,
-            options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
+      Fatal(kExitUsage, options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
     script = std::move(parsed.events);
   }
   AppServices services(options);
@@ -148,8 +144,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   for (int frame = 0; frame < options.frames; ++frame) {
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
-    while (next < script.size() && script[next].seconds <= now + 1e-9)
-      engine.QueueInput(script[next++].event);
+    while (next < script.size() && script[next].seconds <= now + 1e-9) engine.QueueInput(script[next++].event);
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
   }
@@ -162,9 +157,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
   const AppOptions options = ParseAppOptions(argc, argv);
   if (options.headless) return RunHeadless(options, hooks);
-  std::fprintf(stderr,
-               "ropewick: no window backend in this build; run headless instead:\n  ropewick "
-               "--headless --frames 600\n");
+  std::fprintf(stderr, "ropewick: no window backend in this build; run headless instead:\n  ropewick --headless --frames 600\n");
   return 1;
 }
 
