@@ -103,7 +103,9 @@ class Engine {
 
   // --- Random ranges from the one seeded generator.
   Random& random() { return random_; }
-  int RandomRange(int min_inclusive, int max_exclusive) { return random_.Range(min_inclusive, max_exclusive); }
+  int RandomRange(int min_inclusive, int max_exclusive) {
+    return random_.Range(min_inclusive, max_exclusive);
+  }
   float RandomRange(float min, float max) { return random_.Range(min, max); }
 
   // --- Input
@@ -138,6 +140,11 @@ class Engine {
   // --- Frame loop
   void AddFrameService(FrameService* service) { services_.push_back(service); }
   void RemoveFrameService(FrameService* service);
+  // The frame service of type T that this engine owns, made (and added to
+  // the frame) on first use; it lives as long as the engine. T needs a
+  // constructor taking Engine&.
+  template <class T>
+  T& OwnedService();
   // Runs one frame `dt` seconds after the previous one (the first frame is at time 0).
   void RunFrame(double dt);
   // Sends the quit notification to every behaviour (once).
@@ -186,6 +193,7 @@ class Engine {
   double delta_ = 0;
   std::uint64_t frame_count_ = 0;
   std::vector<FrameService*> services_;
+  std::vector<std::unique_ptr<FrameService>> owned_services_;
   RenderBackend* backend_ = nullptr;
   Engine* previous_current_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // Template members of Engine.
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/log.h"
@@ -15,6 +16,17 @@ void Engine::Guard(const char* what, F&& f) {
   } catch (const std::exception& e) {
     LogError("engine", std::string(what) + " failed: " + e.what());
   }
+}
+
+template <class T>
+T& Engine::OwnedService() {
+  for (auto& s : owned_services_)
+    if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+  auto made = std::make_unique<T>(*this);
+  T& out = *made;
+  owned_services_.push_back(std::move(made));
+  AddFrameService(&out);
+  return out;
 }
 
 }  // namespace rw

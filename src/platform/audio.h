@@ -1,0 +1,159 @@
+#pragma once
+// Audio: clips, the mixer, the devices and the audio source game code holds.
+//
+// - AudioClip: mono samples in -1..1 at a sample rate (platform/synth.h makes
+//   the game's clips).
+// - AudioDevice: the sources and the mixer. A source plays clips once at a
+//   volume, overlapping whatever it already plays, and has one clip of its
+//   own that it plays (looping or not) and stops; it can be muted. A muted
+//   source still takes every call, it is only silent. The master mute
+//   (--mute) silences every source for the whole run.
+//   Two kinds: the SDL device mixes into the sound card from SDL's audio
+//   thread; the recording device is silent and keeps a list of what was
+//   played and when (engine time), for headless runs and tests.
+// - AudioSource: one source on the device in rw::GetServices().audio,
+//   released with the object that holds it. Without a device it does nothing.
+//
+// Every call except Mix is made on the main thread; Mix runs on the audio
+// thread of the SDL device, so the device's state sits behind one mutex.
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+struct AudioClip {
+  std::string name;
+  int sample_rate = 44100;     // samples per second
+  std::vector<float> samples;  // mono, -1..1
+  double seconds() const {
+    return sample_rate > 0 ? static_cast<double>(samples.size()) / sample_rate : 0.0;
+  }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+using SourceId = int;  // 0 = no source
+
+enum class AudioEventKind { OneShot, Play, Stop, Mute, Unmute };
+
+// One call on a device, as the recording device keeps it.
+struct AudioEvent {
+  double time = 0;  // engine time, seconds (0 without an engine)
+  SourceId source = 0;
+  AudioEventKind kind = AudioEventKind::OneShot;
+  std::string clip;     // OneShot and Play: the clip's name
+  float volume = 0;     // OneShot and Play: 0..1
+  bool audible = true;  // false when the source or the device was muted
+};
+
+class AudioDevice {
+ public:
+  explicit AudioDevice(int sample_rate = 44100) : sample_rate_(sample_rate) {}
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+  virtual ~AudioDevice() = default;
+
+  SourceId CreateSource();
+  void DestroySource(SourceId source);
+  // Plays clip once at volume (0..1), over whatever the source plays.
+  void PlayOneShot(SourceId source, const ClipRef& clip, float volume);
+  // The source's own clip, for Play.
+  void SetClip(SourceId source, ClipRef clip, bool loop, float volume);
+  // Starts the source's own clip from its beginning (nothing without a clip).
+  void Play(SourceId source);
+  // Stops the source's own clip and every clip it plays once.
+  void Stop(SourceId source);
+  void SetMute(SourceId source, bool mute);
+  bool IsMuted(SourceId source) const;
+  void SetMasterMute(bool mute);
+  bool master_mute() const;
+
+  // Mixes the next `frames` stereo frames (interleaved left, right) into
+  // out, replacing what it held; finished one-shots are dropped.
+  void Mix(float* out, int frames);
+  // Clips sounding now (own clips and one-shots), muted ones included.
+  std::size_t voice_count() const;
+  int sample_rate() const { return sample_rate_; }
+
+ protected:
+  // Called on the main thread after each call that changes what plays.
+  virtual void OnEvent(const AudioEvent&) {}
+
+ private:
+  struct Voice {
+    SourceId source = 0;
+    ClipRef clip;
+    double position = 0;  // in clip samples
+    float volume = 1;
+    bool loop = false;
+    bool own = false;  // the source's own clip (Stop and Play replace it)
+  };
+  struct Source {
+    SourceId id = 0;
+    ClipRef clip;
+    bool loop = false;
+    float volume = 1;
+    bool muted = false;
+  };
+  Source* FindLocked(SourceId id);
+  const Source* FindLocked(SourceId id) const;
+  void Emit(SourceId source, AudioEventKind kind, const ClipRef& clip, float volume, bool muted);
+
+  const int sample_rate_;
+  mutable std::mutex mutex_;
+  std::vector<Source> sources_;
+  std::vector<Voice> voices_;
+  SourceId next_id_ = 1;
+  bool master_mute_ = false;
+};
+
+// Silent; keeps every call with its engine time.
+class RecordingAudioDevice : public AudioDevice {
+ public:
+  const std::vector<AudioEvent>& events() const { return events_; }
+  void Clear() { events_.clear(); }
+  // One-shots and plays of the clip so far.
+  int CountPlays(const std::string& clip) const;
+
+ protected:
+  void OnEvent(const AudioEvent& event) override { events_.push_back(event); }
+
+ private:
+  std::vector<AudioEvent> events_;
+};
+
+// The sound card through SDL, or the recording device when headless or when
+// no sound card can be opened (logged).
+std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless);
+
+// One source on the device in rw::GetServices().audio at construction.
+// Keeps its own mute state, so it outlasts Stop and Play.
+class AudioSource {
+ public:
+  AudioSource();
+  AudioSource(const AudioSource&) = delete;
+  AudioSource& operator=(const AudioSource&) = delete;
+  ~AudioSource();
+
+  void PlayOneShot(const ClipRef& clip, float volume);
+  void SetClip(ClipRef clip, bool loop = false, float volume = 1);
+  const ClipRef& clip() const { return clip_; }
+  void Play();
+  void Stop();
+  bool mute() const { return mute_; }
+  void SetMute(bool mute);
+  SourceId id() const { return id_; }
+
+ private:
+  AudioDevice* device() const;
+
+  AudioDevice* device_ = nullptr;
+  SourceId id_ = 0;
+  ClipRef clip_;
+  bool mute_ = false;
+};
+
+}  // namespace rw

@@ -1,0 +1,163 @@
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+#include "platform/log.h"
+
+namespace rw {
+namespace {
+
+struct Font {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  bool ok = false;
+};
+
+const Font& LoadedFont() {
+  static const Font font = [] {
+    Font f;
+    std::ifstream in(TextFontPath(), std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size > 0) {
+      f.data.resize(static_cast<std::size_t>(size));
+      in.seekg(0);
+      in.read(reinterpret_cast<char*>(f.data.data()), size);
+      if (!in) f.data.clear();
+    }
+    f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(),
+                                             stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+    if (!f.ok)
+      LogError("text", std::string("cannot read the font ") + TextFontPath() +
+                           " (install fonts-dejavu-core)");
+    return f;
+  }();
+  return font;
+}
+
+// Decodes one code point; a malformed byte reads as U+FFFD.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i++]);
+  if (b0 < 0x80) return b0;
+  int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t cp = b0 & (0x3F >> extra);
+  for (; extra > 0; --extra) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+const char* TextFontPath() {
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+Image RenderText(std::string_view utf8, const TextStyle& style) {
+  const Font& font = LoadedFont();
+  if (!font.ok || style.pixel_height <= 0) return {};
+  const stbtt_fontinfo* info = &font.info;
+  const float scale = stbtt_ScaleForPixelHeight(info, style.pixel_height);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(info, &ascent, &descent, &gap);
+  const int baseline = static_cast<int>(std::ceil(static_cast<float>(ascent) * scale));
+  const int line_height =
+      baseline + static_cast<int>(std::ceil(static_cast<float>(-descent) * scale));
+
+  std::vector<int> glyphs;
+  for (std::size_t i = 0; i < utf8.size();)
+    glyphs.push_back(stbtt_FindGlyphIndex(info, static_cast<int>(NextCodePoint(utf8, i))));
+
+  // Pen positions in font units scaled to pixels, with kerning.
+  std::vector<float> pen(glyphs.size());
+  float x = 0;
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    if (g > 0)
+      x += static_cast<float>(stbtt_GetGlyphKernAdvance(info, glyphs[g - 1], glyphs[g])) * scale;
+    pen[g] = x;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info, glyphs[g], &advance, &bearing);
+    x += static_cast<float>(advance) * scale;
+  }
+  const int text_width = std::max(1, static_cast<int>(std::ceil(x)));
+  const int margin = std::max(0, style.outline_px) + std::max(0, style.padding);
+  const int w = text_width + 2 * margin, h = line_height + 2 * margin;
+
+  // Glyph coverage, 0..1.
+  std::vector<float> cover(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0.0f);
+  std::vector<unsigned char> bitmap;
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    const float shift = pen[g] - std::floor(pen[g]);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(info, glyphs[g], scale, scale, shift, 0, &x0, &y0, &x1, &y1);
+    const int gw = x1 - x0, gh = y1 - y0;
+    if (gw <= 0 || gh <= 0) continue;
+    bitmap.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+    stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), gw, gh, gw, scale, scale, shift, 0,
+                                  glyphs[g]);
+    const int ox = margin + static_cast<int>(std::floor(pen[g])) + x0, oy = margin + baseline + y0;
+    for (int row = 0; row < gh; ++row)
+      for (int col = 0; col < gw; ++col) {
+        const int px = ox + col, py = oy + row;
+        if (px < 0 || py < 0 || px >= w || py >= h) continue;
+        float& c = cover[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(px)];
+        c = std::min(1.0f, c + bitmap[static_cast<std::size_t>(row) * static_cast<std::size_t>(gw) +
+                                      static_cast<std::size_t>(col)] /
+                                   255.0f);
+      }
+  }
+
+  // The outline: the coverage spread over a disc of the outline's radius.
+  std::vector<float> ring;
+  const int r = std::max(0, style.outline_px);
+  if (r > 0) {
+    ring.assign(cover.size(), 0.0f);
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px) {
+        float best = 0;
+        for (int dy = -r; dy <= r && best < 1; ++dy)
+          for (int dx = -r; dx <= r; ++dx) {
+            const int sx = px + dx, sy = py + dy;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h || dx * dx + dy * dy > r * r) continue;
+            best = std::max(best, cover[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
+                                        static_cast<std::size_t>(sx)]);
+          }
+        ring[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+             static_cast<std::size_t>(px)] = best;
+      }
+  }
+
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(cover.size() * 4, 0);
+  for (std::size_t i = 0; i < cover.size(); ++i) {
+    // Glyph over outline, straight alpha.
+    const float a_top = cover[i] * style.color.a;
+    const float a_low = ring.empty() ? 0.0f : ring[i] * style.outline.a;
+    const float a = a_top + a_low * (1 - a_top);
+    if (a <= 0) continue;
+    auto mix = [&](float top, float low) { return (top * a_top + low * a_low * (1 - a_top)) / a; };
+    image.rgba[4 * i + 0] = ToByte(mix(style.color.r, style.outline.r));
+    image.rgba[4 * i + 1] = ToByte(mix(style.color.g, style.outline.g));
+    image.rgba[4 * i + 2] = ToByte(mix(style.color.b, style.outline.b));
+    image.rgba[4 * i + 3] = ToByte(a);
+  }
+  return image;
+}
+
+}  // namespace rw

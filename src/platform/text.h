@@ -1,0 +1,31 @@
+#pragma once
+// Text to images: one line of UTF-8 text rendered with DejaVu Sans Bold
+// (Debian's fonts-dejavu-core) into an RGBA image, for button captions,
+// digit sprites and other labels drawn by the game's own code.
+
+#include <string>
+#include <string_view>
+
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace rw {
+
+struct TextStyle {
+  float pixel_height = 32;    // pixels from the highest ascender to the lowest descender
+  Color color{1, 1, 1, 1};    // the glyphs
+  Color outline{0, 0, 0, 1};  // the outline around them
+  int outline_px = 0;         // outline width in pixels, 0 = none
+  int padding = 1;            // transparent pixels on every side, outside the outline
+};
+
+// The font file the text is drawn with.
+const char* TextFontPath();
+
+// The rendered line: transparent background, straight (not premultiplied)
+// alpha, one pixel row per line of the font's height plus outline and
+// padding. Characters the font lacks draw as its missing-glyph box. When the
+// font cannot be read the result is an empty image (logged once).
+Image RenderText(std::string_view utf8, const TextStyle& style = {});
+
+}  // namespace rw
