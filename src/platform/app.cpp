@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/app_services.h"
+#include "platform/audio.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -58,7 +59,7 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --setting NAME=VALUE   override a built-in setting (repeatable)
   --pref-int KEY=N       write an int preference before start-up (repeatable)
   --pref-string KEY=TEXT write a string preference before start-up (repeatable)
-  --mute                 start with sound muted
+  --mute                 no sound for the whole run
   --report               print a JSON report on standard output at exit
   --help                 show this text
 
@@ -156,6 +157,8 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
 
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
   const AppOptions options = ParseAppOptions(argc, argv);
+  // Outlives the engine, whose audio sources use it until they go.
+  ScopedAudioService audio(options.headless, options.mute);
   if (options.headless) return RunHeadless(options, hooks);
   std::fprintf(stderr, "ropewick: no window backend in this build; run headless instead:\n  ropewick --headless --frames 600\n");
   return 1;

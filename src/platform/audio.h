@@ -129,6 +129,21 @@ class RecordingAudioDevice : public AudioDevice {
 // no sound card can be opened (logged).
 std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless);
 
+// Opens the device for a run and puts it in rw::GetServices().audio until
+// the scope ends; with mute the master mute is on from the start (--mute).
+class ScopedAudioService {
+ public:
+  ScopedAudioService(bool headless, bool mute);
+  ScopedAudioService(const ScopedAudioService&) = delete;
+  ScopedAudioService& operator=(const ScopedAudioService&) = delete;
+  ~ScopedAudioService();
+  AudioDevice& device() { return *device_; }
+
+ private:
+  std::unique_ptr<AudioDevice> device_;
+  AudioDevice* previous_ = nullptr;
+};
+
 // One source on the device in rw::GetServices().audio at construction.
 // Keeps its own mute state, so it outlasts Stop and Play.
 class AudioSource {

@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/services.h"
 
 namespace rw {
 namespace {
@@ -62,6 +63,16 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) {
     LogWarning("audio", "sound is off for this run");
   }
   return std::make_unique<RecordingAudioDevice>();
+}
+
+ScopedAudioService::ScopedAudioService(bool headless, bool mute)
+    : device_(OpenAudioDevice(headless)), previous_(GetServices().audio) {
+  device_->SetMasterMute(mute);
+  GetServices().audio = device_.get();
+}
+
+ScopedAudioService::~ScopedAudioService() {
+  GetServices().audio = previous_;
 }
 
 }  // namespace rw

@@ -77,7 +77,8 @@ class Builder {
       const float high = white - previous;  // a first difference keeps the hiss bright
       previous = white;
       const float t = static_cast<float>(i) / rate;
-      const float env = std::exp(-t / decay) * std::clamp((length - t) / 0.005f, 0.0f, 1.0f);
+      const float env = std::min(1.0f, t / 0.002f) * std::exp(-t / decay) *
+                        std::clamp((length - t) / 0.005f, 0.0f, 1.0f);
       samples_[first + i] += amplitude * env * high * 0.5f;
     }
   }

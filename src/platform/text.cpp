@@ -73,9 +73,9 @@ Image RenderText(std::string_view utf8, const TextStyle& style) {
   const float scale = stbtt_ScaleForPixelHeight(info, style.pixel_height);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(info, &ascent, &descent, &gap);
-  const int baseline = static_cast<int>(std::ceil(static_cast<float>(ascent) * scale));
+  const int baseline = static_cast<int>(std::lround(static_cast<float>(ascent) * scale));
   const int line_height =
-      baseline + static_cast<int>(std::ceil(static_cast<float>(-descent) * scale));
+      static_cast<int>(std::lround(static_cast<float>(ascent - descent) * scale));
 
   std::vector<int> glyphs;
   for (std::size_t i = 0; i < utf8.size();)

@@ -1,0 +1,138 @@
+// The mixer, the recording device, audio sources and the synthesized clips.
+
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/services.h"
+#include "platform/synth.h"
+#include "support/engine_fixture.h"
+
+namespace rw {
+namespace {
+
+ClipRef Constant(const char* name, float value, int samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->sample_rate = 44100;
+  clip->samples.assign(static_cast<std::size_t>(samples), value);
+  return clip;
+}
+
+std::vector<float> MixFrames(AudioDevice& device, int frames) {
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2, 9.0f);
+  device.Mix(out.data(), frames);
+  return out;
+}
+
+TEST(MixerTest, OneShotsOverlapAndEnd) {
+  RecordingAudioDevice device;
+  const SourceId s = device.CreateSource();
+  device.PlayOneShot(s, Constant("a", 0.25f, 100), 1.0f);
+  device.PlayOneShot(s, Constant("b", 0.5f, 50), 0.5f);
+  const std::vector<float> out = MixFrames(device, 120);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);  // 0.25 + 0.5 * 0.5, both channels
+  EXPECT_FLOAT_EQ(out[1], 0.5f);
+  EXPECT_FLOAT_EQ(out[2 * 60], 0.25f);
+  EXPECT_FLOAT_EQ(out[2 * 110], 0.0f);
+  EXPECT_EQ(device.voice_count(), 0u);
+}
+
+TEST(MixerTest, OwnClipLoopsUntilStopped) {
+  RecordingAudioDevice device;
+  const SourceId s = device.CreateSource();
+  device.SetClip(s, Constant("music", 0.2f, 30), true, 1.0f);
+  device.Play(s);
+  device.Play(s);  // a second Play restarts, it does not double
+  const std::vector<float> out = MixFrames(device, 100);
+  EXPECT_FLOAT_EQ(out[2 * 95], 0.2f);
+  EXPECT_EQ(device.voice_count(), 1u);
+  device.PlayOneShot(s, Constant("shot", 0.1f, 1000), 1.0f);
+  device.Stop(s);
+  EXPECT_EQ(device.voice_count(), 0u);
+}
+
+TEST(MixerTest, MutedSourceIsSilentButRecorded) {
+  RecordingAudioDevice device;
+  const SourceId quiet = device.CreateSource();
+  const SourceId loud = device.CreateSource();
+  device.SetMute(quiet, true);
+  device.PlayOneShot(quiet, Constant("q", 0.5f, 10), 1.0f);
+  device.PlayOneShot(loud, Constant("l", 0.3f, 10), 1.0f);
+  EXPECT_FLOAT_EQ(MixFrames(device, 5)[0], 0.3f);
+  device.SetMasterMute(true);
+  EXPECT_FLOAT_EQ(MixFrames(device, 5)[0], 0.0f);
+  EXPECT_EQ(device.CountPlays("q"), 1);
+  const auto& e = device.events();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0].kind, AudioEventKind::Mute);
+  EXPECT_FALSE(e[1].audible);
+  EXPECT_TRUE(e[2].audible);
+}
+
+TEST(MixerTest, LoudSumIsClamped) {
+  RecordingAudioDevice device;
+  const SourceId s = device.CreateSource();
+  for (int i = 0; i < 4; ++i) device.PlayOneShot(s, Constant("x", 0.9f, 10), 1.0f);
+  EXPECT_FLOAT_EQ(MixFrames(device, 1)[0], 1.0f);
+}
+
+class AudioSourceTest : public test::EngineTest {
+ protected:
+  AudioSourceTest() { GetServices().audio = &device; }
+  ~AudioSourceTest() override { GetServices().audio = nullptr; }
+  RecordingAudioDevice device;
+};
+
+TEST_F(AudioSourceTest, RecordsEngineTimeAndKeepsItsMute) {
+  AudioSource source;
+  RunFor(0.5);
+  source.SetMute(true);
+  source.SetClip(SynthClip("music"), true);
+  source.Play();
+  source.Stop();
+  source.Play();
+  EXPECT_TRUE(source.mute());
+  EXPECT_TRUE(device.IsMuted(source.id()));
+  ASSERT_EQ(device.CountPlays("music"), 2);
+  EXPECT_NEAR(device.events().back().time, 0.5 - 1.0 / 60, 1e-6);
+  EXPECT_FALSE(device.events().back().audible);
+}
+
+TEST(AudioSourceNoDeviceTest, DoesNothingWithoutADevice) {
+  GetServices().audio = nullptr;
+  AudioSource source;
+  source.PlayOneShot(SynthClip("shoot"), 1.0f);
+  source.SetMute(true);
+  EXPECT_EQ(source.id(), 0);
+  EXPECT_TRUE(source.mute());
+}
+
+TEST(SynthTest, EveryClipIsAudibleBoundedAndStable) {
+  for (const std::string& name : SynthClipNames()) {
+    SCOPED_TRACE(name);
+    const ClipRef clip = SynthClip(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, name);
+    EXPECT_EQ(clip->sample_rate, kSynthSampleRate);
+    EXPECT_GT(clip->seconds(), 0.05);
+    EXPECT_LT(clip->seconds(), 12.0);
+    float peak = 0;
+    for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LE(peak, 1.0f);
+    // Ends fade to silence, so a clip (or the music's loop seam) never clicks.
+    EXPECT_LT(std::fabs(clip->samples.front()), 0.02f);
+    EXPECT_LT(std::fabs(clip->samples.back()), 0.02f);
+    EXPECT_EQ(SynthClip(name), clip);  // made once
+  }
+  EXPECT_EQ(SynthClip("nothing"), nullptr);
+}
+
+}  // namespace
+}  // namespace rw
