@@ -103,9 +103,7 @@ class Engine {
 
   // --- Random ranges from the one seeded generator.
   Random& random() { return random_; }
-  int RandomRange(int min_inclusive, int max_exclusive) {
-    return random_.Range(min_inclusive, max_exclusive);
-  }
+  int RandomRange(int min_inclusive, int max_exclusive) { return random_.Range(min_inclusive, max_exclusive); }
   float RandomRange(float min, float max) { return random_.Range(min, max); }
 
   // --- Input
