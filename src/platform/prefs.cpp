@@ -70,17 +70,16 @@ std::string Timestamp() {
 
 // Renames the damaged file (and any journal beside it, which would otherwise
 // be replayed into the fresh database) to "<path>.corrupt-<time>". Returns
-// the new name of the main file, or "" when it could not be moved.
+// the new name of the main file, or "" when there was none or it could not be moved.
 std::string MoveAside(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const std::string stem = path + ".corrupt-" + Timestamp();
   std::string target = stem;
   for (int n = 1; fs::exists(target, ec); ++n) target = stem + "-" + std::to_string(n);
-  if (fs::exists(path, ec)) {
-    fs::rename(path, target, ec);
-    if (ec) return "";
-  }
+  if (!fs::exists(path, ec)) return "";  // nothing to move: the folder itself is unusable
+  fs::rename(path, target, ec);
+  if (ec) return "";
   for (const char* suffix : {"-journal", "-wal", "-shm"}) {
     if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
   }

@@ -1,0 +1,69 @@
+// Settings, the data folder and safe file names.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+TEST(SettingsTest, KnownNamesOverrideDefaultsAndUnknownNamesAreRefused) {
+  Settings s;
+  EXPECT_EQ(s.Get(setting::kSyncHost), "");  // offline by default
+  EXPECT_TRUE(s.Set(setting::kSyncHost, "http://127.0.0.1"));
+  EXPECT_EQ(s.Get(setting::kSyncHost), "http://127.0.0.1");
+  EXPECT_FALSE(s.Set("sync-host", "x"));
+  EXPECT_EQ(s.Get("sync-host"), "");
+  for (const SettingInfo& info : Settings::BuiltIn())
+    EXPECT_NE(Settings::HelpText().find(info.name), std::string::npos) << info.name;
+}
+
+TEST(DataDirTest, FlagThenXdgThenHome) {
+  struct Case {
+    const char* flag;
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/d", "/x", "/h", "/d"},
+      {"", "/x", "/h", "/x/ropewick"},
+      {"", "relative", "/h", "/h/.local/share/ropewick"},  // not absolute: ignored
+      {"", "", "/h", "/h/.local/share/ropewick"},
+      {"", nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResolveDataDir(c.flag, c.xdg, c.home), c.expected) << c.flag << " " << c.home;
+}
+
+TEST(FilesTest, OnlyPlainRelativePathsReachTheDataFolder) {
+  struct Case {
+    const char* path;
+    bool safe;
+  } cases[] = {
+      {"Resources/icon.png", true},
+      {"prefs.sqlite", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"../x", false},
+      {"Resources/../../x", false},
+      {"a//b", false},
+      {"./a", false},
+      {"a\\b", false},
+  };
+  TempDir dir;
+  FileStore files(dir.path + "/data", "");
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;
+    EXPECT_EQ(files.WriteDataFile(c.path, "bytes"), c.safe) << c.path;
+    EXPECT_EQ(files.ReadDataFile(c.path).has_value(), c.safe) << c.path;
+  }
+  EXPECT_EQ(files.ReadDataFile("Resources/icon.png"), "bytes");
+  EXPECT_FALSE(files.DataFileExists("Resources/icon.png.part"));
+}
+
+}  // namespace
+}  // namespace rw::test
