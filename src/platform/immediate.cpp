@@ -26,6 +26,15 @@ void Immediate::BeginFrame() {
 void Immediate::SetPass(const std::string& material) {
   if (!Check("SetPass")) return;
   material_ = material;
+  shader_ = nullptr;
+  ++passes_set_;
+}
+
+void Immediate::SetPass(const Material& material, int pass) {
+  if (!Check("SetPass")) return;
+  if (pass != 0) LogWarning("draw", "material '" + material.name + "' has only pass 0");
+  material_ = material.name;
+  shader_ = material.shader;
   ++passes_set_;
 }
 
@@ -43,6 +52,7 @@ void Immediate::Begin(PrimitiveMode mode) {
   ImmediateBatch& batch = batches_[used_batches_++];
   batch.mode = mode;
   batch.material = material_;
+  batch.shader = shader_;
   batch.vertices.clear();
   in_primitive_ = true;
 }

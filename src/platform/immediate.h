@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/material.h"
 #include "platform/math.h"
 
 namespace rw {
@@ -22,7 +23,8 @@ struct ImmediateVertex {
 
 struct ImmediateBatch {
   PrimitiveMode mode = PrimitiveMode::Quads;
-  std::string material;  // name of the material whose pass was set
+  std::string material;            // name of the material whose pass was set
+  const Shader* shader = nullptr;  // its shader; nullptr draws as "Lines/Colored Blended2"
   std::vector<ImmediateVertex> vertices;
 };
 
@@ -30,6 +32,8 @@ class Immediate {
  public:
   // Material pass: the material named here draws the following primitives.
   void SetPass(const std::string& material);
+  // Activates pass `pass` of a material (the built-in shaders have one pass, 0).
+  void SetPass(const Material& material, int pass = 0);
   void PushMatrix();
   void PopMatrix();
   void Begin(PrimitiveMode mode);
@@ -54,6 +58,7 @@ class Immediate {
   int matrix_depth_ = 0;
   int passes_set_ = 0;
   std::string material_;
+  const Shader* shader_ = nullptr;
   Color color_{1, 1, 1, 1};
   std::vector<ImmediateBatch> batches_;
   std::size_t used_batches_ = 0;

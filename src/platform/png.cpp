@@ -1,0 +1,74 @@
+#include "platform/png.h"
+
+#include <fstream>
+#include <sstream>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/log.h"
+
+namespace rw {
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+std::string EncodePng(const Image& image) {
+  std::string out;
+  if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+    return out;
+  stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.rgba.data(),
+                         image.width * 4);
+  return out;
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+  const std::string bytes = EncodePng(image);
+  if (bytes.empty()) {
+    LogError("png", "no image to write to '" + path + "'");
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    LogError("png", "cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+std::optional<Image> DecodePng(const std::string& bytes) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) return std::nullopt;
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return image;
+}
+
+std::optional<Image> ReadPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LogError("png", "cannot read '" + path + "'");
+    return std::nullopt;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  auto image = DecodePng(buffer.str());
+  if (!image) LogError("png", "'" + path + "' is not a PNG image");
+  return image;
+}
+
+}  // namespace rw

@@ -1,0 +1,211 @@
+#include "platform/render_software.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/material.h"
+#include "platform/png.h"
+#include "support/engine_fixture.h"
+
+namespace rw {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb PixelAt(const Image& image, int x, int y) {
+  const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
+  return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
+}
+
+// Issues whatever the test puts in `draw` from the line pass.
+class LinePass : public Behaviour {
+ public:
+  std::function<void(Immediate&)> draw;
+  void OnPostRender() override {
+    if (draw) draw(Engine::Current().immediate());
+  }
+};
+
+class RenderTest : public test::EngineTest {
+ protected:
+  RenderTest() : renderer(800, 480) {
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->AddCamera().background = {0, 0, 0, 1};
+    cam->SetLocalPosition({0, 0, -10});
+    engine.SetMainCamera(cam);
+    engine.SetRenderBackend(&renderer);
+  }
+
+  // A flat square sprite of `size` world units centred at world (x, y).
+  GameObject* Square(float x, float y, float size, Color color, const char* layer = "Default",
+                     int order = 0) {
+    GameObject* o = engine.CreateObject("square");
+    o->SetLocalPosition({x, y, 0});
+    SpriteRenderer& r = o->AddRenderer();
+    r.size = {size, size};
+    r.color = color;
+    r.sorting_layer = layer;
+    r.sorting_order = order;
+    return o;
+  }
+
+  Image Frame() {
+    engine.RunFrame(1.0 / 60);
+    return renderer.Capture(engine);
+  }
+
+  SoftwareRenderer renderer;
+};
+
+TEST_F(RenderTest, WorldOriginIsTheScreenCentreAndOneUnitIsHundredPixels) {
+  Square(1, 1, 0.2f, {1, 0, 0, 1});
+  const Image image = Frame();
+  ASSERT_EQ(image.width, 800);
+  ASSERT_EQ(image.height, 480);
+  EXPECT_EQ(PixelAt(image, 500, 140), (Rgb{255, 0, 0}));  // world (1, 1)
+  EXPECT_EQ(PixelAt(image, 400, 240), (Rgb{0, 0, 0}));
+}
+
+TEST_F(RenderTest, LayersThenOrderDecideWhatIsOnTop) {
+  struct Case {
+    const char* first_layer;
+    int first_order;
+    const char* second_layer;
+    int second_order;
+    Rgb expected;  // first is red, second is green, both cover the centre
+  };
+  const Case cases[] = {
+      {"Default", 0, "Default", 0, {0, 255, 0}},  // same place: creation order
+      {"Popup", 0, "Background", 0, {255, 0, 0}},
+      {"UI", 0, "Scene", 99, {255, 0, 0}},
+      {"Figure", 5, "Figure", 2, {255, 0, 0}},
+      {"Default", 0, "no such layer", 1, {0, 255, 0}},  // unknown layer draws as Default
+  };
+  for (const Case& c : cases) {
+    GameObject* a = Square(0, 0, 1, {1, 0, 0, 1}, c.first_layer, c.first_order);
+    GameObject* b = Square(0, 0, 1, {0, 1, 0, 1}, c.second_layer, c.second_order);
+    EXPECT_EQ(PixelAt(Frame(), 400, 240), c.expected)
+        << c.first_layer << "/" << c.first_order << " vs " << c.second_layer << "/"
+        << c.second_order;
+    engine.Destroy(a);
+    engine.Destroy(b);
+    engine.RunFrame(1.0 / 60);
+  }
+}
+
+TEST_F(RenderTest, OnlyObjectsActiveInTheHierarchyAreDrawn) {
+  GameObject* parent = engine.CreateObject("parent");
+  GameObject* child = Square(0, 0, 1, {1, 1, 1, 1});
+  child->SetParent(parent);
+  parent->SetActive(false);
+  EXPECT_EQ(PixelAt(Frame(), 400, 240), (Rgb{0, 0, 0}));
+  parent->SetActive(true);
+  EXPECT_EQ(PixelAt(Frame(), 400, 240), (Rgb{255, 255, 255}));
+}
+
+TEST_F(RenderTest, MaterialAlphaBlendsOverWhatIsBehind) {
+  Square(0, 0, 1, {1, 1, 1, 1});
+  Square(0, 0, 1, {0, 0, 0, 0.5f});
+  const Rgb c = PixelAt(Frame(), 400, 240);
+  EXPECT_NEAR(c.r, 128, 2);
+  EXPECT_EQ(c.r, c.g);
+}
+
+TEST_F(RenderTest, TextureIsModulatedByColourWithRowZeroOnTop) {
+  Image image{1, 2, {255, 0, 0, 255, 0, 0, 255, 255}};  // red above blue
+  GameObject* o = Square(0, 0, 2, {1, 1, 1, 1});
+  o->renderer()->texture = engine.textures().Add(image, "two rows");
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 180), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelAt(frame, 400, 300), (Rgb{0, 0, 255}));
+}
+
+TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  material.name = "line_draw";
+  pass->draw = [&](Immediate& gl) {
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    for (Vec3 v : {Vec3{-1, 0.1f, 0}, Vec3{-1, -0.1f, 0}, Vec3{1, -0.1f, 0}, Vec3{1, 0.1f, 0}})
+      gl.Vertex(v);
+    gl.End();
+    gl.Begin(PrimitiveMode::Lines);
+    gl.SetColor({0, 1, 0, 1});
+    gl.Vertex({-3, 1.995f, 0});  // 40.5 px from the top: the centre of pixel row 40
+    gl.Vertex({3, 1.995f, 0});
+    gl.End();
+  };
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 255, 255}));
+  EXPECT_EQ(PixelAt(frame, 350, 245), (Rgb{255, 255, 255}));
+  EXPECT_EQ(PixelAt(frame, 400, 260), (Rgb{0, 0, 0}));
+  EXPECT_EQ(PixelAt(frame, 400, 40), (Rgb{0, 255, 0}));
+  EXPECT_EQ(PixelAt(frame, 400, 42), (Rgb{0, 0, 0})) << "lines are one pixel wide";
+  EXPECT_EQ(PixelAt(frame, 50, 40), (Rgb{0, 0, 0}));  // the line ends at x = -3
+}
+
+TEST_F(RenderTest, CameraPositionAndSizeMoveTheView) {
+  Square(1, 0, 0.2f, {1, 0, 0, 1});
+  GameObject* cam = engine.main_camera();
+  cam->SetLocalPosition({1, 0, -10});
+  cam->camera()->orthographic_size = 1.2f;  // zoomed in twice
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelAt(frame, 400 - 15, 240), (Rgb{255, 0, 0}));  // 0.1 world units = 20 px
+  EXPECT_EQ(PixelAt(frame, 400 - 25, 240), (Rgb{0, 0, 0}));
+}
+
+TEST_F(RenderTest, CaptureAfterAFrameEqualsTheFrameDrawnInIt) {
+  renderer.set_draw_every_frame(true);
+  GameObject* gone = Square(0, 0, 1, {1, 0, 0, 1});
+  Square(-2, 0, 1, {0, 0, 1, 1});
+  struct Destroyer : Behaviour {
+    GameObject* target = nullptr;
+    void LateUpdate() override { Engine::Current().Destroy(target); }
+  };
+  engine.CreateObject("destroyer")->AddBehaviour<Destroyer>()->target = gone;
+  engine.RunFrame(1.0 / 60);
+  const Image drawn = renderer.Pixels();
+  EXPECT_EQ(PixelAt(drawn, 400, 240), (Rgb{0, 0, 0})) << "destroyed this frame: not drawn";
+  EXPECT_EQ(renderer.Capture(engine).rgba, drawn.rgba);
+}
+
+TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
+  Square(0.5f, -0.5f, 1, {0.2f, 0.6f, 0.9f, 1});
+  const Image frame = Frame();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("rw_render_test_" + std::to_string(::getpid()) + ".png"))
+                               .string();
+  ASSERT_TRUE(WritePng(path, frame));
+  const auto back = ReadPng(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->width, 800);
+  EXPECT_EQ(back->rgba, frame.rgba);
+  EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", frame));
+  EXPECT_FALSE(ReadPng("/nonexistent-folder/x.png").has_value());
+  EXPECT_FALSE(DecodePng("not a png").has_value());
+}
+
+TEST_F(RenderTest, NoMainCameraClearsToBlack) {
+  Square(0, 0, 8, {1, 1, 1, 1});
+  engine.Destroy(engine.main_camera());
+  engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(PixelAt(Frame(), 400, 240), (Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace rw
