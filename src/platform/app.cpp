@@ -14,6 +14,7 @@
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/window.h"
 
 namespace rw {
 namespace {
@@ -79,7 +80,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     };
     auto number = [&](auto& out) {
       const std::string_view v = value();
-      if (!ParseNumber(v, out)) Fatal(kExitUsage, std::string(flag) + " expects a number, got '" + std::string(v) + "'");
+      if (!ParseNumber(v, out))
+        Fatal(kExitUsage, std::string(flag) + " expects a number, got '" + std::string(v) + "'");
     };
     if (flag == "--help" || flag == "-h") {
       std::fputs(AppUsage().c_str(), stdout);
@@ -103,7 +105,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       if (o.width < 16 || o.width > 8192) Fatal(kExitUsage, "--width must be between 16 and 8192");
     } else if (flag == "--height") {
       number(o.height);
-      if (o.height < 16 || o.height > 8192) Fatal(kExitUsage, "--height must be between 16 and 8192");
+      if (o.height < 16 || o.height > 8192)
+        Fatal(kExitUsage, "--height must be between 16 and 8192");
     } else if (flag == "--data-dir") {
       o.data_dir = value();
     } else if (flag == "--assets") {
@@ -113,7 +116,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     } else if (flag == "--pref-int") {
       auto [key, text] = SplitAssignment(flag, value());
       int n = 0;
-      if (!ParseNumber(std::string_view(text), n)) Fatal(kExitUsage, "--pref-int expects KEY=N with a whole number");
+      if (!ParseNumber(std::string_view(text), n))
+        Fatal(kExitUsage, "--pref-int expects KEY=N with a whole number");
       o.pref_ints.emplace_back(key, n);
     } else if (flag == "--pref-string") {
       o.pref_strings.push_back(SplitAssignment(flag, value()));
@@ -128,14 +132,20 @@ AppOptions ParseAppOptions(int argc, char** argv) {
   return o;
 }
 
-int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
+std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
   std::vector<ScriptEvent> script;
   if (!options.input_file.empty()) {
     ScriptParseResult parsed = ParseInputScript(ReadFileOrDie(options.input_file));
     if (!parsed.error.empty())
-      Fatal(kExitUsage, options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
+      Fatal(kExitUsage,
+            options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
     script = std::move(parsed.events);
   }
+  return script;
+}
+
+int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
+  std::vector<ScriptEvent> script = LoadInputScript(options);
   AppServices services(options);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
@@ -145,14 +155,19 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   for (int frame = 0; frame < options.frames; ++frame) {
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
-    while (next < script.size() && script[next].seconds <= now + 1e-9) engine.QueueInput(script[next++].event);
+    while (next < script.size() && script[next].seconds <= now + 1e-9)
+      engine.QueueInput(script[next++].event);
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
   }
+  // The last frame as it was drawn: the scene and the line pass still stand
+  // as the frame left them (see SoftwareRenderer::Capture).
+  int result = 0;
+  if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
   engine.NotifyQuit();
   if (hooks.on_exit) hooks.on_exit(engine, options);
   services.Detach(engine);
-  return 0;
+  return result;
 }
 
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
@@ -160,8 +175,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
   // Outlives the engine, whose audio sources use it until they go.
   ScopedAudioService audio(options.headless, options.mute);
   if (options.headless) return RunHeadless(options, hooks);
-  std::fprintf(stderr, "ropewick: no window backend in this build; run headless instead:\n  ropewick --headless --frames 600\n");
-  return 1;
+  return RunWindow(options, hooks);
 }
 
 }  // namespace rw

@@ -15,18 +15,18 @@ namespace rw {
 
 struct AppOptions {
   bool headless = false;
-  int frames = 600;          // headless: frames to run
-  double fps = 60;           // headless: virtual frames per second
+  int frames = 600;  // headless: frames to run
+  double fps = 60;   // headless: virtual frames per second
   std::uint64_t seed = 1;
-  std::string input_file;    // input script, empty = none
-  std::string screenshot;    // PNG written from the last frame, empty = none
-  int width = 800;           // screen pixels (headless; the window's first size)
+  std::string input_file;  // input script, empty = none
+  std::string screenshot;  // PNG written from the last frame, empty = none
+  int width = 800;         // screen pixels (headless; the window's first size)
   int height = 480;
-  std::string data_dir;      // empty = $XDG_DATA_HOME/ropewick or ~/.local/share/ropewick
-  std::string assets_dir;    // empty = the built-in assets folder
-  std::vector<std::pair<std::string, std::string>> settings;     // --setting NAME=VALUE
-  std::vector<std::pair<std::string, int>> pref_ints;            // --pref-int KEY=N
-  std::vector<std::pair<std::string, std::string>> pref_strings; // --pref-string KEY=TEXT
+  std::string data_dir;    // empty = $XDG_DATA_HOME/ropewick or ~/.local/share/ropewick
+  std::string assets_dir;  // empty = the built-in assets folder
+  std::vector<std::pair<std::string, std::string>> settings;      // --setting NAME=VALUE
+  std::vector<std::pair<std::string, int>> pref_ints;             // --pref-int KEY=N
+  std::vector<std::pair<std::string, std::string>> pref_strings;  // --pref-string KEY=TEXT
   bool mute = false;
   bool report = false;
 };
@@ -43,6 +43,8 @@ AppOptions ParseAppOptions(int argc, char** argv);
 std::string AppUsage();
 
 int RunApp(int argc, char** argv, const GameHooks& hooks);
+// The input script named by --input (empty without one); a bad script is fatal.
+std::vector<ScriptEvent> LoadInputScript(const AppOptions& options);
 // The headless loop: `frames` frames of 1/fps seconds, input from the script.
 int RunHeadless(const AppOptions& options, const GameHooks& hooks);
 

@@ -1,0 +1,188 @@
+#include "platform/window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/app_services.h"
+#include "platform/log.h"
+#include "platform/png.h"
+#include "platform/render_draw.h"
+#include "platform/render_software.h"
+
+namespace rw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameSeconds = 1.0 / 60;
+// A frame longer than this (a stall, a dragged window) advances engine time
+// by this much only, so the game does not jump.
+constexpr double kMaxFrameSeconds = 0.25;
+
+// Draws every frame into the window; the renderer's logical size is the
+// engine's screen, so SDL letterboxes it and maps the mouse back to it.
+class WindowBackend : public RenderBackend {
+ public:
+  WindowBackend(SDL_Renderer* renderer, int width, int height)
+      : renderer_(renderer), drawer_(renderer), width_(width), height_(height) {}
+  void RenderFrame(Engine& engine) override {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the letterbox bars
+    drawer_.Draw(engine, width_, height_);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  FrameDrawer drawer_;
+  int width_, height_;
+};
+
+void NoDisplay(const char* why) {
+  std::fprintf(stderr,
+               "ropewick: no display to open a window on (%s); to run without one:\n"
+               "  ropewick --headless --frames 600 --screenshot frame.png\n",
+               why);
+}
+
+// True when the display refreshes at 60 Hz, so that waiting for vsync paces
+// frames at 60 per second by itself.
+bool DisplayIsSixtyHertz(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0) return false;
+  return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
+// Without a display SDL falls back to a driver that shows nothing; that
+// counts as a display only when asked for (SDL_VIDEODRIVER=offscreen runs
+// the window loop unseen, as the tests do).
+bool HasDisplay() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  return SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+void PumpEvents(Engine& engine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine.QueueInput({InputKind::Quit});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          engine.QueueInput({e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
+                             static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        engine.QueueInput(
+            {InputKind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          InputEvent focus{InputKind::Focus};
+          focus.focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          engine.QueueInput(focus);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool WriteScreenshot(Engine& engine, const std::string& path) {
+  SoftwareRenderer renderer(engine.screen().width, engine.screen().height);
+  return WritePng(path, renderer.Capture(engine));
+}
+
+int RunWindow(const AppOptions& options, const GameHooks& hooks) {
+  std::vector<ScriptEvent> script = LoadInputScript(options);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    NoDisplay(SDL_GetError());
+    return 1;
+  }
+  if (!HasDisplay()) {
+    NoDisplay("only an off-screen video driver");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Window* window =
+      SDL_CreateWindow("Ropewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    NoDisplay(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  const bool vsync = DisplayIsSixtyHertz(window);
+  SDL_Renderer* renderer = SDL_CreateRenderer(
+      window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    NoDisplay(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+
+  int result = 0;
+  {
+    AppServices services(options);
+    Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
+    services.Attach(engine);
+    WindowBackend backend(renderer, options.width, options.height);
+    engine.SetRenderBackend(&backend);
+    if (hooks.setup) hooks.setup(engine, options);
+
+    // Frames are paced by time to 60 per second; with vsync on a 60 Hz
+    // display the present already waits, and the deadline only catches
+    // frames that came back early (a hidden window does not wait for vsync).
+    const auto frame = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(vsync ? kFrameSeconds * 0.9 : kFrameSeconds));
+    auto last = Clock::now();
+    auto deadline = last;
+    bool first = true;
+    std::size_t next = 0;
+    while (true) {
+      PumpEvents(engine);
+      const auto now = Clock::now();
+      double dt = first ? 0.0 : std::chrono::duration<double>(now - last).count();
+      if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
+      last = now;
+      const double engine_time = first ? 0.0 : engine.precise_time() + dt;
+      while (next < script.size() && script[next].seconds <= engine_time + 1e-9)
+        engine.QueueInput(script[next++].event);
+      first = false;
+      engine.RunFrame(dt);
+      if (engine.quit_requested()) break;
+      deadline += frame;
+      const auto after = Clock::now();
+      if (after < deadline) {
+        std::this_thread::sleep_until(deadline);
+      } else if (after - deadline > frame) {
+        deadline = after;  // fell behind: do not race to catch up
+      }
+    }
+    if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
+    engine.NotifyQuit();
+    if (hooks.on_exit) hooks.on_exit(engine, options);
+    services.Detach(engine);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return result;
+}
+
+}  // namespace rw

@@ -1,0 +1,63 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/png.h"
+#include "platform/render_software.h"
+
+namespace rw {
+namespace {
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("rw_window_test_" + std::to_string(::getpid()) + "_" + name))
+      .string();
+}
+
+struct Scene {
+  static void Build(Engine& engine, const AppOptions&) {
+    GameObject* cam = engine.CreateObject("Main Camera");
+    cam->AddCamera();
+    engine.SetMainCamera(cam);
+    GameObject* square = engine.CreateObject("square");
+    square->AddRenderer().color = {1, 0.5f, 0, 1};
+  }
+};
+
+// The window loop on SDL's off-screen driver: real clock, no display needed.
+TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  AppOptions options;
+  options.input_file = TempPath("quit.txt");
+  options.screenshot = TempPath("window.png");
+  options.data_dir = TempPath("data");
+  std::ofstream(options.input_file) << "0.4 quit\n";
+  double seconds = 0;
+  std::uint64_t frames = 0;
+  Image expected;
+  GameHooks hooks;
+  hooks.setup = Scene::Build;
+  hooks.on_exit = [&](Engine& engine, const AppOptions&) {
+    seconds = engine.precise_time();
+    frames = engine.frame_count();
+    expected = SoftwareRenderer(800, 480).Capture(engine);
+  };
+  ASSERT_EQ(RunWindow(options, hooks), 0);
+  EXPECT_GE(seconds, 0.4);
+  // Paced by time: never faster than 60 frames a second (a slow machine gives fewer).
+  EXPECT_LE(frames, static_cast<std::uint64_t>(seconds * 60) + 2);
+  const auto shot = ReadPng(options.screenshot);
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->rgba, expected.rgba) << "the window's screenshot is the headless picture";
+  std::filesystem::remove(options.input_file);
+  std::filesystem::remove(options.screenshot);
+  std::filesystem::remove_all(options.data_dir);
+}
+
+}  // namespace
+}  // namespace rw
