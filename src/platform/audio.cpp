@@ -7,6 +7,12 @@
 #include "platform/services.h"
 
 namespace rw {
+namespace {
+double EngineNow() {
+  const Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->precise_time() : 0.0;
+}
+}  // namespace
 
 AudioDevice::Source* AudioDevice::FindLocked(SourceId id) {
   for (Source& s : sources_)
@@ -23,14 +29,19 @@ const AudioDevice::Source* AudioDevice::FindLocked(SourceId id) const {
 void AudioDevice::Emit(SourceId source, AudioEventKind kind, const ClipRef& clip, float volume,
                        bool muted) {
   AudioEvent e;
-  const Engine* engine = Engine::CurrentOrNull();
-  e.time = engine ? engine->precise_time() : 0.0;
+  e.time = EngineNow();
   e.source = source;
   e.kind = kind;
   e.clip = clip ? clip->name : std::string();
   e.volume = volume;
   e.audible = !muted && volume > 0;
   OnEvent(e);
+}
+
+void AudioDevice::PruneLocked(double now) {
+  if (!prune_by_engine_time_) return;
+  std::erase_if(voices_,
+                [now](const Voice& v) { return !v.loop && v.started + v.clip->seconds() <= now; });
 }
 
 SourceId AudioDevice::CreateSource() {
@@ -58,6 +69,8 @@ void AudioDevice::PlayOneShot(SourceId source, const ClipRef& clip, float volume
     v.source = source;
     v.clip = clip;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.started = EngineNow();
+    PruneLocked(v.started);
     voices_.push_back(std::move(v));
   }
   Emit(source, AudioEventKind::OneShot, clip, volume, muted);
@@ -87,6 +100,8 @@ void AudioDevice::Play(SourceId source) {
     v.volume = s->volume;
     v.loop = s->loop;
     v.own = true;
+    v.started = EngineNow();
+    PruneLocked(v.started);
     voices_.push_back(std::move(v));
     clip = s->clip;
     volume = s->volume;

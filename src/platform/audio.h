@@ -81,6 +81,10 @@ class AudioDevice {
  protected:
   // Called on the main thread after each call that changes what plays.
   virtual void OnEvent(const AudioEvent&) {}
+  // A device that nothing pulls samples from (the recording one) drops
+  // clips once engine time says they have ended, so a long run keeps no
+  // list of every sound it ever played.
+  bool prune_by_engine_time_ = false;
 
  private:
   struct Voice {
@@ -89,7 +93,8 @@ class AudioDevice {
     double position = 0;  // in clip samples
     float volume = 1;
     bool loop = false;
-    bool own = false;  // the source's own clip (Stop and Play replace it)
+    bool own = false;    // the source's own clip (Stop and Play replace it)
+    double started = 0;  // engine time it began, seconds
   };
   struct Source {
     SourceId id = 0;
@@ -100,6 +105,7 @@ class AudioDevice {
   };
   Source* FindLocked(SourceId id);
   const Source* FindLocked(SourceId id) const;
+  void PruneLocked(double now);
   void Emit(SourceId source, AudioEventKind kind, const ClipRef& clip, float volume, bool muted);
 
   const int sample_rate_;
@@ -113,6 +119,7 @@ class AudioDevice {
 // Silent; keeps every call with its engine time.
 class RecordingAudioDevice : public AudioDevice {
  public:
+  RecordingAudioDevice() { prune_by_engine_time_ = true; }
   const std::vector<AudioEvent>& events() const { return events_; }
   void Clear() { events_.clear(); }
   // One-shots and plays of the clip so far.

@@ -104,6 +104,17 @@ TEST_F(AudioSourceTest, RecordsEngineTimeAndKeepsItsMute) {
   EXPECT_FALSE(device.events().back().audible);
 }
 
+TEST_F(AudioSourceTest, FinishedClipsAreDroppedWithoutMixing) {
+  AudioSource source;
+  RunFrames(1);
+  for (int i = 0; i < 50; ++i) {
+    source.PlayOneShot(SynthClip("shoot"), 1.0f);
+    RunFor(0.25);  // longer than the clip
+  }
+  EXPECT_LE(device.voice_count(), 1u);
+  EXPECT_EQ(device.CountPlays("shoot"), 50);
+}
+
 TEST(AudioSourceNoDeviceTest, DoesNothingWithoutADevice) {
   GetServices().audio = nullptr;
   AudioSource source;
