@@ -1,0 +1,17 @@
+#pragma once
+// GameScore: the display object around one digit row, for the play page.
+
+#include "stage/sprite.h"
+
+class GameScoreScript;
+
+class GameScore : public Sprite {
+ public:
+  void init();
+  void SetScore(int Score);
+  int GetScore() const;
+  // Removes the handler and destroys its own scene object.
+  void Dispose();
+
+  GameScoreScript* Num = nullptr;  // the row inside, set by the scene set-up
+};
