@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kDigitHeight = 0.6f;  // world units
+constexpr float kDigitHeight = 0.75f;  // world units, the font's whole line height
 
 rw::TextureId DigitTexture(rw::Engine& engine, int d) {
   const std::string name = "score_digit_" + std::to_string(d);
@@ -30,7 +30,7 @@ void RegisterDigitTemplates(rw::Engine& engine) {
       rw::GameObject* o = e.CreateObject("ScoreNum" + std::to_string(d), parent);
       rw::SpriteRenderer& r = o->AddRenderer();
       r.texture = DigitTexture(e, d);
-      r.sorting_order = 100;  // over the scenery of the same layer
+      r.sorting_layer = "UI";
       const rw::Image* image = e.textures().Get(r.texture);
       const float aspect = image && image->height > 0 ? static_cast<float>(image->width) /
                                                             static_cast<float>(image->height)

@@ -1,7 +1,7 @@
 #pragma once
 // The templates of the score display, with digit sprites drawn by our own
 // text renderer (white DejaVu Sans Bold digits with a dark outline):
-//   "ScoreNum0" .. "ScoreNum9"  one digit sprite, 0.6 world units high
+//   "ScoreNum0" .. "ScoreNum9"  one digit sprite, 0.75 world units high
 //   "ScoreNumPosition"          a digit position (Num) using those ten
 //   "ChangeTweenNum", "SaleTweenNum"  the two number effects
 // Rows themselves (GameScoreScript with its wei, align, ...) belong to the

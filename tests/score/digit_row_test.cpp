@@ -136,8 +136,8 @@ TEST_F(DigitRowTest, SortingLayerIsSetOnlyWhenNamed) {
   sorted->init();
   const rw::GameObject* a = kept->NumList[0]->NumberArray[3].get();
   const rw::GameObject* b = sorted->NumList[0]->NumberArray[3].get();
-  EXPECT_EQ(a->renderer()->sorting_layer, "Default");
-  EXPECT_EQ(a->renderer()->sorting_order, 100);
+  EXPECT_EQ(a->renderer()->sorting_layer, "UI");
+  EXPECT_EQ(a->renderer()->sorting_order, 0);
   EXPECT_EQ(b->renderer()->sorting_layer, "Top");
   EXPECT_EQ(b->renderer()->sorting_order, 7);
   EXPECT_EQ(b->localScale(), (rw::Vec3{0.5f, 0.5f, 0}));
