@@ -1,0 +1,276 @@
+#include "pages/game_control.h"
+
+#include <utility>
+
+#include "bridge/android_interface.h"
+#include "bridge/iphone_interface.h"
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "pages/page_interface.h"
+#include "pages/page_kinds.h"
+#include "platform/device_id.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+#include "stage/c_event.h"
+#include "stage/coordinate_system.h"
+#include "stage/events.h"
+#include "stage/interval_timer.h"
+
+int GameControl::MENU_INDEX = 1;
+int GameControl::MAIN_INDEX = 2;
+int GameControl::OVER_INDEX = 3;
+int GameControl::HIGH_INDEX = 4;
+int GameControl::GAME_STATE = 0;
+int GameControl::GAME_BEFORE_STATE = 0;
+
+void GameControl::ResetStatics() {
+  MENU_INDEX = 1;
+  MAIN_INDEX = 2;
+  OVER_INDEX = 3;
+  HIGH_INDEX = 4;
+  GAME_STATE = 0;
+  GAME_BEFORE_STATE = 0;
+}
+
+namespace {
+
+// The page component on a page's scene object, or null.
+PageInterface* PageOf(rw::GameObject* view) {
+  return view ? view->GetBehaviour<PageInterface>() : nullptr;
+}
+
+}  // namespace
+
+GameControl::GameControl() {
+  OnMessage("ChangeSceneComplete",
+            [this](const rw::Value& v) { ChangeSceneComplete(v.AsTable()); });
+  OnMessage("CheckServiceData", [this](const rw::Value&) { CheckServiceData(); });
+}
+
+void GameControl::Start() {
+  rw::Engine& engine = gameObject()->engine();
+
+  GameData::InitAry();
+  if (GameData::Platform != GameConfig::IPHONE)
+    GameData::Phone_UUID = rw::DeviceUniqueIdentifier(rw::GetServices().prefs);
+  if (GameData::IsDebug) GameData::Phone_UUID = "umxw904cg17";
+  if (!GameData::Init) {
+    GameData::Init = true;
+    if (GameData::Platform == GameConfig::IPHONE) {
+      rw::GameObject* bridge = engine.Instantiate(IpInterface);
+      auto* phone = bridge ? bridge->GetBehaviour<IphoneInterface>() : nullptr;
+      GameData::GameInterface = phone;
+      if (phone) {
+        phone->init();
+        phone->Control = this;
+      }
+    } else {
+      rw::GameObject* bridge = engine.Instantiate(AndInterface);
+      auto* phone = bridge ? bridge->GetBehaviour<AndroidInterface>() : nullptr;
+      GameData::GameInterface = phone;
+      if (phone) {
+        phone->init();
+        phone->Control = this;
+      }
+    }
+    GameData::InitGameData();
+  }
+  OnStartAdapters();
+
+  GAME_STATE = MENU_INDEX;
+  MoveScene("Come", rw::ParamTable::Make());
+
+  rw::GameObject* timer_object = engine.Instantiate(Time_link, gameObject());
+  DelayTimer = timer_object ? timer_object->GetBehaviour<IntervalTimer>() : nullptr;
+  if (DelayTimer) {
+    timer_object->SetName("Timer_" + std::to_string(IntervalTimer::ID));
+    DelayTimer->ClearInterval();
+    DelayTimer->StartIntervalOneTime("CheckServiceData", nullptr, gameObject(), 0.3f, 0);
+  }
+}
+
+void GameControl::GoToPage(int Page_id, rw::TableRef Para) {
+  if (IsSliding()) {
+    rw::LogInfo("pages", "page change during a slide ignored");
+    return;
+  }
+  PreGameView = CurGameView;
+  CurGameView = {};
+  GAME_BEFORE_STATE = GAME_STATE;
+  GAME_STATE = Page_id;
+  if (!Para) Para = rw::ParamTable::Make();
+  ChangeScene(true, "Come", std::move(Para));
+}
+
+void GameControl::BackToPage(int Page_id, rw::TableRef Para) {
+  if (IsSliding()) {
+    rw::LogInfo("pages", "page change during a slide ignored");
+    return;
+  }
+  PreGameView = CurGameView;
+  CurGameView = {};
+  GAME_BEFORE_STATE = GAME_STATE;
+  GAME_STATE = Page_id;
+  if (!Para) Para = rw::ParamTable::Make();
+  ChangeScene(true, "Back", std::move(Para));
+}
+
+void GameControl::BackChangePage(const std::string& page, rw::TableRef Para) {
+  if (page != "menu") return;
+  if (!Para) Para = rw::ParamTable::Make();
+  BackToPage(MENU_INDEX, std::move(Para));
+}
+
+void GameControl::LevelSelectHandle(int lev) {
+  (void)lev;
+  GoToPage(MAIN_INDEX, rw::ParamTable::Make());
+}
+
+void GameControl::ChangeScene(bool move, const std::string& MoveDirect, rw::TableRef Para) {
+  if (move) {
+    MoveScene(MoveDirect, std::move(Para));
+    return;
+  }
+  rw::Engine& engine = gameObject()->engine();
+  ChearBeforeScene();
+  if (rw::GameObject* view = engine.Resolve(CurGameView)) view->SetPosition({0, 0, 0});
+  if (rw::GameObject* camera = CameraSceneObject()) {
+    const rw::Vec3 p = camera->position();
+    camera->SetPosition({0, p.y, -10});
+  }
+  InitCurentScene(std::move(Para));
+}
+
+void GameControl::MoveScene(const std::string& direct, rw::TableRef Para) {
+  rw::Engine& engine = gameObject()->engine();
+  const auto index = static_cast<std::size_t>(GAME_STATE - 1);
+  if (!engine.Resolve(CurGameView)) {
+    if (index >= Pages.size()) {
+      rw::LogError("pages", "no page template for index " + std::to_string(GAME_STATE));
+      return;
+    }
+    CurGameView = rw::ObjectRef(engine.Instantiate(Pages[index], gameObject()));
+  }
+  rw::GameObject* view = engine.Resolve(CurGameView);
+  const float W = CoordinateSystem::Game_Width;
+  float target_x = 0;
+  if (direct == "Come") {
+    if (!engine.Resolve(PreGameView)) {
+      ChangeScene(false, "Come", std::move(Para));
+      return;
+    }
+    target_x = W;
+  } else if (direct == "Back") {
+    target_x = -W;
+  } else {
+    return;
+  }
+  if (view) {
+    const rw::Vec3 p = view->position();
+    view->SetPosition({target_x, 0, p.z});
+  }
+  rw::GameObject* camera = CameraSceneObject();
+  if (!camera) {
+    // Without a camera there is nothing to slide: finish at once.
+    ChangeScene(false, "Come", std::move(Para));
+    return;
+  }
+  rw::TweenParams tween;
+  tween.x = target_x;
+  tween.time = 0.5f;
+  tween.oncomplete = "ChangeSceneComplete";
+  tween.oncompletetarget = rw::ObjectRef(gameObject());
+  tween.oncompleteparams = rw::Value(std::move(Para));
+  rw::MoveTo(camera, tween);
+}
+
+void GameControl::ChangeSceneComplete(rw::TableRef Para) {
+  ChangeScene(false, "Come", std::move(Para));
+}
+
+void GameControl::ChearBeforeScene() {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* before = engine.Resolve(PreGameView);
+  if (!before) {
+    PreGameView = {};
+    return;
+  }
+  HideBanner();
+  if (PageInterface* page = PageOf(before)) {
+    DisposePageKind(*page);
+  } else {
+    engine.Destroy(before);
+  }
+  PreGameView = {};
+}
+
+void GameControl::InitCurentScene(rw::TableRef Para) {
+  PageInterface* page = PageOf(gameObject()->engine().Resolve(CurGameView));
+  if (!page) return;
+  if (!InitPageKind(*page, this, GAME_STATE, std::move(Para))) {
+    if (GameData::IsDebug) rw::LogDebug("pages", "Page Not Exits");
+    page->PageInterface::Dispose();
+  }
+}
+
+void GameControl::CheckServiceData() {
+  if (DelayTimer) {
+    DelayTimer->ClearInterval();
+    DelayTimer->Dispose();
+    DelayTimer = nullptr;
+  }
+  GameData::RequestWorldData();
+  if (GameData::needUpdateOnline && GameData::GameInterface) {
+    GameData::GameInterface->addEventListener(
+        "Event_UpdateComplete",
+        DataEventHandlerFunction(this, &GameControl::UpdateVellOnlineComplete));
+    GameData::GameInterface->UpdateOnlineConfig();
+  }
+}
+
+void GameControl::UpdateVellOnlineComplete(CEvent& C_data) {
+  const UpdateEvent* update = C_data.dataAs<UpdateEvent>();
+  if (!update || update->state != "success") return;
+  if (GameData::IAd_Show == 1 && GameData::IAd_Unit.size() > 10 && UpdateEventTimer)
+    UpdateEventTimer->ClearInterval();
+}
+
+void GameControl::OnApplicationFocus(bool focusStatus) {
+  if (!focusStatus) SavePendingScore();
+}
+
+void GameControl::OnApplicationQuit() {
+  SavePendingScore();
+}
+
+void GameControl::SavePendingScore() {
+  const auto mode = static_cast<std::size_t>(GameData::levelMode_Index);
+  const bool pending =
+      mode < GameData::CanSubmitToServer.size() && GameData::CanSubmitToServer[mode];
+  if (GameConfig::GemChange || pending) GameData::SaveDataToServer();
+}
+
+PageInterface* GameControl::CurrentPage() const {
+  return PageOf(gameObject()->engine().Resolve(CurGameView));
+}
+
+bool GameControl::IsSliding() const {
+  return gameObject()->engine().Resolve(PreGameView) != nullptr;
+}
+
+int GameControl::LivePageCount() const {
+  int count = 0;
+  for (rw::GameObject* child : gameObject()->children())
+    if (!child->IsDestroying() && child->GetBehaviour<PageInterface>()) ++count;
+  return count;
+}
+
+void GameControl::OnStartAdapters() {}
+
+rw::GameObject* GameControl::CameraSceneObject() const {
+  return gameObject()->engine().main_camera();
+}
+
+void GameControl::HideBanner() {}

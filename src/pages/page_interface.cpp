@@ -1,0 +1,49 @@
+#include "pages/page_interface.h"
+
+#include "bridge/android_interface.h"
+#include "bridge/iphone_interface.h"
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "pages/game_control.h"
+
+int PageInterface::PopRateTime = 10000;
+int PageInterface::PopTuiTime = 10000;
+
+void PageInterface::ResetStatics() {
+  PopRateTime = 10000;
+  PopTuiTime = 10000;
+}
+
+void PageInterface::OnInit(GameControl* game, int index) {
+  Control = game;
+  PAGE_INDEX = index;
+}
+
+void PageInterface::Dispose() {
+  Control = nullptr;
+  AdapteInterface::Dispose();
+}
+
+void PageInterface::MusicSelectHandle() {}
+
+void PageInterface::SoundSelectHandle() {}
+
+void PageInterface::FeedBackHandle() {
+  if (GameData::Platform == GameConfig::ANDROID) {
+    if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
+      bridge->ShowFeedBack();
+  } else if (GameData::Platform == GameConfig::IPHONE) {
+    if (auto* bridge = dynamic_cast<IphoneInterface*>(GameData::GameInterface))
+      bridge->ShowFeedBack();
+  }
+}
+
+void PageInterface::FaceBookHandle() {
+  if (GameData::Platform == GameConfig::ANDROID) {
+    if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
+      bridge->ShowFaceBook();
+  } else if (GameData::Platform == GameConfig::IPHONE) {
+    if (auto* bridge = dynamic_cast<IphoneInterface*>(GameData::GameInterface))
+      bridge->ShowFaceBook();
+  }
+}

@@ -1,0 +1,87 @@
+#include "pages/popup_parts.h"
+
+#include "pages/popup.h"
+#include "platform/engine.h"
+#include "stage/events.h"
+#include "stage/game_button.h"
+
+namespace {
+
+int TitleId(const rw::TableRef& para) {
+  return para ? para->Get("title_id").AsInt(0) : 0;
+}
+
+std::string ButtonNameOf(const rw::TableRef& para) {
+  return para ? para->Get("ButtonName").AsString() : std::string();
+}
+
+// Offset of a title or message image below the part's top, world units.
+float TextOffset(int height) {
+  return static_cast<float>(height / 3) / -200.0f * 4;
+}
+
+// Offset of a button caption, world units.
+float ButtonOffset(int height) {
+  return static_cast<float>(height) / -200.0f;
+}
+
+}  // namespace
+
+void PopPart::ShowImage(const std::vector<std::string>& images, int index, float dx, float dy) {
+  if (index < 0 || static_cast<std::size_t>(index) >= images.size()) return;
+  rw::GameObject* part = gameObject();
+  image = part->engine().Instantiate(images[static_cast<std::size_t>(index)], part);
+  if (!image) return;
+  const rw::Vec3 q = part->position();
+  image->SetPosition({q.x + dx, q.y + dy, q.z});
+}
+
+void wintop::init(const rw::TableRef& para) {
+  ShowImage(title, TitleId(para), 1.1f, TextOffset(height));
+}
+
+void wintop::Dispose() {
+  gameObject()->engine().Destroy(gameObject());
+}
+
+void wintopMess::init(const rw::TableRef& para) {
+  ShowImage(message, TitleId(para), 1.1f, TextOffset(height));
+}
+
+void wintopMess::Dispose() {
+  gameObject()->engine().Destroy(gameObject());
+}
+
+void wincenterbutton::init(const rw::TableRef& para) {
+  ShowImage(title, TitleId(para), 1.1f, ButtonOffset(height));
+  ButtonName = ButtonNameOf(para);
+  if (ButtonBG)
+    ButtonBG->addEventListener(Event::EVENT_MOUSE_UP,
+                               EventHandlerFunction(this, &wincenterbutton::ButtonHandle));
+}
+
+void wincenterbutton::ButtonHandle() {
+  if (Popup_Root) Popup_Root->DoButtonHandle(ButtonName);
+}
+
+void wincenterbutton::Dispose() {
+  Popup_Root = nullptr;
+  gameObject()->engine().Destroy(gameObject());
+}
+
+void winButtomButton::init(const rw::TableRef& para) {
+  ShowImage(title, TitleId(para), 1.1f, ButtonOffset(height));
+  ButtonName = ButtonNameOf(para);
+  if (ButtonBG)
+    ButtonBG->addEventListener(Event::EVENT_MOUSE_UP,
+                               EventHandlerFunction(this, &winButtomButton::ButtonHandle));
+}
+
+void winButtomButton::ButtonHandle() {
+  if (Popup_Root) Popup_Root->DoButtonHandle(ButtonName);
+}
+
+void winButtomButton::Dispose() {
+  Popup_Root = nullptr;
+  gameObject()->engine().Destroy(gameObject());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The parts a popup is stacked from. Each shows one of its prepared images
+// (title[title_id] or message[title_id], image templates) placed relative to
+// the part; the two button kinds report their ButtonName to the popup when
+// their ButtonBG is released. Heights are design units.
+
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/value.h"
+
+class GameButton;
+class Popup;
+
+// What every part shares: its stacked height and the image it made.
+class PopPart : public rw::Behaviour {
+ public:
+  int height = 40;  // design units
+  // The image instance shown by the part, or null.
+  rw::GameObject* image = nullptr;
+
+ protected:
+  // Instantiates images[index] under the part at the part's world position
+  // plus (dx, dy) world units; an index outside the list shows nothing.
+  void ShowImage(const std::vector<std::string>& images, int index, float dx, float dy);
+};
+
+// Title bar.
+class wintop : public PopPart {
+ public:
+  wintop() { height = 42; }
+  std::vector<std::string> title;
+  // Keys: "title_id" (int).
+  void init(const rw::TableRef& para);
+  void Dispose();
+};
+
+// Message.
+class wintopMess : public PopPart {
+ public:
+  wintopMess() { height = 40; }
+  std::vector<std::string> message;
+  void init(const rw::TableRef& para);
+  void Dispose();
+};
+
+// Button parts: keys "title_id" (int) and "ButtonName" (string).
+class wincenterbutton : public PopPart {
+ public:
+  wincenterbutton() { height = 35; }
+  Popup* Popup_Root = nullptr;
+  std::vector<std::string> title;
+  GameButton* ButtonBG = nullptr;
+  void init(const rw::TableRef& para);
+  // Popup_Root->DoButtonHandle(ButtonName).
+  void ButtonHandle();
+  void Dispose();
+  const std::string& name() const { return ButtonName; }
+
+ private:
+  std::string ButtonName;
+};
+
+class winButtomButton : public PopPart {
+ public:
+  winButtomButton() { height = 40; }
+  Popup* Popup_Root = nullptr;
+  std::vector<std::string> title;
+  GameButton* ButtonBG = nullptr;
+  void init(const rw::TableRef& para);
+  void ButtonHandle();
+  void Dispose();
+  const std::string& name() const { return ButtonName; }
+
+ private:
+  std::string ButtonName;
+};
