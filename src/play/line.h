@@ -1,0 +1,40 @@
+#pragma once
+// A polyline of point masses drawn in the line pass, and the hit test of a
+// design point against collision areas. The rope and the figure derive
+// from it; the figure's limbs are plain Lines without a scene object.
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object_ref.h"
+#include "play/vec.h"
+#include "stage/sprite.h"
+
+// Scene objects tested by HitTestObject (collision areas).
+using SceneObjectList = std::vector<rw::ObjectRef>;
+
+class Line : public Sprite {
+ public:
+  // Draws the polyline with the current line pass (only inside it): a
+  // lineWidth of exactly 1 draws thin lines, any other value quads whose
+  // half-width is lineWidth / 450 world units, whatever the screen size.
+  void RenderLines();
+  // Vertex index in world units at the depth just in front of the camera's
+  // near plane (read once, on the first call).
+  rw::Vec3 GetPoint(int index);
+  // A design point in world units, z = 0 (pos.z is ignored).
+  static rw::Vec3 GetWorldPos(rw::Vec3 pos);
+  // Whether the design point pos lies on Target or on one of Targets: the
+  // first collider the engine's point query reports there is compared, and
+  // only that one. Either may be absent (nullptr).
+  static bool HitTestObject(rw::Vec3 pos, rw::GameObject* Target, const SceneObjectList* Targets);
+
+  VecList pts;                  // vertices, design units, in drawing order
+  rw::Color color{0, 0, 0, 1};  // colour of every segment
+
+ protected:
+  float lineWidth = 4;
+
+ private:
+  float nearClip = 0;
+};
