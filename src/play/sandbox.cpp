@@ -117,6 +117,7 @@ void SandboxPage::OnInit() {
 
 void SandboxPage::DrawsUpdate() {
   if (!human || !ScreenAdaptation::CanDraw) return;
+  ++updates;
   human->hitTest(nullptr, &areas);
   human->update();
   if (MouseState() == 0) {

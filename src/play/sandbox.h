@@ -33,6 +33,7 @@ class SandboxPage : public AdapteInterface {
 
   Human* human = nullptr;
   SceneObjectList areas;
+  int updates = 0;  // game steps run
 };
 
 // The whole sandbox scene: camera, templates and a started page.

@@ -14,10 +14,16 @@ extern char** environ;
 
 namespace rw::test {
 
-GameRun RunGame(const std::vector<std::string>& args) {
+GameRun RunGame(const std::vector<std::string>& args) { return RunProgram(ROPEWICK_GAME_EXE, args); }
+
+GameRun RunSandbox(const std::vector<std::string>& args) {
+  return RunProgram(ROPEWICK_SANDBOX_EXE, args);
+}
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
   TempDir io;
   const std::string out_path = io.path + "/out", err_path = io.path + "/err";
-  std::vector<std::string> argv_storage{ROPEWICK_GAME_EXE};
+  std::vector<std::string> argv_storage{exe};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());

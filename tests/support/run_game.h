@@ -15,6 +15,9 @@ struct GameRun {
 
 // Runs the built `ropewick` with these arguments (no shell involved).
 GameRun RunGame(const std::vector<std::string>& args);
+// Runs the figure sandbox tool (tools/sandbox.cpp), which takes the game's flags.
+GameRun RunSandbox(const std::vector<std::string>& args);
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 struct TempDir {
