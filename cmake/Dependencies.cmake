@@ -8,4 +8,6 @@ find_package(Threads REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(ROPEWICK_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The tests' HTTP server (tests/support/http_server.cpp).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()

@@ -60,6 +60,11 @@ class Task {
 };
 
 // Awaitable: resume once `ready()` is true (checked once per frame).
+// GCC 12 destroys a lambda that captures non-trivial values (a shared_ptr,
+// a string) twice when it is written inside the co_await expression itself.
+// Build the awaitable first, or return it from a function:
+//   rw::WaitUntil done{[t] { return t->isDone(); }};
+//   co_await done;
 struct WaitUntil {
   std::function<bool()> ready;
   bool await_ready() const { return ready && ready(); }

@@ -1,0 +1,134 @@
+#pragma once
+// HTTP and file transfers off the main thread.
+//
+// A transfer is started on the main thread and runs on the client's worker
+// thread; its result is handed back to the main thread by the client's frame
+// service (once per frame), so game code sees `isDone()` flip between frames
+// and never touches a transfer from two threads. A waiting task waits with
+//
+//   auto t = rw::GetServices().http->PostForm(url, fields);
+//   co_await rw::TransferDone(t);
+//
+// URLs may use http, https and file (the cache folder is read through the
+// same layer). TLS certificates and host names are verified. Every transfer
+// is bounded by the limits below; past one it fails with an error text.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/task.h"
+
+namespace rw {
+
+struct HttpLimits {
+  double connect_timeout_seconds = 10;    // = 10 // time to set up the connection
+  double transfer_timeout_seconds = 30;   // = 30 // whole transfer, connection included
+  std::size_t max_text_bytes = 1 << 20;   // = 1 MiB // reply body of a text or form request
+  std::size_t max_image_bytes = 4 << 20;  // = 4 MiB // reply body of an image request
+};
+
+// What the reply body is used for; decides the body limit.
+enum class HttpBody { Text, Image };
+
+struct FormField {
+  std::string name;
+  std::string value;
+};
+using FormFields = std::vector<FormField>;
+
+// One transfer as the main thread sees it. Everything but progress() changes
+// only on the main thread, when the client hands the result over.
+class HttpTransfer {
+ public:
+  explicit HttpTransfer(std::string url) : url_(std::move(url)) {}
+
+  const std::string& url() const { return url_; }
+  bool isDone() const { return done_; }
+  // Empty while running and on success; otherwise a short text of what failed
+  // (transport error, time-out, limit, HTTP status of 400 and above).
+  const std::string& error() const { return error_; }
+  // The reply body (bytes; for text requests the text as sent).
+  const std::string& text() const { return body_; }
+  // 0..1 while running (0 when the size is unknown); 1 once it succeeded.
+  float progress() const { return progress_.load(std::memory_order_relaxed); }
+  long status() const { return status_; }  // HTTP status, 0 for files and failures
+
+ private:
+  friend class CurlHttpClient;
+  friend class NullHttpClient;
+  void Finish(std::string error, std::string body, long status);
+
+  std::string url_;
+  bool done_ = false;
+  std::string error_;
+  std::string body_;
+  long status_ = 0;
+  std::atomic<float> progress_{0};
+};
+
+using HttpTransferRef = std::shared_ptr<const HttpTransfer>;
+
+// Awaitable: resume once the transfer is done.
+WaitUntil TransferDone(HttpTransferRef transfer);
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  // POST of form fields (application/x-www-form-urlencoded), sent in the
+  // given order with names and values percent-encoded.
+  virtual HttpTransferRef PostForm(const std::string& url, const FormFields& fields) = 0;
+  // GET of a text or an image body; also reads file:// URLs.
+  virtual HttpTransferRef Get(const std::string& url, HttpBody body) = 0;
+};
+
+// The body of a form POST: name=value pairs joined by "&", in order, each
+// part percent-encoded (unreserved characters stay, everything else is %XX).
+std::string EncodeForm(const FormFields& fields);
+std::string PercentEncode(const std::string& text);
+
+// The real client on libcurl: one worker thread drives every transfer.
+class CurlHttpClient : public HttpClient, public FrameService {
+ public:
+  explicit CurlHttpClient(HttpLimits limits = {});
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+  // Shuts down with a grace of 0 s if Shutdown was not called.
+  ~CurlHttpClient() override;
+
+  HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
+  HttpTransferRef Get(const std::string& url, HttpBody body) override;
+
+  // Hands finished transfers to the main thread.
+  void OnFrame(Engine& engine) override;
+  // Same as OnFrame without an engine: for code that waits outside the frame loop.
+  void DeliverFinished();
+
+  // Gives the transfers under way up to grace_seconds to finish, then aborts
+  // the rest and stops the worker. Later requests fail at once. Blocks.
+  void Shutdown(double grace_seconds);
+  // Transfers started and not yet handed to the main thread.
+  std::size_t pending() const;
+
+ private:
+  struct Worker;
+  std::unique_ptr<Worker> worker_;
+};
+
+// Fails every transfer at the next frame with the text "offline": for runs
+// that must not reach the network.
+class NullHttpClient : public HttpClient, public FrameService {
+ public:
+  HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
+  HttpTransferRef Get(const std::string& url, HttpBody body) override;
+  void OnFrame(Engine& engine) override;
+
+ private:
+  std::vector<std::shared_ptr<HttpTransfer>> waiting_;
+};
+
+}  // namespace rw

@@ -1,0 +1,77 @@
+#include "platform/json.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace rw {
+
+struct JsonNode::Tree {
+  nlohmann::json root;
+};
+
+namespace {
+
+const nlohmann::json& Node(const void* p) {
+  return *static_cast<const nlohmann::json*>(p);
+}
+
+std::string Where(const std::string& path) {
+  return path.empty() ? "the reply" : path;
+}
+
+}  // namespace
+
+JsonNode JsonNode::Parse(std::string_view text) {
+  auto tree = std::make_shared<Tree>();
+  tree->root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (tree->root.is_discarded()) throw JsonReadError("the text is not JSON");
+  const void* root = &tree->root;
+  return JsonNode(std::move(tree), root, "");
+}
+
+JsonNode JsonNode::operator[](std::string_view key) const {
+  const nlohmann::json& n = Node(node_);
+  std::string child = path_ + "/" + std::string(key);
+  if (!n.is_object()) throw JsonReadError(Where(path_) + " is not an object");
+  const auto it = n.find(key);
+  if (it == n.end()) throw JsonReadError("missing " + child);
+  return JsonNode(tree_, &*it, std::move(child));
+}
+
+bool JsonNode::Has(std::string_view key) const {
+  const nlohmann::json& n = Node(node_);
+  return n.is_object() && n.contains(key);
+}
+
+bool JsonNode::IsNull() const {
+  return Node(node_).is_null();
+}
+bool JsonNode::IsString() const {
+  return Node(node_).is_string();
+}
+bool JsonNode::IsObject() const {
+  return Node(node_).is_object();
+}
+
+std::string JsonNode::AsString() const {
+  const nlohmann::json& n = Node(node_);
+  if (!n.is_string()) throw JsonReadError(Where(path_) + " is not a string");
+  return n.get<std::string>();
+}
+
+int JsonNode::AsInt() const {
+  const nlohmann::json& n = Node(node_);
+  if (n.is_number_unsigned()) {
+    const auto v = n.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+      return static_cast<int>(v);
+  } else if (n.is_number_integer()) {
+    const auto v = n.get<std::int64_t>();
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+      return static_cast<int>(v);
+  }
+  throw JsonReadError(Where(path_) + " is not an int");
+}
+
+}  // namespace rw
