@@ -1,49 +1,327 @@
-// The service side of the bridge object. Placeholder bodies until the
-// service client is built: each request logs that it is not yet available.
+// The service side of the bridge object: the three requests to the game
+// service, their reply handling, and SaveKeyValue, which applies one reply
+// field to the game data and the preferences store.
+//
+// A request is sent as soon as its operation is called (so a score post
+// made at quit is under way before the loop ends); the waiting task then
+// waits for the transfer and handles the reply once. A read that fails
+// (missing field, other JSON type, text that does not parse, a level
+// string that is not a list of numbers) ends that reply's handling; what
+// was applied before it stays applied.
+
+#include <charconv>
+#include <exception>
+#include <limits>
+#include <string>
 
 #include "bridge/phone_interface.h"
-
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "data/json_split.h"
+#include "data/level_config.h"
+#include "platform/http.h"
+#include "platform/json.h"
 #include "platform/log.h"
+#include "platform/services.h"
+#include "stage/events.h"
 
 namespace {
-void NotYetAvailable(const char* what) {
-  rw::LogInfo("service", std::string(what) + ": not yet available");
+
+constexpr const char* kLog = "service";
+constexpr const char* kUpdateComplete = "Event_UpdateComplete";
+
+std::string PhoneType() {
+  return GameData::Platform == GameConfig::IPHONE ? "iphone" : "android";
 }
+
+// The service URL, or "" when the game is offline (no sync address or no
+// HTTP client), in which case nothing is sent.
+std::string ServiceUrl(const char* what) {
+  if (GameData::SyncServerHost.empty() || !rw::GetServices().http) {
+    rw::LogDebug(kLog, std::string(what) + ": offline, nothing sent");
+    return {};
+  }
+  return PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort);
+}
+
+bool Contains(const std::string* text, const char* part) {
+  return text && text->find(part) != std::string::npos;
+}
+
+// a + b without overflow.
+int SaturatingAdd(int a, int b) {
+  if (b > 0 && a > std::numeric_limits<int>::max() - b) return std::numeric_limits<int>::max();
+  if (b < 0 && a < std::numeric_limits<int>::min() - b) return std::numeric_limits<int>::min();
+  return a + b;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+void EndedEarly(const char* what, const std::exception& e) {
+  rw::LogDebug(kLog, std::string(what) + " reply handling stopped: " + e.what());
+}
+
+// --- Reply handlers (waiting tasks on the bridge object)
+
+rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
+  co_await rw::TransferDone(t);
+  if (!t->error().empty()) {
+    if (GameData::IsDebug) {
+      rw::LogInfo(kLog, "error :" + t->error());
+      self->dispatch(kUpdateComplete, UpdateEvent("error", 1));
+    }
+    GameData::NetAvailable = 0;
+    co_return;
+  }
+  const std::string& text = t->text();
+  if (text.empty()) {
+    if (GameData::IsDebug) self->dispatch(kUpdateComplete, UpdateEvent("error", 1));
+    GameData::NetAvailable = 0;
+    co_return;
+  }
+  if (GameData::IsDebug) rw::LogInfo(kLog, text);
+  GameData::NetAvailable = 1;
+  if (!JsonSplit::IsJson(text)) co_return;
+  try {
+    const rw::JsonValue data = rw::JsonValue::Parse(text);
+    const std::string state = data["state"].AsString();
+    self->SaveKeyValue("CongfigVersion", &text, data);
+    if (state == "success") {
+      if (data["type"].AsInt() == 1) {
+        self->SaveKeyValue("iosid", &text, data);
+        for (const char* key : {"updateVersion", "Submit_Cha", "InAdShow", "TuiRate", "TuiIcon",
+                                "TuiAppId", "IAdShow", "IAdUnit", "FlowTuiIcon", "FlowTuiAppleId"})
+          self->SaveKeyValue(key, nullptr, data);
+      }
+      self->dispatch(kUpdateComplete, UpdateEvent("success", 1));
+    } else if (state == "error") {
+      self->dispatch(kUpdateComplete, UpdateEvent("error", data["error_type"].AsInt()));
+    }
+  } catch (const std::exception& e) {
+    EndedEarly("configuration", e);
+  }
+}
+
+rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t) {
+  co_await rw::TransferDone(t);
+  if (!t->error().empty()) {
+    if (GameData::IsDebug) rw::LogInfo(kLog, "error :" + t->error());
+    GameData::NetAvailable = 0;
+    co_return;
+  }
+  const std::string& text = t->text();
+  if (text.empty()) {
+    if (GameData::IsDebug) rw::LogInfo(kLog, "error============================");
+    GameData::NetAvailable = 0;
+    co_return;
+  }
+  GameData::NetAvailable = 1;
+  if (GameData::IsDebug) rw::LogInfo(kLog, text);
+  if (!JsonSplit::IsJson(text)) {
+    if (GameData::IsDebug) rw::LogInfo(kLog, "error=====================invaid json=======");
+    co_return;
+  }
+  try {
+    const rw::JsonValue data = rw::JsonValue::Parse(text);
+    const std::string state = data["state"].AsString();
+    self->SaveKeyValue("iosid", &text, data);
+    self->SaveKeyValue("activate", &text, data);
+    if (state == "success" && data["type"].AsInt() == 2) {
+      self->SaveKeyValue("score", nullptr, data);
+      self->SaveKeyValue("LevelScoreString", nullptr, data);
+      self->SaveKeyValue("LevelStarString", nullptr, data);
+    }
+  } catch (const std::exception& e) {
+    EndedEarly("first-contact", e);
+  }
+}
+
+rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t) {
+  co_await rw::TransferDone(t);
+  const std::string& text = t->text();
+  if (!t->error().empty() || text.empty() || !JsonSplit::IsJson(text)) co_return;
+  try {
+    const rw::JsonValue data = rw::JsonValue::Parse(text);
+    (void)data["state"].AsString();
+    if (GameData::IsDebug) rw::LogInfo(kLog, text);
+    self->SaveKeyValue("iosid", &text, data);
+  } catch (const std::exception& e) {
+    EndedEarly("score post", e);
+  }
+}
+
 }  // namespace
 
 void PhoneInterface::UpdateOnlineConfig() {
-  NotYetAvailable("UpdateOnlineConfig");
+  StartTask("GET_UPDATE", GET_UPDATE());
 }
 
 void PhoneInterface::RequestGameData() {
-  NotYetAvailable("RequestGameData");
+  StartTask("GET", GET());
 }
 
 void PhoneInterface::SaveLeveStarAndScore(int score, std::string stardata, std::string scoredata) {
-  (void)score, (void)stardata, (void)scoredata;
-  NotYetAvailable("SaveLeveStarAndScore");
+  StartTask("PostLeveStarAndScore",
+            PostLeveStarAndScore(score, std::move(stardata), std::move(scoredata)));
+}
+
+// Not coroutines themselves: each sends its request at once and returns
+// the task that waits for the reply.
+rw::Task PhoneInterface::GET_UPDATE() {
+  const std::string url = ServiceUrl("GET_UPDATE");
+  if (url.empty()) return {};
+  const rw::FormFields fields = {
+      {"synctype", "branddata"},
+      {"appId", std::to_string(GameData::appId)},
+      {"phoneType", PhoneType()},
+      {"ver", std::to_string(GameData::IsDebug ? 0 : GameData::updateVersion)},
+  };
+  return ConfigReply(this, rw::GetServices().http->PostForm(url, fields));
+}
+
+rw::Task PhoneInterface::GET() {
+  const std::string url = ServiceUrl("GET");
+  if (url.empty()) return {};
+  const rw::FormFields fields = {
+      {"synctype", "updatedata"},       {"appId", std::to_string(GameData::appId)},
+      {"phoneType", PhoneType()},       {"phoneId", GameData::Phone_UUID},
+      {"Ratio", GameData::PhoneRatio},  {"PName", GameData::Phone_Name},
+      {"Emails", GameData::UserEmails},
+  };
+  rw::LogInfo(kLog, url + "=host=" + GameData::ProxyPort);
+  return FirstContactReply(this, rw::GetServices().http->PostForm(url, fields));
+}
+
+rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
+                                              std::string scoredata) {
+  const std::string url = ServiceUrl("PostLeveStarAndScore");
+  if (url.empty()) return {};
+  const rw::FormFields fields = {
+      {"synctype", "updatedata"},
+      {"appId", std::to_string(GameData::appId)},
+      {"phoneType", PhoneType()},
+      {"phoneId", GameData::Phone_UUID},
+      {"gems", std::to_string(GameConfig::GemsNum)},
+      {"score", std::to_string(score)},
+      {"lStarString", std::move(stardata)},
+      {"lScoreString", std::move(scoredata)},
+      {"Ratio", GameData::PhoneRatio},
+      {"PName", GameData::Phone_Name},
+      {"Emails", GameData::UserEmails},
+  };
+  if (GameData::IsDebug)
+    rw::LogInfo(kLog,
+                "PostLeveStarAndScore=================================" + std::to_string(score));
+  return ScorePostReply(this, rw::GetServices().http->PostForm(url, fields));
 }
 
 void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* JsonStr,
                                   const rw::JsonValue& data) {
-  (void)key, (void)JsonStr, (void)data;
-  NotYetAvailable("SaveKeyValue");
+  if (key == "CongfigVersion") {
+    if (!Contains(JsonStr, "CongfigVersion")) return;
+    const int v = data["CongfigVersion"].AsInt();
+    if (v > 0 && v > GameData::web_config_version) {
+      GameData::web_config_version = v;
+      GameData::SaveIntPrefs("web_config_version", v);
+    }
+  } else if (key == "iosid") {
+    if (!Contains(JsonStr, "iosid")) return;
+    const std::string v = data["iosid"].AsString();
+    if (v != GameData::RateAppId) {
+      GameData::RateAppId = v;
+      GameData::SaveStringPrefs("RateAppId", v);
+    }
+  } else if (key == "updateVersion") {
+    const int v = data["updateVer"].AsInt();
+    GameData::updateVersion = v;
+    GameData::SaveIntPrefs("updateVersion", v);
+  } else if (key == "Submit_Cha") {
+    const int v = data["Submit_Cha"].AsInt();
+    if (v > 0) {
+      GameData::update_time_cha = v;
+      GameData::SaveIntPrefs("updateTimeCha", v);
+    }
+  } else if (key == "InAdShow") {
+    const int v = data["InAdShow"].AsInt();
+    if (v != GameData::InAdShow) {
+      GameData::InAdShow = v;
+      GameData::SaveIntPrefs("InAdShow", v);
+    }
+  } else if (key == "TuiRate") {
+    const int v = data["TuiRate"].AsInt();
+    if (v != GameData::tuijian_Rate) {
+      GameData::tuijian_Rate = v;
+      GameData::SaveIntPrefs("tuijian_Rate", v);
+    }
+  } else if (key == "TuiIcon") {
+    const std::string v = data["TuiIcon"].AsString();
+    if (v != GameData::tujian_icon) {
+      GameData::tujian_icon = v;
+      GameData::SaveStringPrefs("tujian_icon", v);
+    }
+  } else if (key == "TuiAppId") {
+    const std::string v = data["TuiAppId"].AsString();
+    if (v != GameData::tujian_appId) {
+      // A new recommended app: forget that the old one was viewed.
+      GameData::SaveIntPrefs(GameData::tujian_appId + "_tui", 0);
+      GameData::SaveIntPrefs("LastPopTuiTimes", 0);
+      GameData::tujian_appId = v;
+      GameData::SaveStringPrefs("tujian_appId", v);
+    }
+  } else if (key == "IAdShow") {
+    const int v = data["IAd_Show"].AsInt();
+    if (v != GameData::IAd_Show) {
+      GameData::IAd_Show = v;
+      GameData::SaveIntPrefs("IAdShow", v);
+    }
+  } else if (key == "IAdUnit") {
+    if (!data.Has("IAd_Unit") || data["IAd_Unit"].IsNull()) return;
+    const std::string v = data["IAd_Unit"].AsString();
+    if (!v.empty() && v != GameData::IAd_Unit) {
+      GameData::IAd_Unit = v;
+      GameData::SaveStringPrefs("IAdUnit", v);
+    }
+  } else if (key == "FlowTuiIcon") {
+    const std::string v = data["FlowTuiIcon"].AsString();
+    if (v != GameData::flowtujian_icon) {
+      GameData::flowtujian_icon = v;
+      GameData::SaveStringPrefs("flowtujian_icon", v);
+    }
+  } else if (key == "FlowTuiAppleId") {
+    const std::string v = data["FlowTuiAppleId"].AsString();
+    if (v != GameData::flowtui_appleId) {
+      GameData::SaveIntPrefs(GameData::flowtui_appleId + "_flowtui", 0);
+      GameData::flowtui_appleId = v;
+      GameData::SaveStringPrefs("flowtui_appleId", v);
+    }
+  } else if (key == "activate") {
+    if (GameData::activate_bool == 0 && Contains(JsonStr, "Gems")) {
+      GameConfig::GemsNum = SaturatingAdd(GameConfig::GemsNum, data["Gems"].AsInt());
+      GameData::SaveGemNum(false);
+    }
+    GameData::activate_bool = 1;
+    GameData::SaveIntPrefs("activate", 1);
+  } else if (key == "score") {
+    int v = 0;
+    if (!ParseInt(data["score"].AsString(), v) || v <= 0) return;
+    const auto index = static_cast<std::size_t>(GameData::levelMode_Index);
+    if (GameData::SubmitHighScore.at(index) < v) GameData::SubmitHighScore.at(index) = v;
+    if (GameData::getHighScore(GameData::levelMode_Index) < v) GameData::HIGHSCORE.at(index) = v;
+    GameData::saveHighSore(GameData::levelMode_Index, false);
+  } else if (key == "LevelScoreString" || key == "LevelStarString") {
+    const std::string v = data[key].AsString();
+    if (GameData::GetUnlockLevel(v) > LevelConfig::unlock_level)
+      GameData::LoadGameData(GameData::levelMode_Index,
+                             key == "LevelScoreString" ? "score" : "star", v);
+  }
 }
 
 std::string PhoneInterface::adaptationHost(const std::string& hostStr, const std::string& part) {
   std::string host = hostStr;
   if (!host.empty() && host.back() == '/') host.pop_back();
   return host + ":" + part;
-}
-
-rw::Task PhoneInterface::GET() {
-  co_return;
-}
-rw::Task PhoneInterface::GET_UPDATE() {
-  co_return;
-}
-rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
-                                              std::string scoredata) {
-  (void)score, (void)stardata, (void)scoredata;
-  co_return;
 }

@@ -3,6 +3,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
@@ -35,7 +36,10 @@ AppServices::AppServices(const AppOptions& options) {
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
 
+  http_ = std::make_unique<CurlHttpClient>();
+
   Services& s = GetServices();
+  s.http = http_.get();
   s.prefs = prefs_.get();
   s.settings = settings_.get();
   s.host = host_.get();
@@ -48,13 +52,17 @@ AppServices::~AppServices() {
   if (s.settings == settings_.get()) s.settings = nullptr;
   if (s.host == host_.get()) s.host = nullptr;
   if (s.files == files_.get()) s.files = nullptr;
+  if (s.http == http_.get()) s.http = nullptr;
 }
 
 void AppServices::Attach(Engine& engine) {
   engine.AddFrameService(host_.get());
+  engine.AddFrameService(http_.get());
 }
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
+  engine.RemoveFrameService(http_.get());
+  http_->Shutdown(kQuitGraceSeconds);
 }
 
 }  // namespace rw

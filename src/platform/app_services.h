@@ -2,7 +2,7 @@
 // The services of one run of the executable, made from the command line:
 // the data folder, the preferences database in it (with the --pref-int and
 // --pref-string values written before start-up), the settings (with the
-// --setting overrides) and the desktop host. They are registered in
+// --setting overrides), the desktop host and the HTTP client. They are registered in
 // GetServices() for the life of this object.
 
 #include <memory>
@@ -15,6 +15,7 @@ class FileStore;
 class PrefsStore;
 class Settings;
 class NativeHost;
+class CurlHttpClient;
 
 class AppServices {
  public:
@@ -24,9 +25,13 @@ class AppServices {
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
-  // Lets the host deliver its callbacks in the engine's frames.
+  // Lets the host deliver its callbacks and the HTTP client its finished
+  // transfers in the engine's frames.
   void Attach(Engine& engine);
+  // At quit: transfers under way (a score post sent at quit) get up to
+  // kQuitGraceSeconds to finish before the client stops.
   void Detach(Engine& engine);
+  static constexpr double kQuitGraceSeconds = 2.0;
 
   PrefsStore& prefs() { return *prefs_; }
   Settings& settings() { return *settings_; }
@@ -38,6 +43,7 @@ class AppServices {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
+  std::unique_ptr<CurlHttpClient> http_;
 };
 
 }  // namespace rw

@@ -105,6 +105,16 @@ bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes)
   return true;
 }
 
+bool FileStore::EnsureDataFolder(std::string_view relative, bool* existed) const {
+  const std::string path = DataPath(relative);
+  std::error_code ec;
+  const bool was = !path.empty() && fs::is_directory(path, ec);
+  if (existed) *existed = was;
+  if (path.empty()) return false;
+  if (!was) fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
 std::optional<std::string> FileStore::ReadAsset(std::string_view relative) const {
   if (assets_dir_.empty() || !IsSafeRelativePath(relative)) return std::nullopt;
   return ReadWhole(fs::path(assets_dir_) / fs::path(relative));

@@ -40,6 +40,9 @@ class FileStore {
   std::optional<std::string> ReadDataFile(std::string_view relative) const;
   bool WriteDataFile(std::string_view relative, std::string_view bytes) const;
   bool DataFileExists(std::string_view relative) const;
+  // Creates the folder `relative` under the data folder if it is missing.
+  // Returns whether it is there afterwards; `existed` tells whether it was before.
+  bool EnsureDataFolder(std::string_view relative, bool* existed = nullptr) const;
 
   // A built-in resource from the assets folder, or nothing.
   std::optional<std::string> ReadAsset(std::string_view relative) const;

@@ -38,8 +38,8 @@ void HttpTransfer::Finish(std::string error, std::string body, long status) {
   done_ = true;
 }
 
-WaitUntil TransferDone(HttpTransferRef transfer) {
-  return WaitUntil{[t = std::move(transfer)] { return t->isDone(); }};
+WaitUntil TransferDone(const HttpTransferRef& transfer) {
+  return WaitUntil{[t = transfer] { return t->isDone(); }};
 }
 
 std::string PercentEncode(const std::string& text) {

@@ -74,7 +74,7 @@ class HttpTransfer {
 using HttpTransferRef = std::shared_ptr<const HttpTransfer>;
 
 // Awaitable: resume once the transfer is done.
-WaitUntil TransferDone(HttpTransferRef transfer);
+WaitUntil TransferDone(const HttpTransferRef& transfer);
 
 class HttpClient {
  public:

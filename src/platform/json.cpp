@@ -6,7 +6,7 @@
 
 namespace rw {
 
-struct JsonNode::Tree {
+struct JsonValue::Tree {
   nlohmann::json root;
 };
 
@@ -22,45 +22,45 @@ std::string Where(const std::string& path) {
 
 }  // namespace
 
-JsonNode JsonNode::Parse(std::string_view text) {
+JsonValue JsonValue::Parse(std::string_view text) {
   auto tree = std::make_shared<Tree>();
   tree->root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (tree->root.is_discarded()) throw JsonReadError("the text is not JSON");
   const void* root = &tree->root;
-  return JsonNode(std::move(tree), root, "");
+  return JsonValue(std::move(tree), root, "");
 }
 
-JsonNode JsonNode::operator[](std::string_view key) const {
+JsonValue JsonValue::operator[](std::string_view key) const {
   const nlohmann::json& n = Node(node_);
   std::string child = path_ + "/" + std::string(key);
   if (!n.is_object()) throw JsonReadError(Where(path_) + " is not an object");
   const auto it = n.find(key);
   if (it == n.end()) throw JsonReadError("missing " + child);
-  return JsonNode(tree_, &*it, std::move(child));
+  return JsonValue(tree_, &*it, std::move(child));
 }
 
-bool JsonNode::Has(std::string_view key) const {
+bool JsonValue::Has(std::string_view key) const {
   const nlohmann::json& n = Node(node_);
   return n.is_object() && n.contains(key);
 }
 
-bool JsonNode::IsNull() const {
+bool JsonValue::IsNull() const {
   return Node(node_).is_null();
 }
-bool JsonNode::IsString() const {
+bool JsonValue::IsString() const {
   return Node(node_).is_string();
 }
-bool JsonNode::IsObject() const {
+bool JsonValue::IsObject() const {
   return Node(node_).is_object();
 }
 
-std::string JsonNode::AsString() const {
+std::string JsonValue::AsString() const {
   const nlohmann::json& n = Node(node_);
   if (!n.is_string()) throw JsonReadError(Where(path_) + " is not a string");
   return n.get<std::string>();
 }
 
-int JsonNode::AsInt() const {
+int JsonValue::AsInt() const {
   const nlohmann::json& n = Node(node_);
   if (n.is_number_unsigned()) {
     const auto v = n.get<std::uint64_t>();

@@ -19,13 +19,13 @@ class JsonReadError : public std::runtime_error {
 };
 
 // One node of a parsed tree; copies share the tree.
-class JsonNode {
+class JsonValue {
  public:
   // Throws JsonReadError when text is not JSON.
-  static JsonNode Parse(std::string_view text);
+  static JsonValue Parse(std::string_view text);
 
   // The member under key; throws unless this is an object holding key.
-  JsonNode operator[](std::string_view key) const;
+  JsonValue operator[](std::string_view key) const;
   // True when this is an object holding key.
   bool Has(std::string_view key) const;
   bool IsNull() const;
@@ -40,7 +40,7 @@ class JsonNode {
 
  private:
   struct Tree;
-  JsonNode(std::shared_ptr<const Tree> tree, const void* node, std::string path)
+  JsonValue(std::shared_ptr<const Tree> tree, const void* node, std::string path)
       : tree_(std::move(tree)), node_(node), path_(std::move(path)) {}
 
   std::shared_ptr<const Tree> tree_;

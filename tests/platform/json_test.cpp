@@ -10,7 +10,7 @@ namespace rw {
 namespace {
 
 TEST(JsonReader, ReadsStringsAndIntsByKey) {
-  const JsonNode root = JsonNode::Parse(
+  const JsonValue root = JsonValue::Parse(
       R"({"state":"success","type":1,"neg":-5,"obj":{"b":"x"},"nul":null,"big":4294967296})");
   EXPECT_EQ(root["state"].AsString(), "success");
   EXPECT_EQ(root["type"].AsInt(), 1);
@@ -22,8 +22,8 @@ TEST(JsonReader, ReadsStringsAndIntsByKey) {
 }
 
 TEST(JsonReader, MissingKeysAndOtherTypesFailTheRead) {
-  const JsonNode root =
-      JsonNode::Parse(R"({"s":"1","i":1,"f":1.5,"big":4294967296,"nul":null,"arr":[1],"obj":{}})");
+  const JsonValue root =
+      JsonValue::Parse(R"({"s":"1","i":1,"f":1.5,"big":4294967296,"nul":null,"arr":[1],"obj":{}})");
   const std::vector<std::pair<const char*, std::function<void()>>> reads = {
       {"missing key", [&] { (void)root["nope"]; }},
       {"int read as string", [&] { (void)root["i"].AsString(); }},
@@ -43,13 +43,13 @@ TEST(JsonReader, MissingKeysAndOtherTypesFailTheRead) {
 TEST(JsonReader, TextThatIsNotJsonFailsToParse) {
   for (const char* text : {"", "{", "{'a':1}", "{a:1}", "{\"a\":1}x", "abc"}) {
     SCOPED_TRACE(text);
-    EXPECT_THROW(JsonNode::Parse(text), JsonReadError);
+    EXPECT_THROW(JsonValue::Parse(text), JsonReadError);
   }
 }
 
 TEST(JsonReader, DeepNestingParsesWithoutExhaustingTheStack) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_NO_THROW(JsonNode::Parse(deep));
+  EXPECT_NO_THROW(JsonValue::Parse(deep));
 }
 
 }  // namespace

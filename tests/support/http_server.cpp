@@ -111,6 +111,9 @@ TestHttpServer::TestHttpServer() : impl_(std::make_unique<Impl>()) {
   };
   impl_->server.Get(".*", serve);
   impl_->server.Post(".*", serve);
+  // One request per connection: a client's idle kept-alive connection would
+  // otherwise hold Stop() for the keep-alive time-out.
+  impl_->server.set_keep_alive_max_count(1);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
   // The socket already listens: requests queue until the accept loop runs.

@@ -1,0 +1,275 @@
+#include "data/uhttp.h"
+
+#include <string_view>
+
+#include "data/game_data.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/image_codec.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "stage/events.h"
+
+// Read(FileName, Type, check, isResources, Path):
+//   isResources          image -> ReadResourcesImage, json -> ReadResourcesJSON
+//   check                cached ? read the cache : fetch from the web (and cache)
+//   !check, json         Path set ? GetWebTxt : GetLocalTxt
+//   !check, image        nothing
+//   any other Type       nothing
+
+const char* const UHttp::EVENT_HTTP_LOCDCOMPLTE = "http_locd_comleted";
+const char* const UHttp::EVENT_HTTP_ERROR = "http_locd_error";
+int UHttp::image = 1;
+int UHttp::json = 2;
+
+namespace {
+
+constexpr const char* kCacheFolder = "Resources";
+constexpr std::size_t kMaxFileName = 128;
+
+rw::FileStore* Files() {
+  return rw::GetServices().files;
+}
+
+// The transfer succeeded: no error and complete.
+bool Succeeded(const rw::HttpTransfer& t) {
+  return t.error().empty() && t.progress() >= 1.0f;
+}
+
+// "file://" + path, with each path segment percent-encoded.
+std::string FileUrl(const std::string& path) {
+  std::string out = "file://";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    out += rw::PercentEncode(path.substr(start, end - start));
+    if (end < path.size()) out.push_back('/');
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string CacheRelative(const std::string& fileName) {
+  return std::string(kCacheFolder) + "/" + fileName;
+}
+
+// Replaces the whole file at once, so a reader never sees half of it.
+bool WriteCacheFile(const std::string& fileName, std::string_view bytes) {
+  rw::FileStore* files = Files();
+  if (!files || !UHttp::IsPlainFileName(fileName) || !files->EnsureDataFolder(kCacheFolder))
+    return false;
+  return files->WriteDataFile(CacheRelative(fileName), bytes);
+}
+
+}  // namespace
+
+void UHttp::ResetStatics() {
+  image = 1;
+  json = 2;
+}
+
+bool UHttp::IsPlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxFileName || name == "." || name == "..") return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+void UHttp::Read(const std::string& FileName, int Type, bool check, bool isResources,
+                 const std::string& Path) {
+  if (Type != image && Type != json) return;
+  if (isResources) {
+    if (Type == image)
+      ReadResourcesImage(FileName);
+    else
+      ReadResourcesJSON(FileName);
+    return;
+  }
+  if (!check && Type == image) return;
+  // The name the file is cached under: FileName, or the URL's last segment
+  // for a text fetched without looking at the cache first.
+  const bool web_only = !check && !Path.empty();
+  const std::string cache_name = web_only ? GetFileName(WebUrl(Path, FileName, Type), 2) : FileName;
+  if (!IsPlainFileName(cache_name)) {
+    dispatch(EVENT_HTTP_ERROR);
+    return;
+  }
+  if (web_only) {
+    StartTask("GetWebTxt", GetWebTxt(Path, FileName));
+  } else if (!check) {
+    StartTask("GetLocalTxt", GetLocalTxt(FileName));
+  } else if (Type == image) {
+    if (CheckLocalFile(FileName))
+      StartTask("ReadLocalImage", ReadLocalImage(FileName));
+    else
+      StartTask("ReadWebImage", ReadWebImage(Path, FileName));
+  } else {
+    if (CheckLocalFile(FileName))
+      StartTask("GetLocalTxt", GetLocalTxt(FileName));
+    else
+      StartTask("GetWebTxt", GetWebTxt(Path, FileName));
+  }
+}
+
+bool UHttp::CheckLocalFile(const std::string& fileName) {
+  rw::FileStore* files = Files();
+  if (!files || !IsPlainFileName(fileName)) return false;
+  bool existed = false;
+  files->EnsureDataFolder(kCacheFolder, &existed);
+  return existed && files->DataFileExists(CacheRelative(fileName));
+}
+
+std::string UHttp::WebUrl(const std::string& Path, const std::string& FileName, int Type) const {
+  if (!Path.empty()) return Path + FileName;
+  if (FileName.find("http") == std::string::npos) {
+    if (Type == image) return GameData::ImageServiceHost + GameData::ImagesFilePath + FileName;
+    return GameData::TxtServiceHost + GameData::ConfigFilePath + FileName;
+  }
+  return FileName;
+}
+
+rw::Task UHttp::ReadWebImage(std::string Path, std::string FileName) {
+  rw::HttpClient* http = rw::GetServices().http;
+  if (!http) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  const rw::HttpTransferRef t = http->Get(WebUrl(Path, FileName, image), rw::HttpBody::Image);
+  co_await rw::TransferDone(t);
+  rw::Image picture;
+  if (!Succeeded(*t) || !rw::DecodeImage(t->text(), picture)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  if (!SaveImageToLocal(FileName, rw::EncodePng(picture))) {
+    rw::LogWarning("cache", "cannot write " + FileName + " to the cache folder");
+    co_return;
+  }
+  texture = rw::Engine::Current().textures().Add(std::move(picture), FileName);
+  dispatch(EVENT_HTTP_LOCDCOMPLTE);
+}
+
+rw::Task UHttp::ReadLocalImage(std::string fileName) {
+  rw::HttpClient* http = rw::GetServices().http;
+  rw::FileStore* files = Files();
+  if (!http || !files || !IsPlainFileName(fileName)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  files->EnsureDataFolder(kCacheFolder);
+  const rw::HttpTransferRef t =
+      http->Get(FileUrl(GetLocalDataPath() + fileName), rw::HttpBody::Image);
+  co_await rw::TransferDone(t);
+  rw::Image picture;
+  if (!Succeeded(*t) || !rw::DecodeImage(t->text(), picture)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  texture = rw::Engine::Current().textures().Add(std::move(picture), fileName);
+  dispatch(EVENT_HTTP_LOCDCOMPLTE);
+}
+
+rw::Task UHttp::GetWebTxt(std::string Path, std::string FileName) {
+  rw::HttpClient* http = rw::GetServices().http;
+  const std::string url = WebUrl(Path, FileName, json);
+  const std::string cache_name = GetFileName(url, 2);
+  if (!http || !IsPlainFileName(cache_name)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  const rw::HttpTransferRef t = http->Get(url, rw::HttpBody::Text);
+  co_await rw::TransferDone(t);
+  if (!Succeeded(*t)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  if (!SaveTxtToLocal(cache_name, t->text())) {
+    rw::LogWarning("cache", "cannot write " + cache_name + " to the cache folder");
+    co_return;
+  }
+  dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(t->text()));
+}
+
+rw::Task UHttp::GetLocalTxt(std::string fileName) {
+  rw::HttpClient* http = rw::GetServices().http;
+  rw::FileStore* files = Files();
+  if (!http || !files || !IsPlainFileName(fileName)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  files->EnsureDataFolder(kCacheFolder);
+  const rw::HttpTransferRef t =
+      http->Get(FileUrl(GetLocalDataPath() + fileName), rw::HttpBody::Text);
+  co_await rw::TransferDone(t);
+  if (!Succeeded(*t)) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(t->text()));
+}
+
+void UHttp::ReadResourcesImage(const std::string& Url) {
+  texture = 0;
+  rw::FileStore* files = Files();
+  const std::string name = GetFileName(Url, 1);
+  if (files && IsPlainFileName(name)) {
+    rw::Image picture;
+    const auto bytes = files->ReadAsset("resources/" + name + ".png");
+    if (bytes && rw::DecodeImage(*bytes, picture))
+      texture = rw::Engine::Current().textures().Add(std::move(picture), name);
+  }
+  // A missing built-in image still counts as loaded; the owner shows an empty texture.
+  dispatch(EVENT_HTTP_LOCDCOMPLTE);
+}
+
+void UHttp::ReadResourcesJSON(const std::string& Url) {
+  rw::FileStore* files = Files();
+  const std::string name = GetFileName(Url, 1);
+  std::string text;
+  if (files && IsPlainFileName(name)) {
+    for (const char* ext : {".json", ".txt"}) {
+      if (auto bytes = files->ReadAsset("resources/" + name + ext)) {
+        text = std::move(*bytes);
+        break;
+      }
+    }
+  }
+  dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(text));
+}
+
+bool UHttp::SaveImageToLocal(const std::string& fileName, const std::string& pngData) {
+  return WriteCacheFile(fileName, pngData);
+}
+
+bool UHttp::SaveTxtToLocal(const std::string& fileName, const std::string& txt) {
+  return WriteCacheFile(fileName, txt + "\n");
+}
+
+std::string UHttp::GetFileName(const std::string& Name, int Type) {
+  if (Type == 2) {
+    const std::size_t slash = Name.rfind('/');
+    return slash == std::string::npos ? Name : Name.substr(slash + 1);
+  }
+  if (Type == 1) {
+    const std::size_t dot = Name.rfind('.');
+    return dot == std::string::npos ? Name : Name.substr(0, dot);
+  }
+  return {};
+}
+
+std::string UHttp::GetLocalDataPath() {
+  rw::FileStore* files = Files();
+  if (!files) return {};
+  const std::string path = files->DataPath(kCacheFolder);
+  return path.empty() ? path : path + "/";
+}
+
+void UHttp::Dispose() {
+  texture = 0;
+  rw::Engine::Current().Destroy(gameObject());
+}
