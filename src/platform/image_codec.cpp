@@ -3,15 +3,9 @@
 #include <climits>
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace rw {
 namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::string*>(context);
-  out->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
 
 bool Fail(std::string* error, std::string why, Image& out) {
   out = Image{};
@@ -38,16 +32,6 @@ bool DecodeImage(std::string_view bytes, Image& out, std::string* error) {
   out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   stbi_image_free(pixels);
   return true;
-}
-
-std::string EncodePng(const Image& image) {
-  if (image.Empty() || image.rgba.size() != static_cast<std::size_t>(image.width) *
-                                                static_cast<std::size_t>(image.height) * 4)
-    return {};
-  std::string out;
-  stbi_write_png_to_func(&AppendBytes, &out, image.width, image.height, 4, image.rgba.data(),
-                         image.width * 4);
-  return out;
 }
 
 }  // namespace rw

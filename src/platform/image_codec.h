@@ -1,12 +1,13 @@
 #pragma once
-// PNG in and out of memory. Decoding also takes the other formats stb_image
-// reads (JPEG, BMP, GIF...), always giving 8-bit RGBA rows top to bottom.
+// Decoding downloaded PNG bytes with a bound on the picture's size, giving
+// 8-bit RGBA rows top to bottom. Encoding is platform/png.h's EncodePng.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/texture.h"
 
 namespace rw {
@@ -18,7 +19,5 @@ inline constexpr int kMaxImageSide = 4096;
 // Decodes bytes into out. On failure returns false, leaves out empty and,
 // when error is given, says why.
 bool DecodeImage(std::string_view bytes, Image& out, std::string* error = nullptr);
-// Encodes an RGBA image as PNG; empty for an empty or malformed image.
-std::string EncodePng(const Image& image);
 
 }  // namespace rw
