@@ -5,6 +5,7 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
+#include "sound/sound_base.h"
 
 int PageInterface::PopRateTime = 10000;
 int PageInterface::PopTuiTime = 10000;
@@ -24,11 +25,30 @@ void PageInterface::Dispose() {
   AdapteInterface::Dispose();
 }
 
-void PageInterface::MusicSelectHandle() {}
+void PageInterface::MusicSelectHandle() {
+  if (!Control || !Control->Music) return;
+  if (GameData::music) {
+    Control->Music->UnMute();
+  } else {
+    Control->Music->Mute();
+  }
+}
 
-void PageInterface::SoundSelectHandle() {}
+void PageInterface::SoundSelectHandle() {
+  if (!Control || !Control->Sound) return;
+  if (GameData::sound) {
+    Control->Sound->UnMute();
+  } else {
+    Control->Sound->Mute();
+  }
+}
+
+void PageInterface::PlayClick() {
+  if (Control && Control->Sound) Control->Sound->PlaySound(GameConfig::BubbleClip, 1, 0);
+}
 
 void PageInterface::FeedBackHandle() {
+  PlayClick();
   if (GameData::Platform == GameConfig::ANDROID) {
     if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
       bridge->ShowFeedBack();
@@ -39,6 +59,7 @@ void PageInterface::FeedBackHandle() {
 }
 
 void PageInterface::FaceBookHandle() {
+  PlayClick();
   if (GameData::Platform == GameConfig::ANDROID) {
     if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
       bridge->ShowFaceBook();

@@ -74,6 +74,10 @@ class PageInterface : public AdapteInterface {
   // the pressed button's name ("like", "nolike", "view", "close").
   void PopUpCloseHandle(const std::string& ButtonName);
 
+ protected:
+  // The click sound on the controller's sound player.
+  void PlayClick();
+
  private:
   // Instantiates the popup under the page and opens it with rows; false
   // when the popup could not be opened (then PopupObj stays null).

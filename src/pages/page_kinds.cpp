@@ -2,11 +2,23 @@
 
 #include "pages/page_interface.h"
 
+std::vector<PageKind>& PageKinds() {
+  static std::vector<PageKind> kinds;
+  return kinds;
+}
+
+void ResetPageKinds() {
+  PageKinds().clear();
+}
+
 bool InitPageKind(PageInterface& page, GameControl* game, int PAGE_INDEX, rw::TableRef Para) {
-  (void)page, (void)game, (void)PAGE_INDEX, (void)Para;
+  for (const PageKind& kind : PageKinds())
+    if (kind.init(page, game, PAGE_INDEX, Para)) return true;
   return false;
 }
 
 void DisposePageKind(PageInterface& page) {
+  for (const PageKind& kind : PageKinds())
+    if (kind.dispose(page)) return;
   page.PageInterface::Dispose();
 }

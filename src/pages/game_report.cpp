@@ -1,0 +1,186 @@
+// The --report output: one JSON object on standard output at exit.
+
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/game_data.h"
+#include "pages/game_control.h"
+#include "pages/game_scene.h"
+#include "pages/page_interface.h"
+#include "pages/popup_parts.h"
+#include "pages/run_report.h"
+#include "pages/windows_base.h"
+#include "platform/app.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/host.h"
+#include "platform/services.h"
+#include "sound/sound_base.h"
+#include "stage/game_button.h"
+
+std::optional<int> RunReport::last_score;
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Number(float v) {
+  std::ostringstream s;
+  s.precision(6);
+  s << v;
+  return s.str();
+}
+
+struct ButtonEntry {
+  std::string name;
+  float x = 0, y = 0;  // screen pixels
+};
+
+// The name a button is reported under: a popup button's ButtonName, else
+// the scene object's name (the field name in the layouts).
+std::string ButtonReportName(const rw::GameObject& object) {
+  if (const rw::GameObject* parent = object.parent()) {
+    if (auto* c = parent->GetBehaviour<wincenterbutton>()) return c->name();
+    if (auto* b = parent->GetBehaviour<winButtomButton>()) return b->name();
+  }
+  return object.name();
+}
+
+bool Clickable(const rw::GameObject& object) {
+  if (!object.activeInHierarchy() || object.IsDestroying()) return false;
+  if (const rw::Collider2D* c = object.collider2d()) return c->enabled;
+  if (const rw::BoxCollider3D* c = object.collider3d()) return c->enabled;
+  return false;
+}
+
+rw::Vec2 ColliderCentre(const rw::GameObject& object) {
+  rw::Vec2 offset;
+  if (const rw::Collider2D* c = object.collider2d()) {
+    std::visit([&](const auto& shape) { offset = shape.offset; }, c->shape);
+  } else if (const rw::BoxCollider3D* c3 = object.collider3d()) {
+    offset = c3->offset;
+  }
+  return object.WorldTransform().Apply(offset);
+}
+
+void CollectButtons(rw::Engine& engine, const rw::GameObject& root, std::vector<ButtonEntry>& out) {
+  if (root.GetBehaviour<GameButton>() && Clickable(root)) {
+    const rw::Vec2 c = ColliderCentre(root);
+    const rw::Vec3 px = engine.WorldToScreenPoint({c.x, c.y, 0});
+    out.push_back({ButtonReportName(root), px.x, px.y});
+  }
+  for (const rw::GameObject* child : root.children()) CollectButtons(engine, *child, out);
+}
+
+// The figure's head point on the shown page, design units, or null.
+std::string HeadReport(PageInterface* page) {
+  (void)page;
+  return "null";
+}
+
+// The banner's press area while it is shown, reported as "FlowAds".
+void BannerButtons(rw::Engine& engine, GameControl* control, std::vector<ButtonEntry>& out) {
+  (void)engine, (void)control, (void)out;
+}
+
+}  // namespace
+
+void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
+  if (!options.report) return;
+  GameControl* control = SceneController(engine);
+  PageInterface* page = control ? control->CurrentPage() : nullptr;
+
+  std::ostringstream j;
+  j << "{";
+  j << "\"page\":" << (page ? Quote(page->PageName) : std::string("null"));
+  j << ",\"last_score\":"
+    << (RunReport::last_score ? std::to_string(*RunReport::last_score) : "null");
+  int high = 0;
+  if (!GameData::HIGHSCORE.empty()) high = GameData::getHighScore(0);
+  j << ",\"high_score\":" << high;
+  j << ",\"net_available\":" << GameData::NetAvailable;
+  j << ",\"open_windows\":" << WindowsBase::GetWinNum();
+  j << ",\"head\":" << HeadReport(page);
+
+  j << ",\"host_commands\":[";
+  if (rw::NativeHost* host = rw::GetServices().host) {
+    bool first = true;
+    for (const rw::HostCommand& c : host->sent()) {
+      j << (first ? "" : ",") << "[" << Quote(c.first) << "," << Quote(c.second) << "]";
+      first = false;
+    }
+  }
+  j << "]";
+
+  // Sound ids by clip: 1 new record, 2 click, 3 game over, 4 shoot.
+  const std::map<std::string, int> ids{
+      {"new_record", 1}, {"bubble", 2}, {"game_over", 3}, {"shoot", 4}};
+  std::map<int, int> counts;
+  if (auto* device = dynamic_cast<rw::RecordingAudioDevice*>(rw::GetServices().audio)) {
+    const rw::SourceId source = control && control->Sound ? control->Sound->audio.id() : 0;
+    for (const rw::AudioEvent& e : device->events()) {
+      if (e.kind != rw::AudioEventKind::OneShot || e.source != source) continue;
+      auto it = ids.find(e.clip);
+      if (it != ids.end()) ++counts[it->second];
+    }
+  }
+  j << ",\"sounds\":{";
+  bool first = true;
+  for (const auto& [id, n] : counts) {
+    j << (first ? "" : ",") << Quote(std::to_string(id)) << ":" << n;
+    first = false;
+  }
+  j << "}";
+
+  std::vector<ButtonEntry> buttons;
+  if (page) CollectButtons(engine, *page->gameObject(), buttons);
+  if (rw::GameObject* camera = engine.main_camera()) CollectButtons(engine, *camera, buttons);
+  BannerButtons(engine, control, buttons);
+  j << ",\"buttons\":[";
+  first = true;
+  for (const ButtonEntry& b : buttons) {
+    j << (first ? "" : ",") << "{\"name\":" << Quote(b.name) << ",\"x\":" << Number(b.x)
+      << ",\"y\":" << Number(b.y) << "}";
+    first = false;
+  }
+  j << "]}";
+  std::cout << j.str() << std::endl;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// What the --report output needs to know beyond the scene itself: the score
+// of the last run that ended, which the play page hands over at game over.
+
+#include <optional>
+
+class RunReport {
+ public:
+  // The play page calls this once per run, when the run ends.
+  static void RunEnded(int score) { last_score = score; }
+  static std::optional<int> last_score;
+  static void ResetStatics() { last_score.reset(); }
+};
