@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,23 @@ TEST(AudioSourceNoDeviceTest, DoesNothingWithoutADevice) {
   source.SetMute(true);
   EXPECT_EQ(source.id(), 0);
   EXPECT_TRUE(source.mute());
+}
+
+TEST(AudioDeviceTest, SoundCardDeviceOpensOnSdlOrFallsBackToSilence) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own silent driver, with its audio thread
+  std::unique_ptr<AudioDevice> card = OpenAudioDevice(false);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(dynamic_cast<RecordingAudioDevice*>(card.get()), nullptr);
+  const SourceId s = card->CreateSource();
+  card->SetClip(s, SynthClip("music"), true, 0.5f);
+  card->Play(s);
+  card->PlayOneShot(s, SynthClip("bubble"), 1.0f);
+  card.reset();  // closes while the audio thread may be mixing
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::unique_ptr<AudioDevice> none = OpenAudioDevice(false);
+  EXPECT_NE(dynamic_cast<RecordingAudioDevice*>(none.get()), nullptr);
+  ::unsetenv("SDL_AUDIODRIVER");
+  EXPECT_NE(dynamic_cast<RecordingAudioDevice*>(OpenAudioDevice(true).get()), nullptr);
 }
 
 TEST(SynthTest, EveryClipIsAudibleBoundedAndStable) {
