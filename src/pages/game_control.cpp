@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bridge/android_interface.h"
+#include "bridge/flow_ads.h"
 #include "bridge/iphone_interface.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
@@ -17,6 +18,7 @@
 #include "stage/coordinate_system.h"
 #include "stage/events.h"
 #include "stage/interval_timer.h"
+#include "stage/screen_adaptation.h"
 
 int GameControl::MENU_INDEX = 1;
 int GameControl::MAIN_INDEX = 2;
@@ -267,10 +269,15 @@ int GameControl::LivePageCount() const {
   return count;
 }
 
-void GameControl::OnStartAdapters() {}
-
-rw::GameObject* GameControl::CameraSceneObject() const {
-  return gameObject()->engine().main_camera();
+void GameControl::OnStartAdapters() {
+  if (CameraObject) CameraObject->init();
+  if (FlowAdsObject) FlowAdsObject->Init();
 }
 
-void GameControl::HideBanner() {}
+rw::GameObject* GameControl::CameraSceneObject() const {
+  return CameraObject ? CameraObject->gameObject() : gameObject()->engine().main_camera();
+}
+
+void GameControl::HideBanner() {
+  if (FlowAdsObject) FlowAdsObject->HideFlowAds();
+}

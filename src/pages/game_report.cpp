@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "bridge/flow_ads.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
@@ -118,7 +119,13 @@ std::string HeadReport(PageInterface* page) {
 
 // The banner's press area while it is shown, reported as "FlowAds".
 void BannerButtons(rw::Engine& engine, GameControl* control, std::vector<ButtonEntry>& out) {
-  (void)engine, (void)control, (void)out;
+  FlowAds* banner = control ? control->FlowAdsObject : nullptr;
+  if (!banner || !banner->IsShown() || !banner->ImageButton) return;
+  const rw::GameObject& object = *banner->ImageButton->gameObject();
+  if (!Clickable(object)) return;
+  const rw::Vec2 c = ColliderCentre(object);
+  const rw::Vec3 px = engine.WorldToScreenPoint({c.x, c.y, 0});
+  out.push_back({"FlowAds", px.x, px.y});
 }
 
 }  // namespace

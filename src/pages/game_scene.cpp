@@ -1,11 +1,14 @@
 #include "pages/game_scene.h"
 
 #include "bridge/bridge_templates.h"
+#include "bridge/flow_ads.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
+#include "pages/run_report.h"
+#include "pages/scene_assets.h"
 #include "pages/window_templates.h"
 #include "pages/windows_base.h"
 #include "platform/app.h"
@@ -16,6 +19,7 @@
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"
 #include "stage/interval_timer.h"
+#include "stage/screen_adaptation.h"
 
 namespace {
 
@@ -27,6 +31,8 @@ void ResetGameStatics() {
   WindowsBase::ResetStatics();
   IntervalTimer::ResetStatics();
   CoordinateSystem::ResetStatics();
+  ScreenAdaptation::ResetStatics();
+  RunReport::ResetStatics();
 }
 
 void RegisterTemplates(rw::Engine& engine) {
@@ -35,12 +41,25 @@ void RegisterTemplates(rw::Engine& engine) {
   RegisterWindowTemplates(engine);
 }
 
-rw::GameObject* MakeCamera(rw::Engine& engine) {
+ScreenAdaptation* MakeCamera(rw::Engine& engine) {
   rw::GameObject* camera = engine.CreateObject("Main Camera");
   camera->AddCamera();
   camera->SetPosition({0, 0, -10});
   engine.SetMainCamera(camera);
-  return camera;
+  return camera->AddBehaviour<ScreenAdaptation>();
+}
+
+// The banner from assets/banner.json: the root carries FlowAds, "Image"
+// shows the icon and takes the presses.
+FlowAds* MakeBanner(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("banner.json");
+  RequireChild(node, "Image");
+  rw::GameObject* object = BuildSceneNode(engine, node, nullptr);
+  auto* banner = object->AddBehaviour<FlowAds>();
+  banner->Image = object->FindDescendant("Image");
+  banner->ImageButton = ButtonNamed(object, "Image");
+  if (!banner->ImageButton) node.Fail("the banner's \"Image\" needs a \"button\"");
+  return banner;
 }
 
 }  // namespace
@@ -48,12 +67,15 @@ rw::GameObject* MakeCamera(rw::Engine& engine) {
 void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   (void)options;
   ResetGameStatics();
+  ScreenAdaptation* camera = nullptr;
+  FlowAds* banner = nullptr;
   try {
     RegisterTemplates(engine);
+    camera = MakeCamera(engine);
+    banner = MakeBanner(engine);
   } catch (const rw::AssetError& e) {
     rw::Fatal(rw::kExitUsage, e.what());
   }
-  MakeCamera(engine);
 
   rw::GameObject* sound_object = engine.CreateObject("Sound");
   auto* sound = sound_object->AddBehaviour<SoundManage>();
@@ -66,6 +88,9 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   auto* control = control_object->AddBehaviour<GameControl>();
   control->Sound = sound;
   control->Music = music;
+  control->CameraObject = camera;
+  control->FlowAdsObject = banner;
+  banner->Control = control;
 }
 
 GameControl* SceneController(rw::Engine& engine) {

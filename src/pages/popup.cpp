@@ -110,9 +110,16 @@ std::vector<poppara> TuijianPopupRows() {
 }
 
 void Popup::InitOtherPart(rw::GameObject& part, const rw::TableRef& para) {
-  (void)part, (void)para;
+  if (auto* image = part.GetBehaviour<winImageload>()) {
+    image->Popup_Root = this;
+    image->init(para);
+  }
 }
 
 void Popup::DisposeOtherPart(rw::GameObject& part) {
-  part.engine().Destroy(&part);
+  if (auto* image = part.GetBehaviour<winImageload>()) {
+    image->Dispose();
+  } else {
+    part.engine().Destroy(&part);
+  }
 }

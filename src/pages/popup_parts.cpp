@@ -1,5 +1,7 @@
 #include "pages/popup_parts.h"
 
+#include "data/game_data.h"
+#include "data/uhttp.h"
 #include "pages/popup.h"
 #include "platform/engine.h"
 #include "stage/events.h"
@@ -82,6 +84,36 @@ void winButtomButton::ButtonHandle() {
 }
 
 void winButtomButton::Dispose() {
+  Popup_Root = nullptr;
+  gameObject()->engine().Destroy(gameObject());
+}
+
+void winImageload::init(const rw::TableRef& para) {
+  (void)para;
+  rw::GameObject* loader = gameObject()->engine().Instantiate(UHttp_link, gameObject());
+  Http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
+  if (!Http) return;
+  Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
+                         EventHandlerFunction(this, &winImageload::loadCompletedHandle));
+  Http->addEventListener(UHttp::EVENT_HTTP_ERROR,
+                         EventHandlerFunction(this, &winImageload::loadErrorHandle));
+  Http->Read(GameData::tujian_icon + ".png", UHttp::image, true, false,
+             GameData::ImageServiceHost + GameData::image_Path);
+}
+
+void winImageload::loadCompletedHandle() {
+  if (!Images || !Http) return;
+  if (rw::SpriteRenderer* r = Images->renderer()) {
+    r->sorting_layer = "Popup";
+    r->sorting_order = 1;
+    r->texture = Http->texture;
+    r->color = {1, 1, 1, 1};
+  }
+}
+
+void winImageload::Dispose() {
+  if (Http) Http->Dispose();
+  Http = nullptr;
   Popup_Root = nullptr;
   gameObject()->engine().Destroy(gameObject());
 }

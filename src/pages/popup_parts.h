@@ -12,6 +12,7 @@
 
 class GameButton;
 class Popup;
+class UHttp;
 
 // What every part shares: its stacked height and the image it made.
 class PopPart : public rw::Behaviour {
@@ -75,4 +76,20 @@ class winButtomButton : public PopPart {
 
  private:
   std::string ButtonName;
+};
+
+// Downloaded image: the recommended app's icon, from the local cache or
+// the web server. A failed load leaves the part blank.
+class winImageload : public PopPart {
+ public:
+  winImageload() { height = 80; }
+  Popup* Popup_Root = nullptr;
+  std::string UHttp_link = "UHttp";
+  UHttp* Http = nullptr;
+  // The object whose renderer shows the icon.
+  rw::GameObject* Images = nullptr;
+  void init(const rw::TableRef& para);
+  void loadCompletedHandle();
+  void loadErrorHandle() {}
+  void Dispose();
 };

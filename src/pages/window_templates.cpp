@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/uhttp.h"
 #include "pages/pausewin.h"
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
@@ -76,6 +77,8 @@ void RegisterPopup(rw::Engine& engine) {
   RegisterPart<wintopMess>(engine, parts, "wintopMess", "message");
   RegisterPart<wincenterbutton>(engine, parts, "wincenterbutton", "title");
   RegisterPart<winButtomButton>(engine, parts, "winButtomButton", "title");
+  RegisterPart<winImageload>(engine, parts, "winImageload", "none");
+  RequireChild(parts.RequireObject("winImageload"), "Images");
   for (const char* button : {"wincenterbutton", "winButtomButton"})
     RequireChild(parts.RequireObject(button), "ButtonBG");
   const rw::AssetNode root = node.RequireObject("root");
@@ -93,6 +96,11 @@ void RegisterWindowTemplates(rw::Engine& engine) {
   RegisterPauseWindow(engine);
   RegisterRecordWindow(engine);
   RegisterPopup(engine);
+  engine.templates().Register("UHttp", [](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = e.CreateObject("UHttp", parent);
+    o->AddBehaviour<UHttp>();
+    return o;
+  });
   engine.templates().Register("Timer", [](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = e.CreateObject("Timer", parent);
     o->AddBehaviour<IntervalTimer>();
