@@ -20,9 +20,17 @@ using test::RecordedRequest;
 using test::TestHttpServer;
 using test::TestReply;
 
+// Transfers that must finish get room even on a slow, loaded machine (a
+// sanitizer build moves 10 MiB slowly); only a stall is cut short.
 HttpLimits ShortLimits() {
   HttpLimits l;
-  l.connect_timeout_seconds = 1;
+  l.connect_timeout_seconds = 2;
+  l.transfer_timeout_seconds = 20;
+  return l;
+}
+
+HttpLimits StallLimits() {
+  HttpLimits l = ShortLimits();
   l.transfer_timeout_seconds = 1;
   return l;
 }
@@ -85,7 +93,7 @@ TEST(HttpTransfers, EveryFailureEndsWithAnErrorText) {
     SCOPED_TRACE(c.name);
     TestHttpServer server;
     server.Route("/f", [&](const RecordedRequest&) { return c.reply; });
-    CurlHttpClient client(ShortLimits());
+    CurlHttpClient client(c.reply.stall ? StallLimits() : ShortLimits());
     auto t = client.Get(c.refuse ? test::RefusingUrl() + "/f" : server.url() + "/f", c.kind);
     ASSERT_TRUE(test::WaitForTransfer(client, t));
     EXPECT_NE(t->error(), "");

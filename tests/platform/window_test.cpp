@@ -10,6 +10,10 @@
 #include "platform/png.h"
 #include "platform/render_software.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rw {
 namespace {
 
@@ -47,7 +51,14 @@ TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame
     frames = engine.frame_count();
     expected = SoftwareRenderer(800, 480).Capture(engine);
   };
-  ASSERT_EQ(RunWindow(options, hooks), 0);
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's video driver loads system libraries that keep allocations past
+    // their unloading; they are not ours to free.
+    __lsan::ScopedDisabler system_libraries;
+#endif
+    ASSERT_EQ(RunWindow(options, hooks), 0);
+  }
   EXPECT_GE(seconds, 0.4);
   // Paced by time: never faster than 60 frames a second (a slow machine gives fewer).
   EXPECT_LE(frames, static_cast<std::uint64_t>(seconds * 60) + 2);
