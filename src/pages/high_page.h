@@ -1,0 +1,31 @@
+#pragma once
+// HighPage: the high-score page (index 4). Shows the stored best score of
+// the current score mode with a digit row; buttons: menu, play,
+// leaderboard; an idle figure falls in from above the right of the screen.
+
+#include "pages/idle_page.h"
+#include "platform/value.h"
+
+class GameScoreScript;
+
+class HighPage : public IdlePage {
+ public:
+  void Start() override;
+  void Adaptation();
+  // Once: the best score, prompt, banner at design (450, 40), figure at
+  // (550, -50), buttons.
+  void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
+  void Dispose();
+
+  void MenuHandle();
+  void PlayHandle();
+  void RankHandle();
+  // Bound to no button of the layout.
+  void MoreHandle();
+
+  GameButton* Menu = nullptr;
+  GameButton* Play = nullptr;
+  GameButton* Rank = nullptr;
+  // The digit row of the best score.
+  GameScoreScript* HighNum = nullptr;
+};

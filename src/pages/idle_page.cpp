@@ -1,0 +1,90 @@
+#include "pages/idle_page.h"
+
+#include "bridge/flow_ads.h"
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "pages/game_control.h"
+#include "platform/engine.h"
+#include "play/human.h"
+#include "play/point.h"
+#include "play/vec.h"
+#include "sound/sound_base.h"
+#include "stage/coordinate_system.h"
+#include "stage/game_button.h"
+#include "stage/screen_adaptation.h"
+
+IdlePage::IdlePage() {
+  OnMessage("DrawsUpdate", [this](const rw::Value&) { DrawsUpdate(); });
+}
+
+void IdlePage::Click() {
+  if (Control && Control->Sound) Control->Sound->PlaySound(GameConfig::BubbleClip, 1, 0);
+}
+
+void IdlePage::ShowPromptAndBanner(float banner_x, float banner_y) {
+  if (gameObject()->engine().RandomRange(0, 10) < 5)
+    ShowPopUpRate(false);
+  else
+    showTuijianApp(false);
+  if (Control && Control->FlowAdsObject) Control->FlowAdsObject->ShowFlowAds(banner_x, banner_y);
+}
+
+void IdlePage::HidePromotionButtons(GameButton* feedback, GameButton* facebook) {
+  if (GameData::IsDebug) GameData::InAdShow = 1;
+  if (GameData::InAdShow != 0) return;
+  for (GameButton* b : {feedback, facebook})
+    if (b) b->gameObject()->SetActive(false);
+}
+
+void IdlePage::StartFigure(float offset_x, float offset_y) {
+  areas_ary = areas;
+  rw::GameObject* o = gameObject()->engine().Instantiate(Human_link, gameObject());
+  human = o ? o->GetBehaviour<Human>() : nullptr;
+  if (human) {
+    human->init();
+    human->trans(Vec(offset_x, offset_y));
+  }
+  ScreenAdaptation::CanDraw = true;
+  onEnterFrame("DrawsUpdate", nullptr);
+}
+
+void IdlePage::DrawsUpdate() {
+  if (!human || !ScreenAdaptation::CanDraw) return;
+  rw::Engine& engine = gameObject()->engine();
+  human->hitTest(nullptr, areas_ary ? &*areas_ary : nullptr);
+  human->update();
+  if (_MouseState == 0) {
+    _MouseState = 1;
+    const rw::PointerState& pointer = engine.pointer();
+    const rw::Vec3 w = engine.ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    Human::xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
+    Human::ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
+    human->fire();
+    if (Control && Control->Sound) Control->Sound->PlaySound(GameConfig::ShootClip, 1, 0);
+  }
+  CheckHumanLife();
+}
+
+void IdlePage::CheckHumanLife() {
+  if (!human || !(human->GetHumanPos().y() > 500)) return;
+  human->Dispose();
+  human = nullptr;
+  RemoveEnterFrame();
+}
+
+void IdlePage::draw() {
+  if (human) human->draw();
+}
+
+void IdlePage::LateUpdate() {
+  if (human) human->draw2();
+}
+
+void IdlePage::DisposeFigure() {
+  ScreenAdaptation::Page = nullptr;
+  if (human) {
+    human->Dispose();
+    human = nullptr;
+  }
+  areas_ary.reset();
+}

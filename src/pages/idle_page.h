@@ -1,0 +1,71 @@
+#pragma once
+// IdlePage: what the menu, game-over and high-score pages share. Each
+// drops an idle stick figure into the top of the screen once it has slid
+// in and lets the player swing it about: every released touch fires a rope
+// at the released point. The figure swings on the page's collision areas
+// until it falls out of the bottom (design y 500), after which the page
+// shows no figure. Nothing here is virtual; the page kinds declare their own
+// OnInit and Dispose and call these parts.
+
+#include <optional>
+#include <string>
+
+#include "pages/page_interface.h"
+#include "play/line.h"
+
+class GameButton;
+class Human;
+
+class IdlePage : public PageInterface {
+ public:
+  IdlePage();
+
+  // One step of the idle figure (named message "DrawsUpdate").
+  void DrawsUpdate();
+  // Removes the figure once its head is below design y 500.
+  void CheckHumanLife();
+  // The line pass: the figure's limbs and ropes, if there is a figure.
+  void draw();
+  // Late per-frame step: the head image onto the head point.
+  void LateUpdate() override;
+
+  // --- Template values (set by the page template)
+  std::string Human_link = "Human";
+  // The page's collision areas for the figure and its ropes.
+  SceneObjectList areas;
+
+  // The idle figure; null before OnInit and once it has fallen out.
+  Human* human = nullptr;
+
+ protected:
+  // Plays the click sound.
+  void Click();
+  // OnInit's middle part: one of the two prompts (each with its own
+  // conditions), then the banner at design (banner_x, banner_y).
+  void ShowPromptAndBanner(float banner_x, float banner_y);
+  // Deactivates the feedback and Facebook buttons when in-app promotion is
+  // off (forced on in debug builds).
+  static void HidePromotionButtons(GameButton* feedback, GameButton* facebook);
+  // Listens for "mouse_up" on button (when present) with handler.
+  template <class Page>
+  void Listen(GameButton* button, void (Page::*handler)());
+  // OnInit's figure part: copies the areas, makes the figure shifted by
+  // (offset_x, offset_y) design units, allows drawing and starts the step.
+  void StartFigure(float offset_x, float offset_y);
+  // Dispose's part: clears the line pass's page and disposes the figure.
+  void DisposeFigure();
+
+  // The same areas as a list; made by StartFigure, gone after Dispose.
+  std::optional<SceneObjectList> areas_ary;
+};
+
+#include "stage/event_handler.h"
+#include "stage/events.h"
+#include "stage/game_button.h"
+
+template <class Page>
+void IdlePage::Listen(GameButton* button, void (Page::*handler)()) {
+  if (button)
+    button->addEventListener(Event::EVENT_MOUSE_UP,
+                             EventHandlerFunction(static_cast<Page*>(this), handler));
+}

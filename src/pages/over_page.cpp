@@ -1,0 +1,58 @@
+#include "pages/over_page.h"
+
+#include "data/game_data.h"
+#include "pages/game_control.h"
+#include "stage/screen_adaptation.h"
+
+void OverPage::Start() {
+  Adaptation();
+}
+
+void OverPage::Adaptation() {
+  AdapteInterface::Adaptation();
+  HidePromotionButtons(FeedBackBtn, FaceBookBtn);
+}
+
+void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
+  if (init) return;
+  init = true;
+  PageName = "OverPage";
+  PageInterface::OnInit(game, PAGE_INDEX_);
+  ScreenAdaptation::Page = this;
+  Listen<PageInterface>(FeedBackBtn, &PageInterface::FeedBackHandle);
+  Listen<PageInterface>(FaceBookBtn, &PageInterface::FaceBookHandle);
+  ShowPromptAndBanner(410, 40);
+  StartFigure(450, -50);
+  Listen<OverPage>(Menu, &OverPage::MenuHandle);
+  Listen<OverPage>(Play, &OverPage::PlayHandle);
+  Listen<OverPage>(Rank, &OverPage::RankHandle);
+  if (Para) {
+    const rw::Value* ad = Para->Find("Ad");
+    if (ad && ad->IsInt() && ad->AsInt() == 1) GameData::ShowInterstitial();
+  }
+}
+
+void OverPage::Dispose() {
+  DisposeFigure();
+  PageInterface::Dispose();
+}
+
+void OverPage::MenuHandle() {
+  Click();
+  if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
+}
+
+void OverPage::PlayHandle() {
+  Click();
+  if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
+}
+
+void OverPage::RankHandle() {
+  Click();
+  GameData::ShowLeaderBoard();
+}
+
+void OverPage::MoreHandle() {
+  Click();
+  GameData::ShowMoreGame();
+}

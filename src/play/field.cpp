@@ -1,0 +1,6 @@
+#include "play/field.h"
+
+void Field::Dispose() {
+  areas.clear();
+  Sprite::Dispose();
+}

@@ -1,0 +1,249 @@
+#include "play/play_templates.h"
+
+#include <string>
+#include <vector>
+
+#include "pages/high_page.h"
+#include "pages/menu_page.h"
+#include "pages/over_page.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/text.h"
+#include "play/field.h"
+#include "play/main_page.h"
+#include "play/sandbox.h"
+#include "score/digit_templates.h"
+#include "score/game_score.h"
+#include "score/game_score_script.h"
+#include "stage/game_button.h"
+#include "stage/screen_adaptation.h"
+
+namespace {
+
+// The texture of a caption, rendered once per text and height.
+rw::TextureId CaptionTexture(rw::Engine& engine, const std::string& text, int pixel_height,
+                             rw::Color color) {
+  const std::string name = "caption:" + std::to_string(pixel_height) + ":" + text;
+  if (rw::TextureId id = engine.textures().Find(name)) return id;
+  rw::TextStyle style;
+  style.pixel_height = static_cast<float>(pixel_height);
+  style.color = color;
+  style.outline = {0.1f, 0.12f, 0.2f, 1};
+  style.outline_px = pixel_height / 12;
+  return engine.textures().Add(rw::RenderText(text, style), name);
+}
+
+// Values a node may carry beyond BuildTree's own, applied to the object
+// BuildTree made from it (children in the same order):
+//   "caption": { "text": "Play", "height": 28, "color": "#ffffff" }  text on top, design units
+//   "button":  { "onceClick": false, "Anim_type": 0 }                 a GameButton
+void ApplyExtras(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* object) {
+  if (node.Has("caption")) {
+    const rw::AssetNode c = node.RequireObject("caption");
+    const float height = c.Float("height", 28);
+    const rw::TextureId tex =
+        CaptionTexture(engine, c.RequireString("text"), static_cast<int>(height * 2),
+                       c.ColorOf("color", {1, 1, 1, 1}));
+    const rw::Image* image = engine.textures().Get(tex);
+    rw::GameObject* text = engine.CreateObject("caption", object);
+    rw::SpriteRenderer& r = text->AddRenderer();
+    r.texture = tex;
+    const float aspect = image && image->height > 0
+                             ? static_cast<float>(image->width) / static_cast<float>(image->height)
+                             : 1.0f;
+    r.size = {height * aspect / 100, height / 100};
+    r.sorting_layer = object->renderer() ? object->renderer()->sorting_layer : "UI";
+    r.sorting_order = (object->renderer() ? object->renderer()->sorting_order : 0) + 1;
+  }
+  if (node.Has("button")) {
+    const rw::AssetNode b = node.RequireObject("button");
+    GameButton* button = object->AddBehaviour<GameButton>();
+    button->onceClick = b.Bool("onceClick", false);
+    button->Anim_type = b.Int("Anim_type", 0);
+    button->ButtonWait = b.Bool("ButtonWait", false);
+    button->ButtonWaitTime = b.Float("ButtonWaitTime", 1);
+  }
+  if (node.Has("children")) {
+    const rw::AssetNode children = node.RequireArray("children");
+    // BuildTree made exactly these children, in this order; captions come after them.
+    for (std::size_t i = 0; i < children.size(); ++i)
+      ApplyExtras(engine, children.at(i), object->children()[i]);
+  }
+}
+
+// BuildTree plus the extras above.
+rw::GameObject* Build(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* parent) {
+  rw::GameObject* o = rw::BuildTree(engine, node, parent);
+  ApplyExtras(engine, node, o);
+  return o;
+}
+
+// The objects named in node[key] (names of descendants of root), in order.
+SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
+                           const rw::GameObject* root) {
+  SceneObjectList areas;
+  for (const std::string& name : node.Strings(key))
+    if (rw::GameObject* a = root->FindDescendant(name)) areas.push_back(a->ref());
+  return areas;
+}
+
+// Whether the description holds a descendant named name (with a collider when asked).
+bool DescribesChild(const rw::AssetNode& node, const std::string& name, bool collider) {
+  if (!node.Has("children")) return false;
+  const rw::AssetNode children = node.RequireArray("children");
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const rw::AssetNode c = children.at(i);
+    if (c.String("name", "node") == name && (!collider || c.Has("collider"))) return true;
+    if (DescribesChild(c, name, collider)) return true;
+  }
+  return false;
+}
+
+// Checks a file once, at registration: every name in needed is a
+// descendant, every entry of "areas" one with a collider.
+void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& needed) {
+  for (const std::string& name : needed)
+    if (!DescribesChild(node, name, false)) node.Fail("no child named '" + name + "'");
+  for (const std::string& name : node.Strings("areas"))
+    if (!DescribesChild(node, name, true))
+      node["areas"].Fail("no child named '" + name + "' with a collider");
+}
+
+GameButton* ButtonNamed(const rw::GameObject* root, const std::string& name) {
+  rw::GameObject* o = root->FindDescendant(name);
+  return o ? o->GetBehaviour<GameButton>() : nullptr;
+}
+
+void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
+  const std::string name = node.RequireString("name");
+  RequireChildren(node, {});
+  engine.templates().Register(name, [node](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = Build(e, node, parent);
+    Field* f = o->AddBehaviour<Field>();
+    f->areas = NamedAreas(node, "areas", o);
+    return o;
+  });
+}
+
+void RegisterMainPage(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("pages/main_page.json");
+  const rw::AssetNode segments = node.RequireArray("fields");
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const rw::AssetNode segment = rw::LoadAsset(segments.at(i).AsString());
+    RegisterSegment(engine, segment);
+    fields.push_back(segment.RequireString("name"));
+  }
+  const int max_field = node.Int("max_field", 24);
+  if (max_field < 1 || static_cast<int>(fields.size()) != max_field)
+    node["fields"].Fail("expected exactly max_field (" + std::to_string(max_field) +
+                        ") segment files");
+  engine.templates().Register(
+      "MainPage", [node, fields, max_field](rw::Engine& e, rw::GameObject* parent) {
+        rw::GameObject* o = Build(e, node, parent);
+        MainPage* page = o->AddBehaviour<MainPage>();
+        page->fields = fields;
+        page->max_field = max_field;
+        page->Human_link = node.String("Human_link", page->Human_link);
+        page->Pausewin_link = node.String("Pausewin_link", page->Pausewin_link);
+        page->GameScore_link = node.String("GameScore_link", page->GameScore_link);
+        page->Gamepause_link = node.String("Gamepause_link", page->Gamepause_link);
+        page->record_link = node.String("record_link", page->record_link);
+        page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
+        return o;
+      });
+}
+
+void RegisterScoreDisplay(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
+  const rw::AssetNode row = node.RequireObject("row");
+  engine.templates().Register("GameScore", [node, row](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = Build(e, node, parent);
+    GameScore* score = o->AddBehaviour<GameScore>();
+    GameScoreScript* num = MakeDigitRow(e, o, "Num");
+    num->wei = row.Int("wei", 6);
+    num->align = row.String("align", "right");
+    num->numWidth = row.Float("numWidth", 30) / 100;
+    num->Sale = row.Float("Sale", 1);
+    num->SortName = row.String("SortName", "");
+    num->SortId = row.Int("SortId", 0);
+    num->showAll = row.Bool("showAll", false);
+    score->Num = num;
+    return o;
+  });
+}
+
+void RegisterPauseButton(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/gamepause.json");
+  if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
+  engine.templates().Register(
+      node.String("name", "Gamepause"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return Build(e, node, parent); });
+}
+
+// The three idle-figure pages: layout, areas and buttons by name.
+template <class Page>
+void RegisterIdlePage(rw::Engine& engine, const std::string& file,
+                      const std::vector<std::string>& buttons,
+                      void (*bind)(Page&, const rw::GameObject*, const rw::AssetNode&)) {
+  const rw::AssetNode node = rw::LoadAsset(file);
+  RequireChildren(node, buttons);
+  engine.templates().Register(node.RequireString("name"),
+                              [node, bind](rw::Engine& e, rw::GameObject* parent) {
+                                rw::GameObject* o = Build(e, node, parent);
+                                Page* page = o->AddBehaviour<Page>();
+                                page->Human_link = node.String("Human_link", page->Human_link);
+                                page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
+                                page->areas = NamedAreas(node, "areas", o);
+                                bind(*page, o, node);
+                                return o;
+                              });
+}
+
+}  // namespace
+
+void RegisterPlayTemplates(rw::Engine& engine) {
+  RegisterFigureTemplates(engine);
+  RegisterDigitTemplates(engine);
+  RegisterMainPage(engine);
+  RegisterScoreDisplay(engine);
+  RegisterPauseButton(engine);
+  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
+                             {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
+                             [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+                               p.Go = ButtonNamed(o, "Go");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.High = ButtonNamed(o, "High");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                             });
+  RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
+                             {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn"},
+                             [](OverPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+                               p.Menu = ButtonNamed(o, "Menu");
+                               p.Play = ButtonNamed(o, "Play");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                             });
+  RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
+                             [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+                               p.Menu = ButtonNamed(o, "Menu");
+                               p.Play = ButtonNamed(o, "Play");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               const rw::AssetNode row = node.RequireObject("HighNum");
+                               GameScoreScript* num =
+                                   MakeDigitRow(o->engine(), o->FindDescendant("HighNum"), "Num");
+                               num->wei = row.Int("wei", 6);
+                               num->align = row.String("align", "center");
+                               num->numWidth = row.Float("numWidth", 40) / 100;
+                               num->Sale = row.Float("Sale", 1);
+                               num->SortName = row.String("SortName", "");
+                               num->SortId = row.Int("SortId", 0);
+                               p.HighNum = num;
+                             });
+  ScreenAdaptation::AddPageKind<MenuPage>();
+  ScreenAdaptation::AddPageKind<MainPage>();
+  ScreenAdaptation::AddPageKind<OverPage>();
+  ScreenAdaptation::AddPageKind<HighPage>();
+}
