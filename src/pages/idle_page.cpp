@@ -1,6 +1,5 @@
 #include "pages/idle_page.h"
 
-#include "bridge/flow_ads.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
@@ -26,7 +25,7 @@ void IdlePage::ShowPromptAndBanner(float banner_x, float banner_y) {
     ShowPopUpRate(false);
   else
     showTuijianApp(false);
-  if (Control && Control->FlowAdsObject) Control->FlowAdsObject->ShowFlowAds(banner_x, banner_y);
+  (void)banner_x, (void)banner_y;  // BANNER-PENDING
 }
 
 void IdlePage::HidePromotionButtons(GameButton* feedback, GameButton* facebook) {

@@ -149,10 +149,15 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
     Fields_InAry.pop_back();
   }
   GameData::ShowAd();
-  rw::TableRef Para = rw::ParamTable::Make();
-  if (field_index > 5 && engine.RandomRange(0, 10) > 5) Para->Set("Ad", 1);
+  rw::TableRef Para = GameOverPara();
   if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
   Play(Control, GameConfig::GameOverClip);
+}
+
+rw::TableRef MainPage::GameOverPara() {
+  rw::TableRef Para = rw::ParamTable::Make();
+  if (field_index > 5 && gameObject()->engine().RandomRange(0, 10) > 5) Para->Set("Ad", 1);
+  return Para;
 }
 
 void MainPage::LateUpdate() {

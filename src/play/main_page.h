@@ -52,6 +52,10 @@ class MainPage : public PageInterface {
   // design units left of the screen centre c_x.
   void CheckHumanLife(float c_x, const Point& v);
   void initGame();
+  // The table handed to the game-over page at the end of a run: "Ad" = 1
+  // when the segment placed last has an index above 5 and a draw from the
+  // engine's range [0, 10) is above 5 (4 times in 10).
+  rw::TableRef GameOverPara();
 
   // --- Pause and new record
   // Pause button released: opens the pause window unless it is open.
