@@ -13,6 +13,7 @@
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
+#include "pages/idle_page.h"
 #include "pages/page_interface.h"
 #include "pages/popup_parts.h"
 #include "pages/run_report.h"
@@ -22,6 +23,9 @@
 #include "platform/engine.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "play/human.h"
+#include "play/main_page.h"
+#include "play/point.h"
 #include "sound/sound_base.h"
 #include "stage/game_button.h"
 
@@ -113,8 +117,14 @@ void CollectButtons(rw::Engine& engine, const rw::GameObject& root, std::vector<
 
 // The figure's head point on the shown page, design units, or null.
 std::string HeadReport(PageInterface* page) {
-  (void)page;
-  return "null";
+  Human* human = nullptr;
+  if (auto* play = dynamic_cast<MainPage*>(page)) human = play->human;
+  if (auto* idle = dynamic_cast<IdlePage*>(page)) human = idle->human;
+  if (!human) return "null";
+  const Point head = human->GetHumanPos();
+  std::ostringstream out;
+  out << "{\"x\":" << head.x() << ",\"y\":" << head.y() << "}";
+  return out.str();
 }
 
 // The banner's press area while it is shown, reported as "FlowAds".

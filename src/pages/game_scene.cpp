@@ -15,6 +15,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/fatal.h"
+#include "play/play_templates.h"
 #include "score/digit_templates.h"
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"
@@ -39,6 +40,7 @@ void RegisterTemplates(rw::Engine& engine) {
   RegisterBridgeTemplates(engine.templates());
   RegisterDigitTemplates(engine);
   RegisterWindowTemplates(engine);
+  RegisterPlayTemplates(engine);
 }
 
 ScreenAdaptation* MakeCamera(rw::Engine& engine) {

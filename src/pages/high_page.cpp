@@ -37,21 +37,21 @@ void HighPage::Dispose() {
 }
 
 void HighPage::MenuHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
 }
 
 void HighPage::PlayHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
 }
 
 void HighPage::RankHandle() {
-  Click();
+  PlayClick();
   GameData::ShowLeaderBoard();
 }
 
 void HighPage::MoreHandle() {
-  Click();
+  PlayClick();
   GameData::ShowMoreGame();
 }

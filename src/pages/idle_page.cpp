@@ -1,5 +1,6 @@
 #include "pages/idle_page.h"
 
+#include "bridge/flow_ads.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
@@ -16,16 +17,12 @@ IdlePage::IdlePage() {
   OnMessage("DrawsUpdate", [this](const rw::Value&) { DrawsUpdate(); });
 }
 
-void IdlePage::Click() {
-  if (Control && Control->Sound) Control->Sound->PlaySound(GameConfig::BubbleClip, 1, 0);
-}
-
 void IdlePage::ShowPromptAndBanner(float banner_x, float banner_y) {
   if (gameObject()->engine().RandomRange(0, 10) < 5)
     ShowPopUpRate(false);
   else
     showTuijianApp(false);
-  (void)banner_x, (void)banner_y;  // BANNER-PENDING
+  if (Control && Control->FlowAdsObject) Control->FlowAdsObject->ShowFlowAds(banner_x, banner_y);
 }
 
 void IdlePage::HidePromotionButtons(GameButton* feedback, GameButton* facebook) {

@@ -38,8 +38,6 @@ class IdlePage : public PageInterface {
   Human* human = nullptr;
 
  protected:
-  // Plays the click sound.
-  void Click();
   // OnInit's middle part: one of the two prompts (each with its own
   // conditions), then the banner at design (banner_x, banner_y).
   void ShowPromptAndBanner(float banner_x, float banner_y);

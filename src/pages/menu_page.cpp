@@ -35,21 +35,21 @@ void MenuPage::Dispose() {
 }
 
 void MenuPage::PlayHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
 }
 
 void MenuPage::HighHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->GoToPage(GameControl::HIGH_INDEX, nullptr);
 }
 
 void MenuPage::RankHandle() {
-  Click();
+  PlayClick();
   GameData::ShowLeaderBoard();
 }
 
 void MenuPage::MoreHandle() {
-  Click();
+  PlayClick();
   GameData::ShowMoreGame();
 }

@@ -38,21 +38,21 @@ void OverPage::Dispose() {
 }
 
 void OverPage::MenuHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
 }
 
 void OverPage::PlayHandle() {
-  Click();
+  PlayClick();
   if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
 }
 
 void OverPage::RankHandle() {
-  Click();
+  PlayClick();
   GameData::ShowLeaderBoard();
 }
 
 void OverPage::MoreHandle() {
-  Click();
+  PlayClick();
   GameData::ShowMoreGame();
 }

@@ -7,6 +7,7 @@
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/pausewin.h"
+#include "pages/run_report.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -136,6 +137,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   RemoveEnterFrame();
   const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
   GameData::saveHighSore(GameData::scoreMode_Index, score, true);
+  RunReport::RunEnded(score);
   if (GameScore_Obj) {
     GameScore_Obj->Dispose();
     GameScore_Obj = nullptr;

@@ -6,9 +6,10 @@
 #include "pages/high_page.h"
 #include "pages/menu_page.h"
 #include "pages/over_page.h"
+#include "pages/page_kinds.h"
+#include "pages/scene_assets.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
-#include "platform/text.h"
 #include "play/field.h"
 #include "play/main_page.h"
 #include "play/sandbox.h"
@@ -19,64 +20,6 @@
 #include "stage/screen_adaptation.h"
 
 namespace {
-
-// The texture of a caption, rendered once per text and height.
-rw::TextureId CaptionTexture(rw::Engine& engine, const std::string& text, int pixel_height,
-                             rw::Color color) {
-  const std::string name = "caption:" + std::to_string(pixel_height) + ":" + text;
-  if (rw::TextureId id = engine.textures().Find(name)) return id;
-  rw::TextStyle style;
-  style.pixel_height = static_cast<float>(pixel_height);
-  style.color = color;
-  style.outline = {0.1f, 0.12f, 0.2f, 1};
-  style.outline_px = pixel_height / 12;
-  return engine.textures().Add(rw::RenderText(text, style), name);
-}
-
-// Values a node may carry beyond BuildTree's own, applied to the object
-// BuildTree made from it (children in the same order):
-//   "caption": { "text": "Play", "height": 28, "color": "#ffffff" }  text on top, design units
-//   "button":  { "onceClick": false, "Anim_type": 0 }                 a GameButton
-void ApplyExtras(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* object) {
-  if (node.Has("caption")) {
-    const rw::AssetNode c = node.RequireObject("caption");
-    const float height = c.Float("height", 28);
-    const rw::TextureId tex =
-        CaptionTexture(engine, c.RequireString("text"), static_cast<int>(height * 2),
-                       c.ColorOf("color", {1, 1, 1, 1}));
-    const rw::Image* image = engine.textures().Get(tex);
-    rw::GameObject* text = engine.CreateObject("caption", object);
-    rw::SpriteRenderer& r = text->AddRenderer();
-    r.texture = tex;
-    const float aspect = image && image->height > 0
-                             ? static_cast<float>(image->width) / static_cast<float>(image->height)
-                             : 1.0f;
-    r.size = {height * aspect / 100, height / 100};
-    r.sorting_layer = object->renderer() ? object->renderer()->sorting_layer : "UI";
-    r.sorting_order = (object->renderer() ? object->renderer()->sorting_order : 0) + 1;
-  }
-  if (node.Has("button")) {
-    const rw::AssetNode b = node.RequireObject("button");
-    GameButton* button = object->AddBehaviour<GameButton>();
-    button->onceClick = b.Bool("onceClick", false);
-    button->Anim_type = b.Int("Anim_type", 0);
-    button->ButtonWait = b.Bool("ButtonWait", false);
-    button->ButtonWaitTime = b.Float("ButtonWaitTime", 1);
-  }
-  if (node.Has("children")) {
-    const rw::AssetNode children = node.RequireArray("children");
-    // BuildTree made exactly these children, in this order; captions come after them.
-    for (std::size_t i = 0; i < children.size(); ++i)
-      ApplyExtras(engine, children.at(i), object->children()[i]);
-  }
-}
-
-// BuildTree plus the extras above.
-rw::GameObject* Build(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* parent) {
-  rw::GameObject* o = rw::BuildTree(engine, node, parent);
-  ApplyExtras(engine, node, o);
-  return o;
-}
 
 // The objects named in node[key] (names of descendants of root), in order.
 SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
@@ -109,16 +52,11 @@ void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& 
       node["areas"].Fail("no child named '" + name + "' with a collider");
 }
 
-GameButton* ButtonNamed(const rw::GameObject* root, const std::string& name) {
-  rw::GameObject* o = root->FindDescendant(name);
-  return o ? o->GetBehaviour<GameButton>() : nullptr;
-}
-
 void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
   const std::string name = node.RequireString("name");
   RequireChildren(node, {});
   engine.templates().Register(name, [node](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = Build(e, node, parent);
+    rw::GameObject* o = BuildSceneNode(e, node, parent);
     Field* f = o->AddBehaviour<Field>();
     f->areas = NamedAreas(node, "areas", o);
     return o;
@@ -140,7 +78,7 @@ void RegisterMainPage(rw::Engine& engine) {
                         ") segment files");
   engine.templates().Register(
       "MainPage", [node, fields, max_field](rw::Engine& e, rw::GameObject* parent) {
-        rw::GameObject* o = Build(e, node, parent);
+        rw::GameObject* o = BuildSceneNode(e, node, parent);
         MainPage* page = o->AddBehaviour<MainPage>();
         page->fields = fields;
         page->max_field = max_field;
@@ -158,7 +96,7 @@ void RegisterScoreDisplay(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
   const rw::AssetNode row = node.RequireObject("row");
   engine.templates().Register("GameScore", [node, row](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = Build(e, node, parent);
+    rw::GameObject* o = BuildSceneNode(e, node, parent);
     GameScore* score = o->AddBehaviour<GameScore>();
     GameScoreScript* num = MakeDigitRow(e, o, "Num");
     num->wei = row.Int("wei", 6);
@@ -178,7 +116,7 @@ void RegisterPauseButton(rw::Engine& engine) {
   if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
   engine.templates().Register(
       node.String("name", "Gamepause"),
-      [node](rw::Engine& e, rw::GameObject* parent) { return Build(e, node, parent); });
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
 }
 
 // The three idle-figure pages: layout, areas and buttons by name.
@@ -190,7 +128,7 @@ void RegisterIdlePage(rw::Engine& engine, const std::string& file,
   RequireChildren(node, buttons);
   engine.templates().Register(node.RequireString("name"),
                               [node, bind](rw::Engine& e, rw::GameObject* parent) {
-                                rw::GameObject* o = Build(e, node, parent);
+                                rw::GameObject* o = BuildSceneNode(e, node, parent);
                                 Page* page = o->AddBehaviour<Page>();
                                 page->Human_link = node.String("Human_link", page->Human_link);
                                 page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
@@ -242,6 +180,12 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                                num->SortId = row.Int("SortId", 0);
                                p.HighNum = num;
                              });
+  // The controller's and the line pass's page kinds: exactly these four.
+  ResetPageKinds();
+  AddPageKind<MenuPage>();
+  AddPageKind<MainPage>();
+  AddPageKind<OverPage>();
+  AddPageKind<HighPage>();
   ScreenAdaptation::AddPageKind<MenuPage>();
   ScreenAdaptation::AddPageKind<MainPage>();
   ScreenAdaptation::AddPageKind<OverPage>();

@@ -11,6 +11,7 @@
 
 #include "data/game_data.h"
 #include "pages/game_control.h"
+#include "pages/window_templates.h"
 #include "pages/windows_base.h"
 #include "platform/engine.h"
 #include "play/field.h"
@@ -34,6 +35,7 @@ class MainPageTest : public DataTest {
     Human::ResetStatics();
     GameControl::ResetStatics();
     WindowsBase::ResetStatics();
+    RegisterWindowTemplates(engine);
     RegisterPlayTemplates(engine);
     camera = engine.CreateObject("Main Camera");
     camera->AddCamera();
