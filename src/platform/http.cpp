@@ -325,4 +325,27 @@ void NullHttpClient::OnFrame(Engine&) {
   for (auto& t : ready) t->Finish("offline", {}, 0);
 }
 
+// --- CannedHttpClient ------------------------------------------------------
+
+void CannedHttpClient::SetReply(std::string error, std::string body, long status) {
+  error_ = std::move(error);
+  body_ = std::move(body);
+  status_ = status;
+}
+
+HttpTransferRef CannedHttpClient::PostForm(const std::string& url, const FormFields&) {
+  waiting_.push_back(std::make_shared<HttpTransfer>(url));
+  return waiting_.back();
+}
+
+HttpTransferRef CannedHttpClient::Get(const std::string& url, HttpBody) {
+  waiting_.push_back(std::make_shared<HttpTransfer>(url));
+  return waiting_.back();
+}
+
+void CannedHttpClient::OnFrame(Engine&) {
+  auto ready = std::exchange(waiting_, {});
+  for (auto& t : ready) t->Finish(error_, body_, status_);
+}
+
 }  // namespace rw

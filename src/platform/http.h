@@ -61,6 +61,7 @@ class HttpTransfer {
  private:
   friend class CurlHttpClient;
   friend class NullHttpClient;
+  friend class CannedHttpClient;
   void Finish(std::string error, std::string body, long status);
 
   std::string url_;
@@ -129,6 +130,23 @@ class NullHttpClient : public HttpClient, public FrameService {
 
  private:
   std::vector<std::shared_ptr<HttpTransfer>> waiting_;
+};
+
+// Answers every transfer at the next frame with the reply set last, without
+// a network: for fuzzing the reply handling and for tools.
+class CannedHttpClient : public HttpClient, public FrameService {
+ public:
+  // error "" is a success; status is the HTTP status the transfer reports.
+  void SetReply(std::string error, std::string body, long status = 200);
+  HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
+  HttpTransferRef Get(const std::string& url, HttpBody body) override;
+  void OnFrame(Engine& engine) override;
+
+ private:
+  std::vector<std::shared_ptr<HttpTransfer>> waiting_;
+  std::string error_;
+  std::string body_;
+  long status_ = 200;
 };
 
 }  // namespace rw
