@@ -1,0 +1,158 @@
+// Windows and popups on real frames: the identifier registry, the popup's
+// stacking, the in/out animations and the pause window's round trip.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+#include "pages/pausewin.h"
+#include "pages/popup.h"
+#include "pages/windows_base.h"
+#include "platform/engine.h"
+#include "stage/game_button.h"
+#include "support/pages_fixture.h"
+
+namespace rw::test {
+namespace {
+
+class WindowsTest : public PagesTest {
+ protected:
+  WindowsTest() {
+    // The controller sets up the bridge the windows talk to.
+    MakeController();
+    RunFor(0.5);
+    page = engine.CreateObject("Page")->AddBehaviour<TestPage>();
+    page->OnMessage("PauseWinCloseHandle",
+                    [this](const Value& v) { closed.push_back(v.AsString()); });
+    RunFrames(1);
+  }
+  Popup* MakePopup() {
+    GameObject* o = engine.Instantiate("Popup", page->gameObject());
+    Popup* p = o ? o->GetBehaviour<Popup>() : nullptr;
+    if (!p) throw std::runtime_error("no Popup template");
+    p->Game = page;
+    return p;
+  }
+  Pausewin& MakePause() {
+    GameObject* o = engine.Instantiate("Pausewin", page->gameObject());
+    Pausewin* w = o ? o->GetBehaviour<Pausewin>() : nullptr;
+    if (!w) throw std::runtime_error("no Pausewin template");
+    return *w;
+  }
+  // Presses and releases at the centre of the object's button box.
+  void Tap(const GameObject* o) {
+    const Vec3 px = engine.WorldToScreenPoint(o->position());
+    Press(px.x, px.y);
+    RunFrames(1);
+    Release(px.x, px.y);
+    RunFrames(1);
+  }
+  TestPage* page = nullptr;
+  std::vector<std::string> closed;
+};
+
+TEST_F(WindowsTest, TheRegistryHandsOutTwentyIdentifiersAndTakesThemBack) {
+  std::vector<Pausewin*> wins;
+  std::set<int> ids;
+  for (int i = 0; i < 20; ++i) {
+    Pausewin* w = &MakePause();
+    ASSERT_TRUE(w->init());
+    ids.insert(w->Id);
+    wins.push_back(w);
+  }
+  EXPECT_EQ(ids.size(), 20u);
+  EXPECT_EQ(WindowsBase::GetWinNum(), 20);
+  EXPECT_TRUE(WindowsBase::Ids.empty());
+
+  // No identifier left: a window and a popup are not opened at all.
+  Pausewin* extra = &MakePause();
+  EXPECT_FALSE(extra->init());
+  EXPECT_FALSE(MakePopup()->init(ThanksPopupRows()));
+  EXPECT_EQ(WindowsBase::GetWinNum(), 20);
+
+  // A window with its own identifier of 20 or more keeps it.
+  extra->Id = 42;
+  EXPECT_TRUE(extra->init());
+  EXPECT_TRUE(WindowsBase::Contain(42));
+  extra->Dispose();
+  EXPECT_FALSE(WindowsBase::Contain(42));
+  EXPECT_TRUE(WindowsBase::Ids.empty());
+
+  // Closing puts the identifier at the end of the free list.
+  const int freed = wins[7]->Id;
+  wins[7]->Dispose();
+  ASSERT_EQ(WindowsBase::Ids.size(), 1u);
+  EXPECT_EQ(WindowsBase::Ids.back(), freed);
+  EXPECT_FALSE(WindowsBase::Contain(freed));
+
+  // Windows destroyed with their owner give their identifiers back too.
+  engine.Destroy(page->gameObject());
+  RunFrames(1);
+  EXPECT_EQ(WindowsBase::GetWinNum(), 0);
+  EXPECT_EQ(WindowsBase::Ids.size(), 20u);
+}
+
+TEST_F(WindowsTest, APopupStacksItsPartsAndCentresTheStack) {
+  Popup* popup = MakePopup();
+  ASSERT_TRUE(popup->init({{0, 0, ""}, {7, 0, "ignored"}, {1, 0, ""}, {3, 2, "close"}}));
+  EXPECT_EQ(popup->stacked_height(), 122);
+  ASSERT_EQ(popup->parts().size(), 3u);
+  RunFor(0.5);  // scaled in
+  // Stacked at 0, 0.42 and 0.82 below the page, then 1.1 left and ceil(0.61) = 1 up.
+  const float expected_y[] = {1.0f, 1.0f - 0.42f, 1.0f - 0.82f};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Vec3 p = popup->parts()[i]->position();
+    EXPECT_FLOAT_EQ(p.x, -1.1f) << i;
+    EXPECT_NEAR(p.y, expected_y[i], 1e-5f) << i;
+  }
+  EXPECT_EQ(WindowsBase::GetWinNum(), 1);
+  popup->Dispose();
+  EXPECT_EQ(WindowsBase::GetWinNum(), 0);
+}
+
+TEST_F(WindowsTest, AnimationsEndInTheirMessagesExceptWithoutAnimation) {
+  struct Case {
+    int io_type;
+    bool messages;
+  } cases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.io_type);
+    closed.clear();
+    Pausewin* w = &MakePause();
+    w->IOType = c.io_type;
+    w->Game = page;
+    ASSERT_TRUE(w->init());
+    host.Clear();
+    RunFor(0.7);
+    // Opened: an interstitial is asked for and the surface listens.
+    EXPECT_EQ(!host.recent().empty(), c.messages);
+    w->Hide();
+    RunFor(1.0);
+    if (c.messages) {
+      ASSERT_EQ(closed.size(), 1u);
+      EXPECT_EQ(closed[0], "");
+    } else {
+      EXPECT_TRUE(closed.empty());
+    }
+    w->Dispose();
+    RunFrames(1);
+  }
+}
+
+TEST_F(WindowsTest, TappingThePauseWindowClosesItOnce) {
+  Pausewin* w = &MakePause();
+  w->Game = page;
+  ASSERT_TRUE(w->init());
+  RunFor(0.5);
+  ASSERT_TRUE(w->Black);
+  Tap(w->Black->gameObject());
+  RunFor(0.5);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0], "test");
+}
+
+}  // namespace
+}  // namespace rw::test
