@@ -1,0 +1,115 @@
+// The whole play flow in the real game, headless and driven by input
+// scripts: the menu's idle figure, a run from the play button to the
+// game-over page, back to the menu, the high-score page and its best score
+// in a second process, and the new-record window's rationing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+// Button centres of the page layouts (screen pixels of the 800 x 480 default).
+constexpr const char* kMenuGo = "400 290";
+constexpr const char* kMenuHigh = "260 380";
+constexpr const char* kOverMenu = "260 290";
+constexpr const char* kEmpty = "700 200";  // no button there on the menu
+
+struct Tap {
+  double at;  // seconds
+  const char* where;
+};
+
+// An input script of taps (a press and a release 0.05 s later) and its run.
+AssetNode RunWithTaps(const TempDir& dir, const std::vector<Tap>& taps, int frames,
+                      std::vector<std::string> extra = {}) {
+  std::string script;
+  for (const Tap& t : taps) {
+    script += std::to_string(t.at) + " down " + t.where + "\n";
+    script += std::to_string(t.at + 0.05) + " up " + t.where + "\n";
+  }
+  std::vector<std::string> args{
+      "--headless",       "--frames", std::to_string(frames),        "--data-dir",
+      dir.path + "/data", "--input",  dir.Write("taps.txt", script), "--report"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const GameRun run = RunGame(args);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  return ParseAsset("report", run.out);
+}
+
+int Sounds(const AssetNode& report, const char* id) {
+  return report["sounds"].Int(id, 0);
+}
+
+TEST(PlayFlowTest, MenuFigureFallsInAndFiresOnEachRelease) {
+  TempDir dir;
+  const AssetNode early = RunWithTaps(dir, {}, 10);
+  const AssetNode later = RunWithTaps(dir, {}, 40);
+  ASSERT_EQ(early["page"].AsString(), "MenuPage");
+  ASSERT_FALSE(early["head"].IsNull());
+  ASSERT_FALSE(later["head"].IsNull());
+  EXPECT_LT(early["head"].RequireFloat("y"), 0);  // starts above the top edge
+  EXPECT_GT(later["head"].RequireFloat("y"), early["head"].RequireFloat("y"));
+  // The first step fires at once; then one rope per release.
+  EXPECT_EQ(Sounds(early, "4"), 1);
+  const AssetNode tapped = RunWithTaps(dir, {{0.2, kEmpty}, {0.4, kEmpty}, {0.6, kEmpty}}, 50);
+  EXPECT_EQ(tapped["page"].AsString(), "MenuPage");
+  EXPECT_EQ(Sounds(tapped, "4"), 4);
+}
+
+TEST(PlayFlowTest, RunEndsOnTheGameOverPageAndTheBestScoreStaysForTheNextProcess) {
+  TempDir dir;
+  // Menu -> play; the figure is left alone until it is lost (well before 12 s).
+  const AssetNode over = RunWithTaps(dir, {{0.5, kMenuGo}}, 12 * 60);
+  ASSERT_EQ(over["page"].AsString(), "OverPage");
+  ASSERT_FALSE(over["last_score"].IsNull());
+  const int score = static_cast<int>(over["last_score"].AsFloat());
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(over.Int("high_score", -1), score);
+  EXPECT_EQ(Sounds(over, "3"), 1);  // game over
+  bool submitted = false;
+  const AssetNode commands = over.RequireArray("host_commands");
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    if (commands.at(i).at(1).AsString() == std::to_string(score)) submitted = true;
+  EXPECT_TRUE(submitted) << "the score was not handed to the host";
+
+  // The same run, then the game-over page's menu button and the menu's
+  // high-score button.
+  const AssetNode high =
+      RunWithTaps(dir, {{0.5, kMenuGo}, {12, kOverMenu}, {13.5, kMenuHigh}}, 15 * 60);
+  EXPECT_EQ(high["page"].AsString(), "HighPage");
+  const AssetNode menu = RunWithTaps(dir, {{0.5, kMenuGo}, {12, kOverMenu}}, 13 * 60);
+  EXPECT_EQ(menu["page"].AsString(), "MenuPage");
+
+  // A fresh process on the same data folder shows the same best score.
+  const AssetNode next = RunWithTaps(dir, {{0.5, kMenuHigh}}, 2 * 60);
+  EXPECT_EQ(next["page"].AsString(), "HighPage");
+  EXPECT_TRUE(next["last_score"].IsNull());
+  EXPECT_EQ(next.Int("high_score", -1), score);
+}
+
+TEST(PlayFlowTest, NewRecordWindowAppearsOnceWhenTheStoredBestIsPassed) {
+  struct Case {
+    std::vector<std::string> prefs;
+    int record_sounds;
+  } cases[] = {
+      {{}, 0},                                     // no stored best: never
+      {{"--pref-int", "HIGHSCORES_0=100"}, 1},     // passed once, shown once
+      {{"--pref-int", "HIGHSCORES_0=100000"}, 0},  // never reached
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const AssetNode over = RunWithTaps(dir, {{0.5, kMenuGo}}, 12 * 60, c.prefs);
+    ASSERT_EQ(over["page"].AsString(), "OverPage");
+    ASSERT_GT(over["last_score"].AsFloat(), 100);
+    EXPECT_EQ(Sounds(over, "1"), c.record_sounds) << (c.prefs.empty() ? "none" : c.prefs[1]);
+  }
+}
+
+}  // namespace
+}  // namespace rw::test
