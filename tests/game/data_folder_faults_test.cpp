@@ -1,0 +1,105 @@
+// The real game with a data folder it cannot use: missing and impossible
+// to create, on a read-only file system, on a full file system. The game
+// always starts, plays its frames and exits 0, warning once that the
+// preferences are kept in memory or could not be stored; a database that
+// was sound before is still sound (not moved aside) and keeps what it held.
+// The read-only and full cases mount a small tmpfs in a private mount
+// namespace (unshare), so they need the right to mount; skipped without.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+// The parts of a combined run, split at the "==step N==" markers.
+std::vector<std::string> Steps(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while ((pos = text.find("==step ", pos)) != std::string::npos) {
+    const std::size_t start = text.find("==\n", pos + 7) + 3;
+    const std::size_t next = text.find("==step ", start);
+    parts.push_back(
+        text.substr(start, next == std::string::npos ? std::string::npos : next - start));
+    pos = start;
+  }
+  return parts;
+}
+
+std::string HighScore(const std::string& report) {
+  const std::size_t at = report.find("\"high_score\":");
+  if (at == std::string::npos) return "none";
+  return report.substr(at + 13, report.find_first_of(",}", at) - at - 13);
+}
+
+bool CanMount() {
+  const GameRun probe =
+      RunProgram("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs /mnt"});
+  return probe.exit_code == 0;
+}
+
+// Runs `script` with sh in a private mount namespace, with $GAME the game,
+// $DATA a tmpfs of 256 KiB, and $RUN "<game> --headless --frames 120
+// --data-dir $DATA --report"; each step prints its marker to both streams.
+GameRun RunMounted(const std::string& script) {
+  TempDir dir;
+  const std::string prelude =
+      "set -u; DATA=\"$0\"; GAME=\"$1\"; mount -t tmpfs -o size=256k tmpfs \"$DATA\" || exit 97; "
+      "RUN=\"$GAME --headless --frames 120 --data-dir $DATA --report\"; "
+      "step() { echo \"==step $1==\"; echo \"==step $1==\" >&2; }; ";
+  return RunProgram("/usr/bin/unshare",
+                    {"-m", "sh", "-c", prelude + script, dir.path, ROPEWICK_GAME_EXE});
+}
+
+TEST(DataFolderFaults, MissingFolderThatCannotBeMadeKeepsPreferencesInMemory) {
+  TempDir dir;
+  dir.Write("blocker", "a file where a folder should be");
+  const GameRun run =
+      RunGame({"--headless", "--frames", "120", "--data-dir", dir.path + "/blocker/ropewick",
+               "--pref-int", "HIGHSCORES_0=500", "--report"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("no usable data folder"), std::string::npos) << run.err;
+  EXPECT_EQ(HighScore(run.out), "500") << "the in-memory store did not take the value";
+}
+
+TEST(DataFolderFaults, ReadOnlyAndFullFileSystemsLeaveTheGameRunningAndTheDatabaseSound) {
+  if (!CanMount()) GTEST_SKIP() << "cannot mount a tmpfs in a private mount namespace here";
+  struct Case {
+    const char* name;
+    const char* make_unwritable;  // shell, run between the first and second game
+    const char* make_writable;    // shell, run before the third game
+  };
+  const std::vector<Case> cases = {
+      {"read-only", "mount -o remount,ro \"$DATA\"", "mount -o remount,rw \"$DATA\""},
+      {"full", "dd if=/dev/zero of=\"$DATA/filler\" bs=4k 2>/dev/null; true",
+       "rm -f \"$DATA/filler\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GameRun run = RunMounted(
+        std::string("step 1; $RUN --pref-int HIGHSCORES_0=500; ") + c.make_unwritable +
+        "; step 2; $RUN --pref-int HIGHSCORES_0=900 --pref-int GemNum=7; echo \"exit $?\"; " +
+        c.make_writable + "; step 3; $RUN; echo \"exit $?\"; ls \"$DATA\"");
+    ASSERT_NE(run.exit_code, 97) << "mount failed: " << run.err;
+    const auto out = Steps(run.out), err = Steps(run.err);
+    ASSERT_EQ(out.size(), 3u) << run.out << run.err;
+    ASSERT_EQ(err.size(), 3u) << run.err;
+    EXPECT_EQ(HighScore(out[0]), "500");
+    // Unwritable: the game runs to its end, the writes fail with a warning.
+    EXPECT_NE(out[1].find("exit 0"), std::string::npos) << out[1] << err[1];
+    EXPECT_NE(err[1].find("cannot store"), std::string::npos) << err[1];
+    EXPECT_EQ(HighScore(out[1]), "500");
+    // Writable again: the database opens as it was.
+    EXPECT_NE(out[2].find("exit 0"), std::string::npos) << err[2];
+    EXPECT_EQ(HighScore(out[2]), "500");
+    EXPECT_EQ(err[2].find("moved to"), std::string::npos) << err[2];
+    EXPECT_EQ(out[2].find("corrupt"), std::string::npos) << out[2];
+  }
+}
+
+}  // namespace
+}  // namespace rw::test
