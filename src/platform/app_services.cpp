@@ -1,5 +1,6 @@
 #include "platform/app_services.h"
 
+#include "platform/assets.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -8,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/texture_loader.h"
 
 namespace rw {
 
@@ -21,6 +23,7 @@ AppServices::AppServices(const AppOptions& options) {
   files_ = std::make_unique<FileStore>(ResolveDataDir(options.data_dir), options.assets_dir.empty()
                                                                              ? ROPEWICK_ASSETS_DIR
                                                                              : options.assets_dir);
+  SetAssetsDir(files_->assets_dir());
   if (files_->EnsureDataDir()) {
     prefs_ = SqlitePrefs::Open(files_->DataPath("prefs.sqlite"));
   } else {
@@ -56,6 +59,12 @@ AppServices::~AppServices() {
 }
 
 void AppServices::Attach(Engine& engine) {
+  // The images come before the game's set-up, which names them.
+  try {
+    LoadGameTextures(engine.textures(), files_->assets_dir());
+  } catch (const AssetError& e) {
+    Fatal(kExitUsage, e.what());
+  }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
 }

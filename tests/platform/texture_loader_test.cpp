@@ -1,0 +1,89 @@
+// Loading the images folder into the texture store: names, order, errors,
+// and the game's own committed images.
+
+#include "platform/texture_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/png.h"
+#include "platform/texture.h"
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+Image Solid(int w, int h, std::uint8_t red) {
+  Image image{w, h, {}};
+  for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {red, 0, 0, 255});
+  return image;
+}
+
+TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/zeta.png", Solid(3, 2, 10)));
+  ASSERT_TRUE(WritePng(dir.path + "/button_play.png", Solid(5, 4, 200)));
+  dir.Write("notes.txt", "not an image");
+  std::filesystem::create_directory(dir.path + "/sub.png");  // a folder, not a file
+
+  TextureStore store;
+  EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u);
+  const TextureId play = store.Find("button_play"), zeta = store.Find("zeta");
+  ASSERT_NE(play, 0u);
+  ASSERT_NE(zeta, 0u);
+  EXPECT_LT(play, zeta);  // name order, whatever the folder's order
+  EXPECT_EQ(store.Get(play)->width, 5);
+  EXPECT_EQ(store.Get(play)->height, 4);
+  EXPECT_EQ(store.Get(play)->rgba[0], 200);
+  EXPECT_EQ(store.Find("notes"), 0u);
+}
+
+TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/good.png", Solid(2, 2, 1)));
+  // A real PNG cut short, and one that is not a PNG at all.
+  const std::string bytes = EncodePng(Solid(16, 16, 9));
+  for (const std::string& content : {bytes.substr(0, bytes.size() / 2), std::string("GIF89a")}) {
+    dir.Write("broken.png", content);
+    TextureStore store;
+    try {
+      LoadTextureFolder(store, dir.path);
+      ADD_FAILURE() << "no error for a broken PNG";
+    } catch (const AssetError& e) {
+      EXPECT_EQ(e.file(), dir.path + "/broken.png");
+    }
+  }
+}
+
+TEST(TextureLoaderTest, MissingFolderLoadsNothing) {
+  TextureStore store;
+  EXPECT_EQ(LoadTextureFolder(store, "/nonexistent/ropewick/images"), 0u);
+  EXPECT_EQ(store.size(), 1u);  // only the built-in white texture
+}
+
+TEST(TextureLoaderTest, TheGamesImagesAllLoadAndStaySmall) {
+  TextureStore store;
+  const std::size_t n = LoadGameTextures(store, std::string(ROPEWICK_SOURCE_DIR) + "/assets");
+  EXPECT_GE(n, 50u);
+  for (const char* name : {"bg_sky", "block_ground", "block_ceiling", "anchor_peg", "head",
+                           "button_play", "button_pause", "title_logo", "score_digit_0",
+                           "pause_caption", "record_window", "popup_top", "banner_frame"})
+    EXPECT_NE(store.Find(name), 0u) << name;
+  const Image* sky = store.Get(store.Find("bg_sky"));
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->width, 800);
+  EXPECT_EQ(sky->height, 480);
+
+  // The web build downloads them all.
+  std::uintmax_t bytes = 0;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(ROPEWICK_SOURCE_DIR) + "/assets/images"))
+    bytes += e.file_size();
+  EXPECT_LT(bytes, 500u * 1024u);
+}
+
+}  // namespace
+}  // namespace rw::test
