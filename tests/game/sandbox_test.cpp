@@ -50,12 +50,19 @@ TEST(Sandbox, ScreenshotShowsBlackLimbsTheHeadAndAWhiteRope) {
   const auto image = rw::ReadPng(shot);
   ASSERT_TRUE(image.has_value());
   ASSERT_EQ(image->width, 800);
+  // The head texture's own centre colour (the game's head.png).
+  const auto head = rw::ReadPng(std::string(ROPEWICK_SOURCE_DIR) + "/assets/images/head.png");
+  ASSERT_TRUE(head.has_value());
+  const std::size_t centre = (static_cast<std::size_t>(head->height / 2) * head->width +
+                              static_cast<std::size_t>(head->width / 2)) *
+                             4;
+  const int fr = head->rgba[centre], fg = head->rgba[centre + 1], fb = head->rgba[centre + 2];
   int black = 0, white = 0, face = 0;
   for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
     const int r = image->rgba[i], g = image->rgba[i + 1], b = image->rgba[i + 2];
     black += r < 30 && g < 30 && b < 30;
     white += r == 255 && g == 255 && b == 255;
-    face += r == 250 && g == 250 && b == 250;
+    face += r == fr && g == fg && b == fb;
   }
   EXPECT_GT(black, 150) << "limbs";
   EXPECT_GT(white, 150) << "the rope stuck to the bar";
