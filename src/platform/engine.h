@@ -132,6 +132,7 @@ class Engine {
   // --- Drawing
   TextureStore& textures() { return textures_; }
   Immediate& immediate() { return immediate_; }
+  const Immediate& immediate() const { return immediate_; }
   void SetRenderBackend(RenderBackend* backend) { backend_ = backend; }
   RenderBackend* render_backend() const { return backend_; }
 

@@ -88,26 +88,6 @@ std::string MoveAside(const std::string& path) {
 
 }  // namespace
 
-std::optional<int> MemoryPrefs::GetInt(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end() || !std::holds_alternative<int>(it->second)) return std::nullopt;
-  return std::get<int>(it->second);
-}
-
-std::optional<std::string> MemoryPrefs::GetString(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return std::nullopt;
-  return std::get<std::string>(it->second);
-}
-
-void MemoryPrefs::SetInt(std::string_view key, int value) {
-  values_[std::string(key)] = value;
-}
-
-void MemoryPrefs::SetString(std::string_view key, std::string_view value) {
-  values_[std::string(key)] = std::string(value);
-}
-
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
   if (sqlite3* db = TryOpen(path)) return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true));
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/components.h"
+#include "platform/render_geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +31,7 @@ class FrameDrawer {
   SDL_Texture* TextureFor(Engine& engine, TextureId id);
 
   SDL_Renderer* renderer_;
+  FrameGeometry geometry_;
   const void* store_ = nullptr;  // the texture store the cache belongs to
   std::unordered_map<TextureId, SDL_Texture*> textures_;
 };

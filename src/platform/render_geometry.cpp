@@ -1,0 +1,164 @@
+#include "platform/render_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_camera.h"
+#include "platform/render_sorting.h"
+
+namespace rw {
+namespace {
+
+bool Finite(Vec2 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+struct SpriteItem {
+  int layer;
+  int order;
+  std::uint64_t serial;
+  const GameObject* object;
+};
+
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
+// The call to append to: the last one if it draws the same way, else a new one.
+DrawCall& CallFor(FrameGeometry& out, std::size_t& used, bool textured, TextureId texture,
+                  bool blend) {
+  if (used > 0) {
+    DrawCall& last = out.calls[used - 1];
+    if (last.textured == textured && last.texture == texture && last.blend == blend) return last;
+  }
+  if (used == out.calls.size()) out.calls.emplace_back();
+  DrawCall& call = out.calls[used++];
+  call.textured = textured;
+  call.texture = texture;
+  call.blend = blend;
+  call.vertices.clear();
+  call.indices.clear();
+  return call;
+}
+
+void AddQuad(DrawCall& call, const DrawVertex (&v)[4]) {
+  const int base = static_cast<int>(call.vertices.size());
+  call.vertices.insert(call.vertices.end(), std::begin(v), std::end(v));
+  for (int k : kQuad) call.indices.push_back(base + k);
+}
+
+DrawVertex Vertex(Vec2 px, Color c, float u = 0, float v = 0) {
+  return DrawVertex{px.x, px.y, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a),
+                    u,    v};
+}
+
+}  // namespace
+
+std::uint8_t ColorByte(float c) {
+  if (!(c > 0)) return 0;  // NaN too
+  if (c >= 1) return 255;
+  return static_cast<std::uint8_t>(std::lround(c * 255.0f));
+}
+
+int SortingLayerIndex(std::string_view name) {
+  for (std::size_t i = 0; i < kSortingLayers.size(); ++i)
+    if (kSortingLayers[i] == name) return static_cast<int>(i);
+  static std::set<std::string, std::less<>> reported;
+  if (reported.insert(std::string(name)).second)
+    LogWarning("draw", "unknown sorting layer '" + std::string(name) + "' draws as Default");
+  return 1;
+}
+
+bool MainCameraView(const Engine& engine, float width, float height, CameraView& out) {
+  const GameObject* cam = engine.main_camera();
+  if (!cam || !cam->camera() || cam->IsDestroying()) return false;
+  const Camera& c = *cam->camera();
+  if (!(c.orthographic_size > 0) || !(c.aspect > 0) || width <= 0 || height <= 0) return false;
+  const Vec3 p = cam->position();
+  out = CameraView{{p.x, p.y}, c.orthographic_size * c.aspect, c.orthographic_size, width, height};
+  return true;
+}
+
+void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeometry& out) {
+  std::size_t used = 0;
+  CameraView view;
+  out.has_view =
+      MainCameraView(engine, static_cast<float>(width), static_cast<float>(height), view);
+  out.background = out.has_view ? engine.main_camera()->camera()->background : Color{0, 0, 0, 1};
+  if (!out.has_view) {
+    out.calls.clear();
+    return;
+  }
+
+  // Sprites: only objects active in the hierarchy and not on their way out.
+  std::vector<SpriteItem> sprites;
+  engine.ForEachObject([&](const GameObject& o) {
+    if (!o.renderer() || o.IsDestroying() || !o.activeInHierarchy()) return;
+    sprites.push_back({SortingLayerIndex(o.renderer()->sorting_layer), o.renderer()->sorting_order,
+                       o.serial(), &o});
+  });
+  std::sort(sprites.begin(), sprites.end(), [](const SpriteItem& a, const SpriteItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.serial < b.serial;
+  });
+  for (const SpriteItem& item : sprites) {
+    const SpriteRenderer& r = *item.object->renderer();
+    if (r.color.a <= 0) continue;
+    const Affine m = item.object->WorldTransform();
+    const float x0 = -r.pivot.x * r.size.x, x1 = (1 - r.pivot.x) * r.size.x;
+    const float y0 = -r.pivot.y * r.size.y, y1 = (1 - r.pivot.y) * r.size.y;
+    // Corners top-left, top-right, bottom-right, bottom-left (local y up);
+    // image row 0 is the top of the sprite unless flipped.
+    const Vec2 local[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    const float vt = r.flip_y ? 1.0f : 0.0f, vb = 1.0f - vt;
+    const Vec2 uv[4] = {{0, vt}, {1, vt}, {1, vb}, {0, vb}};
+    DrawVertex v[4];
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 px = view.ToPixels(m.Apply(local[i]));
+      ok = ok && Finite(px);
+      v[i] = Vertex(px, r.color, uv[i].x, uv[i].y);
+    }
+    if (!ok) continue;
+    AddQuad(CallFor(out, used, true, r.texture, true), v);
+  }
+
+  // The line pass: quads as two triangles, lines as quads one pixel wide,
+  // both with the colour of each vertex.
+  for (const ImmediateBatch& batch : engine.immediate().batches()) {
+    const bool blend = !batch.shader || batch.shader->blend == BlendMode::Alpha;
+    const auto& bv = batch.vertices;
+    if (batch.mode == PrimitiveMode::Quads) {
+      for (std::size_t i = 0; i + 3 < bv.size(); i += 4) {
+        DrawVertex v[4];
+        bool ok = true;
+        for (int k = 0; k < 4; ++k) {
+          const Vec2 px = view.ToPixels({bv[i + k].position.x, bv[i + k].position.y});
+          ok = ok && Finite(px);
+          v[k] = Vertex(px, bv[i + k].color);
+        }
+        if (ok) AddQuad(CallFor(out, used, false, 0, blend), v);
+      }
+    } else {
+      for (std::size_t i = 0; i + 1 < bv.size(); i += 2) {
+        const Vec2 a = view.ToPixels({bv[i].position.x, bv[i].position.y});
+        const Vec2 b = view.ToPixels({bv[i + 1].position.x, bv[i + 1].position.y});
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (!Finite(a) || !Finite(b) || len == 0) continue;
+        const float nx = -dy / len * 0.5f, ny = dx / len * 0.5f;
+        const DrawVertex v[4] = {Vertex({a.x + nx, a.y + ny}, bv[i].color),
+                                 Vertex({a.x - nx, a.y - ny}, bv[i].color),
+                                 Vertex({b.x - nx, b.y - ny}, bv[i + 1].color),
+                                 Vertex({b.x + nx, b.y + ny}, bv[i + 1].color)};
+        AddQuad(CallFor(out, used, false, 0, blend), v);
+      }
+    }
+  }
+  out.calls.resize(used);
+}
+
+}  // namespace rw
