@@ -13,6 +13,7 @@
 #include "platform/audio.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
+#include "platform/parse_number.h"
 #include "platform/settings.h"
 #include "platform/window.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  return ParseWholeNumber(text, out);
 }
 
 std::pair<std::string, std::string> SplitAssignment(std::string_view flag, std::string_view text) {

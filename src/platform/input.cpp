@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/parse_number.h"
+
 namespace rw {
 namespace {
 
@@ -19,9 +21,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool ParseNumber(std::string_view word, double& out) {
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  return ParseWholeNumber(word, out) && std::isfinite(out);
 }
 
 }  // namespace
@@ -50,7 +50,8 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     }
     ScriptEvent ev;
     if (!ParseNumber(words[0], ev.seconds) || ev.seconds < 0)
-      return fail("expected a time in seconds (a number, at least 0), got '" + std::string(words[0]) + "'");
+      return fail("expected a time in seconds (a number, at least 0), got '" +
+                  std::string(words[0]) + "'");
     if (ev.seconds < last_time) return fail("times must not decrease");
     if (words.size() < 2) return fail("expected down, move, up, focus or quit after the time");
     const std::string_view kind = words[1];
@@ -58,18 +59,22 @@ ScriptParseResult ParseInputScript(std::string_view text) {
       double x = 0, y = 0;
       if (words.size() != 4 || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
         return fail("expected '" + std::string(kind) + " <x_px> <y_px>'");
-      ev.event.kind = kind == "down" ? InputKind::Down : kind == "move" ? InputKind::Move : InputKind::Up;
+      ev.event.kind = kind == "down"   ? InputKind::Down
+                      : kind == "move" ? InputKind::Move
+                                       : InputKind::Up;
       ev.event.x = static_cast<float>(x);
       ev.event.y = static_cast<float>(y);
     } else if (kind == "focus") {
-      if (words.size() != 3 || (words[2] != "0" && words[2] != "1")) return fail("expected 'focus 0' or 'focus 1'");
+      if (words.size() != 3 || (words[2] != "0" && words[2] != "1"))
+        return fail("expected 'focus 0' or 'focus 1'");
       ev.event.kind = InputKind::Focus;
       ev.event.focus = words[2] == "1";
     } else if (kind == "quit") {
       if (words.size() != 2) return fail("'quit' takes no arguments");
       ev.event.kind = InputKind::Quit;
     } else {
-      return fail("unknown event '" + std::string(kind) + "' (expected down, move, up, focus or quit)");
+      return fail("unknown event '" + std::string(kind) +
+                  "' (expected down, move, up, focus or quit)");
     }
     last_time = ev.seconds;
     result.events.push_back(ev);

@@ -1,0 +1,19 @@
+# The browser build with Debian's emscripten. It links nothing but the
+# header-only libraries (nlohmann-json, stb) from Debian's packages; the
+# browser stands in for SDL, SQLite and libcurl (src/platform/web_*).
+# emscripten's ports are not used: they download at build time.
+set(ROPEWICK_WEB_THIRD_PARTY ${CMAKE_BINARY_DIR}/third_party)
+# Only the libraries' own folders, never /usr/include (the host's libc).
+file(MAKE_DIRECTORY ${ROPEWICK_WEB_THIRD_PARTY})
+if(NOT EXISTS /usr/include/nlohmann/json.hpp OR NOT EXISTS /usr/include/stb/stb_image.h)
+  message(FATAL_ERROR "the web build needs nlohmann-json3-dev and libstb-dev (scripts/deps)")
+endif()
+file(CREATE_LINK /usr/include/nlohmann ${ROPEWICK_WEB_THIRD_PARTY}/nlohmann SYMBOLIC)
+set(STB_INCLUDE_DIRS /usr/include/stb)
+set(ROPEWICK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The engine ends a failed callback by catching its exception.
+add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# C++20 coroutines from std::experimental (see web-include/coroutine).
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-include)
+add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -1,0 +1,43 @@
+// The browser's sound output and the device factory of the browser build.
+// The page's audio thread does not exist here: the browser asks for samples
+// on the main thread (a script processor), between frames.
+#include <memory>
+
+#include <emscripten/emscripten.h>
+
+#include "platform/audio.h"
+#include "platform/services.h"
+#include "platform/web_js.h"
+
+namespace rw {
+namespace {
+
+class WebAudioDevice : public AudioDevice {
+ public:
+  WebAudioDevice() : AudioDevice(44100) { rw_audio_open(this, sample_rate()); }
+  ~WebAudioDevice() override { rw_audio_close(); }
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) {
+  if (headless) return std::make_unique<RecordingAudioDevice>();
+  return std::make_unique<WebAudioDevice>();
+}
+
+ScopedAudioService::ScopedAudioService(bool headless, bool mute)
+    : device_(OpenAudioDevice(headless)), previous_(GetServices().audio) {
+  device_->SetMasterMute(mute);
+  GetServices().audio = device_.get();
+}
+
+ScopedAudioService::~ScopedAudioService() {
+  GetServices().audio = previous_;
+}
+
+}  // namespace rw
+
+// Fills out with `frames` stereo frames (interleaved) from the device.
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_audio_mix(void* device, float* out, int frames) {
+  static_cast<rw::AudioDevice*>(device)->Mix(out, frames);
+}

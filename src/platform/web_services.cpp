@@ -1,0 +1,56 @@
+// The services of the browser build: the preferences in the browser's
+// storage, the built-in assets preloaded into the module's in-memory files
+// (ROPEWICK_ASSETS_DIR), a data folder in memory for this visit (the icon
+// cache is fetched again on the next one) and the desktop host's answers.
+#include "platform/app_services.h"
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/log.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+#include "platform/web_prefs.h"
+
+namespace rw {
+
+AppServices::AppServices(const AppOptions& options) {
+  settings_ = std::make_unique<Settings>();
+  for (const auto& [name, value] : options.settings) {
+    if (!settings_->Set(name, value))
+      Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
+  }
+  files_ = std::make_unique<FileStore>(
+      "/data", options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir);
+  if (!files_->EnsureDataDir()) LogWarning("files", "no data folder in memory");
+  prefs_ = std::make_unique<WebPrefs>();
+  for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
+  for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
+
+  const auto stored = prefs_->GetString("SyncServerHost");
+  const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
+  host_ = std::make_unique<DesktopHost>(online);
+
+  Services& s = GetServices();
+  s.prefs = prefs_.get();
+  s.settings = settings_.get();
+  s.host = host_.get();
+  s.files = files_.get();
+}
+
+AppServices::~AppServices() {
+  Services& s = GetServices();
+  if (s.prefs == prefs_.get()) s.prefs = nullptr;
+  if (s.settings == settings_.get()) s.settings = nullptr;
+  if (s.host == host_.get()) s.host = nullptr;
+  if (s.files == files_.get()) s.files = nullptr;
+}
+
+void AppServices::Attach(Engine& engine) {
+  engine.AddFrameService(host_.get());
+}
+void AppServices::Detach(Engine& engine) {
+  engine.RemoveFrameService(host_.get());
+}
+
+}  // namespace rw

@@ -1,0 +1,73 @@
+// A static file server for the built site, on 127.0.0.1 only. Files are
+// sent gzip-compressed when the browser accepts it (as a web host would),
+// so what the benchmark counts is what a phone downloads.
+//   node tests/web/serve.js SITE_DIR [PORT]   (PORT 0 = any free port)
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
+};
+
+// Starts the server; resolves to { server, url, sent } where sent counts
+// the bytes of every body sent, by path.
+function serve(root, port = 0) {
+  root = path.resolve(root);
+  const sent = {};
+  const cache = new Map(); // path -> gzip body, made once per file version
+  const server = http.createServer((req, res) => {
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {
+      res.writeHead(400).end();
+      return;
+    }
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    const stat = fs.statSync(file);
+    let body = fs.readFileSync(file);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                      'Cache-Control': 'no-cache' };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const key = file + ':' + stat.mtimeMs + ':' + stat.size;
+      if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
+      body = cache.get(key);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    sent[rel] = (sent[rel] || 0) + body.length;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent });
+    });
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const [root, port] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node serve.js SITE_DIR [PORT]');
+    process.exit(2);
+  }
+  serve(root, Number(port || 8080)).then(({ url }) => {
+    console.log(`Ropewick: ${url} (Ctrl-C stops)`);
+  }, (e) => {
+    console.error(`cannot serve on 127.0.0.1:${port}: ${e.message}`);
+    process.exit(1);
+  });
+}
