@@ -15,7 +15,13 @@ class FileStore;
 class PrefsStore;
 class Settings;
 class NativeHost;
+#if defined(__EMSCRIPTEN__)
+class WebHttpClient;  // the browser build's client, on fetch
+using AppHttpClient = WebHttpClient;
+#else
 class CurlHttpClient;
+using AppHttpClient = CurlHttpClient;
+#endif
 
 class AppServices {
  public:
@@ -43,7 +49,7 @@ class AppServices {
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
-  std::unique_ptr<CurlHttpClient> http_;
+  std::unique_ptr<AppHttpClient> http_;
 };
 
 }  // namespace rw

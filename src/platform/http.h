@@ -62,6 +62,7 @@ class HttpTransfer {
   friend class CurlHttpClient;
   friend class NullHttpClient;
   friend class CannedHttpClient;
+  friend class WebHttpClient;
   void Finish(std::string error, std::string body, long status);
 
   std::string url_;

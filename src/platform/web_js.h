@@ -21,6 +21,12 @@ char* rw_prefs_load();
 int rw_prefs_set(const char* key, int is_int, const char* value);
 void rw_prefs_clear();
 
+// Starts a fetch; the page calls rw_web_http_done(client, id, ...) at its end.
+void rw_http_start(void* client, int id, const char* method, const char* url, const char* body,
+                   int body_length, double max_bytes, double timeout_ms);
+// The client goes: its transfers are aborted and report nothing.
+void rw_http_forget(void* client);
+
 void rw_audio_open(void* device, int sample_rate);
 void rw_audio_close();
 }

@@ -100,8 +100,7 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); rw.gl = null; });
     canvas.addEventListener('webglcontextrestored', function () { rw.initGl(); });
     rw.initGl = function () {
-      var gl = canvas.getContext('webgl', { alpha: false, antialias: false, premultipliedAlpha: false,
-                                            preserveDrawingBuffer: true });
+      var gl = canvas.getContext('webgl', { alpha: false, antialias: false, premultipliedAlpha: false });
       if (!gl) return false;
       rw.uintIndices = !!gl.getExtension('OES_element_index_uint');
       var compile = function (type, text) {
@@ -279,6 +278,90 @@ mergeInto(LibraryManager.library, {
       }
       keys.forEach(function (k) { localStorage.removeItem(k); });
     } catch (e) {}
+  },
+
+  // --- HTTP through fetch. Replies past max_bytes or timeout_ms fail with
+  // the same texts as the desktop client; statuses of 400 and above fail
+  // as "HTTP <status>". A reply the service's CORS headers do not allow to
+  // this page's origin fails as a network error.
+  rw_http_start: function (client, id, method, url, body, bodyLength, maxBytes, timeoutMs) {
+    var rw = Module.rw = Module.rw || {};
+    rw.http = rw.http || {};
+    var key = client + ':' + id;
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var entry = { controller: controller, client: client };
+    rw.http[key] = entry;
+    var timedOut = false;
+    var timer = setTimeout(function () { timedOut = true; if (controller) controller.abort(); }, timeoutMs);
+    var done = function (error, bytes, status) {
+      clearTimeout(timer);
+      if (rw.http[key] !== entry) return; // the client went
+      delete rw.http[key];
+      var errPtr = 0, bodyPtr = 0, length = 0;
+      if (error !== null) {
+        var size = lengthBytesUTF8(error) + 1;
+        errPtr = _malloc(size);
+        stringToUTF8(error, errPtr, size);
+      }
+      if (bytes && bytes.length > 0) {
+        length = bytes.length;
+        bodyPtr = _malloc(length);
+        HEAPU8.set(bytes, bodyPtr);
+      }
+      Module._rw_web_http_done(client, id, errPtr, bodyPtr, length, status);
+      if (errPtr) _free(errPtr);
+    };
+    var init = { method: UTF8ToString(method), signal: controller ? controller.signal : undefined,
+                 credentials: 'omit', cache: 'no-store' };
+    if (init.method === 'POST') {
+      init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
+      init.body = HEAPU8.slice(body, body + bodyLength);
+    }
+    var tooLarge = 'reply larger than ' + maxBytes + ' bytes';
+    fetch(UTF8ToString(url), init).then(function (response) {
+      var expected = Number(response.headers.get('Content-Length')) || 0;
+      if (expected > maxBytes) { if (controller) controller.abort(); done(tooLarge, null, response.status); return; }
+      var reader = response.body && response.body.getReader ? response.body.getReader() : null;
+      var finish = function (bytes) {
+        if (response.status >= 400) done('HTTP ' + response.status, bytes, response.status);
+        else done(null, bytes, response.status);
+      };
+      if (!reader) {
+        return response.arrayBuffer().then(function (b) {
+          if (b.byteLength > maxBytes) done(tooLarge, null, response.status); else finish(new Uint8Array(b));
+        });
+      }
+      var parts = [], size = 0;
+      var pump = function () {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var out = new Uint8Array(size), at = 0;
+            parts.forEach(function (p) { out.set(p, at); at += p.length; });
+            finish(out);
+            return;
+          }
+          size += r.value.length;
+          if (size > maxBytes) { reader.cancel(); done(tooLarge, null, response.status); return; }
+          parts.push(r.value);
+          if (expected > 0 && rw.http[key] === entry) Module._rw_web_http_progress(client, id, Math.min(0.99, size / expected));
+          return pump();
+        });
+      };
+      return pump();
+    }).catch(function (e) {
+      done(timedOut ? 'timed out after ' + Math.round(timeoutMs / 1000) + ' s' : 'network error (' + (e && e.message || e) + ')', null, 0);
+    });
+  },
+
+  rw_http_forget: function (client) {
+    var rw = Module.rw;
+    if (!rw || !rw.http) return;
+    Object.keys(rw.http).forEach(function (key) {
+      var entry = rw.http[key];
+      if (entry.client !== client) return;
+      delete rw.http[key];
+      if (entry.controller) entry.controller.abort();
+    });
   },
 
   // --- Sound: the device's mixer feeds the browser's audio output. The

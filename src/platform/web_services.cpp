@@ -1,15 +1,18 @@
 // The services of the browser build: the preferences in the browser's
 // storage, the built-in assets preloaded into the module's in-memory files
 // (ROPEWICK_ASSETS_DIR), a data folder in memory for this visit (the icon
-// cache is fetched again on the next one) and the desktop host's answers.
+// cache is fetched again on the next one), HTTP through the browser's fetch
+// and the desktop host's answers.
 #include "platform/app_services.h"
 
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/http.h"
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/web_http.h"
 #include "platform/web_prefs.h"
 
 namespace rw {
@@ -30,12 +33,14 @@ AppServices::AppServices(const AppOptions& options) {
   const auto stored = prefs_->GetString("SyncServerHost");
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
+  http_ = std::make_unique<WebHttpClient>();
 
   Services& s = GetServices();
   s.prefs = prefs_.get();
   s.settings = settings_.get();
   s.host = host_.get();
   s.files = files_.get();
+  s.http = http_.get();
 }
 
 AppServices::~AppServices() {
@@ -44,13 +49,17 @@ AppServices::~AppServices() {
   if (s.settings == settings_.get()) s.settings = nullptr;
   if (s.host == host_.get()) s.host = nullptr;
   if (s.files == files_.get()) s.files = nullptr;
+  if (s.http == http_.get()) s.http = nullptr;
 }
 
 void AppServices::Attach(Engine& engine) {
   engine.AddFrameService(host_.get());
+  engine.AddFrameService(http_.get());
 }
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
+  engine.RemoveFrameService(http_.get());
+  http_->Shutdown(kQuitGraceSeconds);
 }
 
 }  // namespace rw

@@ -1,0 +1,86 @@
+// Shared set-up of the browser tests and the benchmark: the built site on a
+// local server and Debian's chromium (found on PATH, or ROPEWICK_CHROMIUM)
+// driven by playwright-core, in a landscape phone with touch.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { serve } = require('./serve');
+
+const siteDir = path.resolve(__dirname, '../../build-web/site');
+
+function findChromium() {
+  if (process.env.ROPEWICK_CHROMIUM) return process.env.ROPEWICK_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) {
+      // next name
+    }
+  }
+  return null;
+}
+
+// A phone held sideways: 844 x 390 CSS pixels at 3 device pixels each.
+const phone = {
+  viewport: { width: 844, height: 390 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+             'Chrome/156.0 Mobile Safari/537.36',
+};
+
+// Starts the server and the browser. Resolves to { browser, url, sent,
+// close } or to { skip: reason } when chromium cannot start here.
+async function start() {
+  if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
+    throw new Error(`no site in ${siteDir}: run scripts/web --build-only first`);
+  }
+  const exe = findChromium();
+  if (!exe) return { skip: 'no chromium on PATH (apt-get install chromium, or set ROPEWICK_CHROMIUM)' };
+  let chromium;
+  try {
+    ({ chromium } = require('playwright-core'));
+  } catch (e) {
+    return { skip: 'playwright-core is not installed (scripts/deps-web)' };
+  }
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: exe,
+      // Without these chromium reaches for the network at start.
+      args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+             '--no-first-run', '--disable-quic', '--disable-gpu', '--enable-unsafe-swiftshader',
+             '--autoplay-policy=user-gesture-required'],
+    });
+  } catch (e) {
+    return { skip: `chromium (${exe}) cannot start here: ${e.message.split('\n')[0]}` };
+  }
+  const { server, url, sent } = await serve(siteDir, 0);
+  return {
+    browser, url, sent,
+    close: async () => {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// Opens the page in a new phone context; records console errors and page
+// errors in page.errors. Resolves once the game has run `frames` frames.
+async function openGame(env, context, frames = 10) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.goto(env.url);
+  await waitForFrames(page, frames);
+  return page;
+}
+
+async function waitForFrames(page, frames, timeout = 20000) {
+  await page.waitForFunction((n) => window.ropewick && window.ropewick.frames >= n, frames, { timeout });
+}
+
+module.exports = { start, openGame, waitForFrames, phone, siteDir };

@@ -1,0 +1,129 @@
+// The browser build in Debian's chromium, as a phone held sideways with a
+// touch screen: the page loads clean, the canvas fits the screen, the game
+// runs, stops while hidden, and keeps its preferences across a reload.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { start, openGame, waitForFrames, phone } = require('./browser');
+
+const assetsDir = path.resolve(__dirname, '../../assets');
+const shotDir = path.resolve(__dirname, '../../build-web/screenshots');
+
+// Engine errors about a template whose asset is not in the tree yet are
+// the game's, not the browser build's (the desktop build logs them too).
+function assetText() {
+  const out = [];
+  const walk = (dir) => {
+    if (!fs.existsSync(dir)) return;
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (e.name.endsWith('.json')) out.push(fs.readFileSync(p, 'utf8'));
+    }
+  };
+  walk(assetsDir);
+  return out.join('\n');
+}
+function unexpectedErrors(errors) {
+  const assets = assetText();
+  return errors.filter((e) => {
+    const m = /no template named '([^']+)'/.exec(e);
+    return !(m && !assets.includes(`"${m[1]}"`));
+  });
+}
+
+// 8 x 8 samples (RGBA bytes) of a screenshot, decoded by the page itself.
+function samplePng(page, png) {
+  return page.evaluate(async (url) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const probe = document.createElement('canvas');
+    probe.width = 8;
+    probe.height = 8;
+    const g = probe.getContext('2d');
+    g.drawImage(img, 0, 0, 8, 8);
+    return Array.from(g.getImageData(0, 0, 8, 8).data);
+  }, 'data:image/png;base64,' + png.toString('base64'));
+}
+
+let env;
+test.before(async () => {
+  env = await start();
+});
+test.after(async () => {
+  if (env && env.close) await env.close();
+});
+
+function skipIfNoBrowser(t) {
+  if (env.skip) {
+    t.skip(`browser tests skipped: ${env.skip}`);
+    return true;
+  }
+  return false;
+}
+
+test('the page loads clean and the canvas fills the landscape screen, sharp and letterboxed', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 30);
+  const box = await page.evaluate(() => {
+    const c = document.querySelector('canvas');
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height,
+             loading: getComputedStyle(document.getElementById('loading')).display,
+             touch: getComputedStyle(c).touchAction };
+  });
+  // 844 x 390 screen: the 800 x 480 stage is as high as the screen, centred.
+  assert.strictEqual(box.h, 390);
+  assert.ok(Math.abs(box.w / box.h - 800 / 480) < 0.01, `aspect ${box.w / box.h}`);
+  assert.ok(Math.abs(box.x - (844 - box.w) / 2) <= 1, `left ${box.x}`);
+  assert.strictEqual(box.pw, Math.round(box.w * 3), 'backing store in device pixels');
+  assert.strictEqual(box.ph, Math.round(box.h * 3));
+  assert.strictEqual(box.loading, 'none', 'the loading screen goes at the first frame');
+  assert.strictEqual(box.touch, 'none');
+  // The camera's background is drawn inside the canvas; the bars stay black.
+  fs.mkdirSync(shotDir, { recursive: true });
+  const png = await page.locator('canvas').screenshot({ path: path.join(shotDir, 'start.png') });
+  assert.ok(png.length > 0);
+  const colours = await samplePng(page, png);
+  assert.ok(colours.some((v, i) => i % 4 !== 3 && v > 0), 'the canvas shows the scene, not black');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
+
+test('a hidden page stops the game and showing it again resumes it', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 10);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return window.ropewick.frames;
+  }, hidden);
+  const atHide = await setHidden(true);
+  await page.waitForTimeout(300);
+  const whileHidden = await page.evaluate(() => window.ropewick.frames);
+  assert.strictEqual(whileHidden, atHide, 'no frames while hidden');
+  await setHidden(false);
+  await waitForFrames(page, whileHidden + 10);
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
+
+test('the preferences survive a reload', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 10);
+  // The game makes a device identifier at its first start and keeps it.
+  const first = await page.evaluate(() => localStorage.getItem('ropewick:DeviceUUID'));
+  assert.match(first || '', /^s[0-9a-f]{32}$/);
+  await page.reload();
+  await waitForFrames(page, 10);
+  const second = await page.evaluate(() => localStorage.getItem('ropewick:DeviceUUID'));
+  assert.strictEqual(second, first, 'the game read the stored identifier back');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
