@@ -13,7 +13,7 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 // The palette (docs/ART.md).
 const Rgba kSkyTop = Hex(0x2b6797), kSkyBottom = Hex(0x72b6d8);
 const Rgba kFarHill = Hex(0x5597bf), kNearHill = Hex(0x3f82ad);
-const Rgba kCloud = Hex(0xc4e3f3);
+const Rgba kCloud = Hex(0xb4d9ee);
 const Rgba kGrass = Hex(0x5cb85c), kGrassDark = Hex(0x3d9448), kGrassLight = Hex(0x7ccc6a);
 const Rgba kSoil = Hex(0x8c5a3a), kSoilDark = Hex(0x6b4128), kSoilLight = Hex(0xa4714c);
 const Rgba kSlate = Hex(0x56617c), kSlateDark = Hex(0x3a4259), kSlateLight = Hex(0x7c87a3);
@@ -94,8 +94,8 @@ Canvas Sky() {
   Canvas k(800, 480);
   k.Fill(RoundRect(-10, -10, 820, 500, 0), VGradient(0, kSkyTop, 400, kSkyBottom));
   // A soft sun glow behind everything, off the score's corner.
-  k.Shadow(Circle(560, 150, 40), Hex(0xfff3c4, 0.35f), 60);
-  k.Fill(Circle(560, 150, 34), Hex(0xfff1c0, 0.55f));
+  k.Shadow(Circle(560, 150, 40), Hex(0xfff0c8, 0.25f), 50);
+  k.Fill(Circle(560, 150, 30), Hex(0xeee4c4));
   PaintCloud(k, 90, 90, 150, 56, 0.55f);
   PaintCloud(k, 380, 50, 110, 42, 0.45f);
   PaintCloud(k, 650, 110, 130, 50, 0.5f);
@@ -360,7 +360,7 @@ Canvas RecordWindow() {
   Canvas k(340, 130);
   // Ribbon ends behind, the band in front.
   const Rgba end = kOrange.edge, band = kOrange.face;
-  k.Shadow(RoundRect(30, 54, 280, 62, 8), Hex(0x000000, 0.3f), 4);
+  k.Shadow(RoundRect(42, 54, 256, 54, 6), Hex(0x000000, 0.3f), 4);
   k.Fill(Polygon({6, 62, 58, 62, 58, 112, 6, 112, 22, 87}), end);
   k.Fill(Polygon({334, 62, 282, 62, 282, 112, 334, 112, 318, 87}), end);
   k.Fill(Polygon({40, 104, 58, 112, 58, 104}), Mix(end, kInk, 0.4f));
