@@ -202,6 +202,30 @@ Canvas Ground(int h) {
   return k;
 }
 
+// Soil or slate that tiles in both directions, to fill big blocks below a
+// ground row or above a ceiling row.
+Canvas Fill100(Rgba base, Rgba dark, Rgba light, bool pebbles) {
+  Canvas k(100, 100);
+  k.Fill(RoundRect(-5, -5, 110, 110, 0), base);
+  const float spots[][3] = {{14, 18, 3.5f}, {47, 34, 2.5f}, {78, 12, 3},
+                            {90, 52, 2},    {28, 60, 3},    {64, 74, 4},
+                            {8, 88, 2.5f},  {86, 94, 3.5f}, {45, 98, 2}};
+  for (const auto& p : spots)
+    for (float dx : {-100.0f, 0.0f, 100.0f})
+      for (float dy : {-100.0f, 0.0f, 100.0f}) {
+        if (pebbles) {
+          k.Fill(Ellipse(p[0] + dx, p[1] + dy, p[2] * 1.4f, p[2]), light);
+          k.Fill(Ellipse(p[0] + dx, p[1] + dy + p[2] * 0.35f, p[2] * 1.2f, p[2] * 0.6f),
+                 WithAlpha(dark, 0.5f));
+        } else {
+          k.Fill(Circle(p[0] + dx, p[1] + dy, p[2] * 0.9f), WithAlpha(dark, 0.45f));
+        }
+      }
+  if (!pebbles)
+    for (float y : {0.0f, 50.0f, 100.0f}) k.Fill(RoundRect(-5, y - 1, 110, 2, 0), dark);
+  return k;
+}
+
 // Slate beam: seams every 50, rivets, a lit lower edge.
 Canvas Ceiling() {
   Canvas k(100, 30);
@@ -455,7 +479,9 @@ std::vector<TextureRecipe> Build() {
       {"deco_house", House},
       {"block_ground", [] { return Ground(40); }},
       {"block_ground_deep", [] { return Ground(100); }},
+      {"block_soil", [] { return Fill100(kSoilDark, Hex(0x4f2f1c), kSoil, true); }},
       {"block_ceiling", Ceiling},
+      {"block_slate", [] { return Fill100(kSlateDark, Hex(0x2a3044), kSlate, false); }},
       {"block_pillar", Pillar},
       {"block_ledge", Ledge},
       {"anchor_peg", AnchorPeg},

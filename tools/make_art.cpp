@@ -74,7 +74,7 @@ Canvas PlayMock(const Sheet& s) {
   s.PutTopLeft(k, "deco_cloud_a", 300, 160);
   for (int x = 0; x < 400; x += 100) s.PutTopLeft(k, "block_ground_deep", x, 400);
   for (int x = 560; x < 800; x += 100) s.PutTopLeft(k, "block_ground", x, 420);
-  for (int x = 560; x < 800; x += 100) s.PutTopLeft(k, "block_ground_deep", x, 460);
+  for (int x = 560; x < 800; x += 100) s.PutTopLeft(k, "block_soil", x, 460);
   for (int x = 300; x < 800; x += 100) s.PutTopLeft(k, "block_ceiling", x, 0);
   s.PutTopLeft(k, "block_pillar", 480, 30);
   s.PutTopLeft(k, "block_ledge", 620, 250);
