@@ -19,6 +19,21 @@ bool InPolygon(const std::vector<Vec2>& pts, Vec2 p) {
   return inside;
 }
 
+// Whether the collider's shape holds the point p in the object's local units.
+bool ShapeContains(const Collider2D& c, Vec2 p) {
+  if (auto* box = std::get_if<BoxShape>(&c.shape))
+    return std::fabs(p.x - box->offset.x) <= box->size.x * 0.5f &&
+           std::fabs(p.y - box->offset.y) <= box->size.y * 0.5f;
+  if (auto* circle = std::get_if<CircleShape>(&c.shape)) {
+    const float dx = p.x - circle->offset.x, dy = p.y - circle->offset.y;
+    return dx * dx + dy * dy <= circle->radius * circle->radius;
+  }
+  if (auto* poly = std::get_if<PolygonShape>(&c.shape))
+    return poly->points.size() >= 3 &&
+           InPolygon(poly->points, {p.x - poly->offset.x, p.y - poly->offset.y});
+  return false;
+}
+
 }  // namespace
 
 ObjectRef::ObjectRef(const GameObject* object) {
@@ -84,6 +99,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->destroying_) return;
+  ++scene_version_;
   pending_destroy_.push_back(object);
   // The whole subtree stops taking part in the frame at once.
   std::vector<GameObject*> stack{object};
@@ -169,18 +185,7 @@ bool Engine::ColliderContains(const GameObject& o, Vec2 world, bool include_3d) 
   auto in_box = [&](Vec2 size, Vec2 offset) {
     return std::fabs(p.x - offset.x) <= size.x * 0.5f && std::fabs(p.y - offset.y) <= size.y * 0.5f;
   };
-  if (c2 && c2->enabled) {
-    bool hit = false;
-    if (auto* box = std::get_if<BoxShape>(&c2->shape)) {
-      hit = in_box(box->size, box->offset);
-    } else if (auto* circle = std::get_if<CircleShape>(&c2->shape)) {
-      const float dx = p.x - circle->offset.x, dy = p.y - circle->offset.y;
-      hit = dx * dx + dy * dy <= circle->radius * circle->radius;
-    } else if (auto* poly = std::get_if<PolygonShape>(&c2->shape)) {
-      hit = poly->points.size() >= 3 && InPolygon(poly->points, {p.x - poly->offset.x, p.y - poly->offset.y});
-    }
-    if (hit) return true;
-  }
+  if (c2 && c2->enabled && ShapeContains(*c2, p)) return true;
   return c3 && c3->enabled && in_box(c3->size, c3->offset);
 }
 
@@ -205,7 +210,79 @@ GameObject* Engine::Pick(Vec2 world, bool include_3d) const {
   return best;
 }
 
-GameObject* Engine::OverlapPoint(Vec2 world) const { return Pick(world, false); }
+void Engine::RebuildColliderCache() const {
+  collider_cache_.clear();
+  for (const auto& slot : slots_) {
+    GameObject* o = slot.object.get();
+    if (!o || o->destroying_ || !o->collider2d() || !o->activeInHierarchy()) continue;
+    const Affine m = o->WorldTransform();
+    const Collider2D& c = *o->collider2d();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // local bounds
+    if (auto* box = std::get_if<BoxShape>(&c.shape)) {
+      x0 = box->offset.x - box->size.x * 0.5f;
+      x1 = box->offset.x + box->size.x * 0.5f;
+      y0 = box->offset.y - box->size.y * 0.5f;
+      y1 = box->offset.y + box->size.y * 0.5f;
+    } else if (auto* circle = std::get_if<CircleShape>(&c.shape)) {
+      x0 = circle->offset.x - circle->radius;
+      x1 = circle->offset.x + circle->radius;
+      y0 = circle->offset.y - circle->radius;
+      y1 = circle->offset.y + circle->radius;
+    } else if (auto* poly = std::get_if<PolygonShape>(&c.shape)) {
+      if (poly->points.empty()) continue;
+      x0 = x1 = poly->points[0].x;
+      y0 = y1 = poly->points[0].y;
+      for (const Vec2 p : poly->points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+      x0 += poly->offset.x;
+      x1 += poly->offset.x;
+      y0 += poly->offset.y;
+      y1 += poly->offset.y;
+    }
+    ColliderEntry e{o, m.Inverse(), o->WorldZ(), c.serial, 0, 0, 0, 0};
+    bool first = true;
+    for (const Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+      const Vec2 w = m.Apply(corner);
+      e.min_x = first ? w.x : std::min(e.min_x, w.x);
+      e.max_x = first ? w.x : std::max(e.max_x, w.x);
+      e.min_y = first ? w.y : std::min(e.min_y, w.y);
+      e.max_y = first ? w.y : std::max(e.max_y, w.y);
+      first = false;
+    }
+    // A hair of slack so that points on an edge pass the bounds test and
+    // the exact test decides, as without the cache.
+    const float slack = 1e-4f * (1 + std::fabs(e.max_x) + std::fabs(e.max_y) + std::fabs(e.min_x) +
+                                 std::fabs(e.min_y));
+    e.min_x -= slack;
+    e.min_y -= slack;
+    e.max_x += slack;
+    e.max_y += slack;
+    collider_cache_.push_back(e);
+  }
+  cache_version_ = scene_version_;
+}
+
+GameObject* Engine::OverlapPoint(Vec2 world) const {
+  if (cache_version_ != scene_version_) RebuildColliderCache();
+  GameObject* best = nullptr;
+  float best_z = 0;
+  std::uint64_t best_serial = 0;
+  for (const ColliderEntry& e : collider_cache_) {
+    if (world.x < e.min_x || world.x > e.max_x || world.y < e.min_y || world.y > e.max_y) continue;
+    const Collider2D& c = *e.object->collider2d();
+    if (!c.enabled || !ShapeContains(c, e.to_local.Apply(world))) continue;
+    if (!best || e.z < best_z || (e.z == best_z && e.serial > best_serial)) {
+      best = e.object;
+      best_z = e.z;
+      best_serial = e.serial;
+    }
+  }
+  return best;
+}
 GameObject* Engine::PointerTarget(Vec2 world) const { return Pick(world, true); }
 
 template <class F>
@@ -321,6 +398,7 @@ void Engine::NotifyQuit() {
 
 void Engine::CollectDestroyed() {
   if (pending_destroy_.empty()) return;
+  ++scene_version_;
   std::vector<GameObject*> doomed;
   // End-of-life steps may destroy further objects; those go in the same sweep.
   while (!pending_destroy_.empty()) {

@@ -124,7 +124,11 @@ class Engine {
 
   // --- 2D point query: the first enabled 2D collider on an active object
   // containing the world point. "First" is the collider nearest the camera
-  // (lowest world z), then the most recently created.
+  // (lowest world z), then the most recently created. The world transforms
+  // and bounds of the colliders are cached until a transform, an active
+  // flag, a parent or a collider changes, so the many queries of one game
+  // step cost a bounds test per collider. A collider's shape is fixed once
+  // added (add a new one to change it); its enabled flag is read live.
   GameObject* OverlapPoint(Vec2 world) const;
   // The object whose collider (2D or 3D box) takes a press at this world point, same order.
   GameObject* PointerTarget(Vec2 world) const;
@@ -165,6 +169,14 @@ class Engine {
   void CollectDestroyed();
   bool ColliderContains(const GameObject& object, Vec2 world, bool include_3d) const;
   GameObject* Pick(Vec2 world, bool include_3d) const;
+  struct ColliderEntry {
+    GameObject* object;
+    Affine to_local;
+    float z;
+    std::uint64_t serial;
+    float min_x, min_y, max_x, max_y;  // world bounds
+  };
+  void RebuildColliderCache() const;
   template <class F>
   void ForEachActiveBehaviour(F&& f);
 
@@ -173,6 +185,9 @@ class Engine {
   std::vector<std::uint32_t> free_slots_;
   std::size_t live_objects_ = 0;
   std::uint64_t next_serial_ = 1;
+  std::uint64_t scene_version_ = 1;  // bumped by every change the point query depends on
+  mutable std::uint64_t cache_version_ = 0;
+  mutable std::vector<ColliderEntry> collider_cache_;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted at frame end
   std::vector<GameObject*> pending_destroy_;
   TemplateRegistry templates_;

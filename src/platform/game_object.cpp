@@ -23,6 +23,7 @@ void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool was_active = activeInHierarchy();
   active_ = active;
+  Changed();
   if (!was_active && activeInHierarchy()) RunEnable();
 }
 
@@ -43,6 +44,7 @@ void GameObject::SetParent(GameObject* parent, bool keep_world) {
   const bool was_active = activeInHierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  Changed();
   if (parent_) parent_->children_.push_back(this);
   if (keep_world) SetPosition(world);
   if (!was_active && activeInHierarchy()) RunEnable();
@@ -81,11 +83,15 @@ Vec3 GameObject::position() const {
 void GameObject::SetPosition(Vec3 world) {
   if (!parent_) {
     local_position_ = world;
+    Changed();
     return;
   }
   const Vec2 p = parent_->WorldTransform().Inverse().Apply({world.x, world.y});
   local_position_ = {p.x, p.y, world.z - parent_->WorldZ()};
+  Changed();
 }
+
+void GameObject::Changed() { ++engine_->scene_version_; }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   behaviour->owner_ = this;
@@ -103,6 +109,7 @@ SpriteRenderer& GameObject::AddRenderer() {
 Collider2D& GameObject::AddCollider2D(Collider2D collider) {
   collider.serial = engine_->next_serial_++;
   collider2d_ = std::make_unique<Collider2D>(std::move(collider));
+  Changed();
   return *collider2d_;
 }
 

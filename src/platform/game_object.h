@@ -48,11 +48,20 @@ class GameObject {
   GameObject* FindDescendant(std::string_view name) const;
 
   Vec3 localPosition() const { return local_position_; }
-  void SetLocalPosition(Vec3 p) { local_position_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    local_position_ = p;
+    Changed();
+  }
   Vec3 localScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 s) { local_scale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    local_scale_ = s;
+    Changed();
+  }
   float localRotation() const { return rotation_z_; }  // degrees, counter-clockwise
-  void SetLocalRotation(float degrees) { rotation_z_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    rotation_z_ = degrees;
+    Changed();
+  }
 
   Vec3 position() const;  // world
   void SetPosition(Vec3 world);
@@ -101,6 +110,8 @@ class GameObject {
   friend class Engine;
   GameObject(Engine* engine, std::uint32_t index, std::uint32_t generation, std::uint64_t serial);
   void Attach(std::unique_ptr<Behaviour> behaviour);
+  // Transform, activity or collider changed: the engine's point-query cache is stale.
+  void Changed();
   void RunEnable();
 
   Engine* engine_;
