@@ -12,10 +12,22 @@
 namespace rw {
 namespace {
 
-class WebAudioDevice : public AudioDevice {
+// Plays through the browser and, like the recording device, keeps what was
+// played (the game's report counts the sounds; the browser tests read it).
+// The record is cleared past kMaxEvents so a long visit does not grow it.
+class WebAudioDevice : public RecordingAudioDevice {
  public:
-  WebAudioDevice() : AudioDevice(44100) { rw_audio_open(this, sample_rate()); }
+  WebAudioDevice() { rw_audio_open(this, sample_rate()); }
   ~WebAudioDevice() override { rw_audio_close(); }
+
+ protected:
+  void OnEvent(const AudioEvent& event) override {
+    if (events().size() >= kMaxEvents) Clear();
+    RecordingAudioDevice::OnEvent(event);
+  }
+
+ private:
+  static constexpr std::size_t kMaxEvents = 100000;
 };
 
 }  // namespace

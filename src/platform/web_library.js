@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
     rw.frames = 0;
     rw.firstFrameMs = -1;
     window.ropewick = rw; // read by the browser tests and the benchmark
+    // The game's state as the desktop build's --report prints it.
+    rw.report = function () { return JSON.parse(UTF8ToString(Module._rw_web_report()) || 'null'); };
 
     // The canvas keeps the screen's aspect, as large as the window allows,
     // centred with bars; its pixels are the device's, so it stays sharp.

@@ -6,8 +6,11 @@
 // so the objects of the run are kept on the heap for the page's lifetime.
 #include "platform/window.h"
 
+#include <deque>
+#include <iostream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <emscripten/emscripten.h>
@@ -72,6 +75,29 @@ struct WebRun {
   FramePacer pacer;
   bool visible = true;
   bool ended = false;
+  // A frame sees at most one press or release: the game reads the button's
+  // change once per frame, so a tap shorter than a frame (its press and
+  // release in one frame) would lose its release. Events after a second
+  // change wait here for the next frame, in order.
+  std::deque<InputEvent> held;
+  bool changed_this_frame = false;
+
+  void Queue(const InputEvent& event) {
+    const bool change = event.kind == InputKind::Down || event.kind == InputKind::Up;
+    if (!held.empty() || (change && changed_this_frame)) {
+      held.push_back(event);
+      return;
+    }
+    changed_this_frame = changed_this_frame || change;
+    engine->QueueInput(event);
+  }
+  // Before a frame: the held events up to the next second change.
+  void NextFrame() {
+    changed_this_frame = false;
+    std::deque<InputEvent> waiting;
+    waiting.swap(held);
+    for (const InputEvent& event : waiting) Queue(event);
+  }
 };
 
 WebRun* g_run = nullptr;
@@ -91,6 +117,7 @@ void Frame() {
   const auto step = run.pacer.Tick(emscripten_get_now() / 1000.0);
   if (!step) return;
   run.engine->RunFrame(*step);
+  run.NextFrame();
   rw_web_frame_done();
   if (run.engine->quit_requested()) EndRun();
 }
@@ -136,7 +163,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_pointer(int kind, float x, float y) 
   if (!rw::g_run || rw::g_run->ended) return;
   const rw::InputKind kinds[3] = {rw::InputKind::Down, rw::InputKind::Move, rw::InputKind::Up};
   if (kind < 0 || kind > 2) return;
-  rw::g_run->engine->QueueInput({kinds[kind], x, y});
+  rw::g_run->Queue({kinds[kind], x, y});
 }
 
 // The page was hidden (0) or shown again (1). Hiding delivers the focus
@@ -152,10 +179,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
   run.engine->QueueInput(focus);
   if (!run.visible) {
     run.engine->RunFrame(0);
+    run.NextFrame();
     rw_web_frame_done();
     emscripten_pause_main_loop();
   } else {
     run.pacer.Restart();
     emscripten_resume_main_loop();
   }
+}
+
+// The game's report (the --report JSON of the desktop build) as it stands
+// now, for the page's tests: the browser build never exits, so the exit
+// hook is run with the report on and its standard output captured. The
+// text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rw_web_report() {
+  static std::string text;
+  text = "null";
+  if (!rw::g_run || !rw::g_run->hooks.on_exit) return text.c_str();
+  rw::AppOptions options = rw::g_run->options;
+  options.report = true;
+  std::ostringstream out;
+  std::streambuf* previous = std::cout.rdbuf(out.rdbuf());
+  rw::g_run->hooks.on_exit(*rw::g_run->engine, options);
+  std::cout.rdbuf(previous);
+  text = out.str();
+  return text.c_str();
 }

@@ -127,3 +127,58 @@ test('the preferences survive a reload', async (t) => {
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
 });
+
+// Taps the canvas at a point of the 800 x 480 screen, with a finger.
+async function tapAt(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.querySelector('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
+}
+
+const report = (page) => page.evaluate(() => window.ropewick.report());
+const shots = (r) => (r.sounds && r.sounds['4']) || 0; // the rope's shoot sound
+
+async function waitForPage(page, name, timeout) {
+  await page.waitForFunction((n) => window.ropewick.report().page === n, name,
+                             { timeout, polling: 100 });
+}
+
+test('a run from the play button to the game-over page, and its best score after a reload', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 30);
+  const menu = await report(page);
+  assert.strictEqual(menu.page, 'MenuPage');
+  const go = menu.buttons.find((b) => b.name === 'Go');
+  assert.ok(go, 'the menu has its play button');
+  await tapAt(page, go.x, go.y);
+  await waitForPage(page, 'MainPage', 10000);
+
+  // Each tap fires a rope toward the touched point.
+  const before = shots(await report(page));
+  for (let i = 0; i < 3; i++) {
+    await page.waitForTimeout(150);
+    await tapAt(page, 600, 80);
+  }
+  await page.waitForFunction((n) => (window.ropewick.report().sounds['4'] || 0) >= n, before + 3,
+                             { timeout: 5000, polling: 50 });
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.locator('canvas').screenshot({ path: path.join(shotDir, 'play.png') });
+
+  // Left alone, the figure falls and the run ends.
+  await waitForPage(page, 'OverPage', 60000);
+  const over = await report(page);
+  assert.ok(over.last_score > 0, `score ${over.last_score}`);
+  assert.strictEqual(over.high_score, over.last_score);
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+
+  await page.reload();
+  await waitForFrames(page, 10);
+  const again = await report(page);
+  assert.strictEqual(again.page, 'MenuPage');
+  assert.strictEqual(again.high_score, over.high_score, 'the best score was kept');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
