@@ -148,3 +148,38 @@ TEST_F(GameControlTest, FocusLossAndQuitPostAPendingScoreOnly) {
 
 }  // namespace
 }  // namespace rw::test
+
+namespace rw::test {
+namespace {
+
+class OnlineCheckTest : public PagesTest {
+ protected:
+  // The form's "synctype" of the first request the service got.
+  std::string FirstSyncType() {
+    server.Route("/", [](const RecordedRequest&) { return TestReply{200, "{}"}; });
+    prefs->SetString("SyncServerHost", "http://127.0.0.1");
+    prefs->SetString("ProxyPort", std::to_string(server.port()));
+    MakeController();
+    RunFor(0.25);
+    EXPECT_EQ(server.requests().size(), 0u);  // not before 0.3 s
+    EXPECT_TRUE(RunUntil([&] { return !server.requests().empty(); }));
+    const RecordedRequest first = server.requests().at(0);
+    for (const auto& [key, value] : first.form)
+      if (key == "synctype") return value;
+    for (const char* type : {"updatedata", "branddata"})
+      if (first.body.find(type) != std::string::npos) return type;
+    return first.body;
+  }
+};
+
+TEST_F(OnlineCheckTest, AFirstStartSendsTheFirstContactRequest) {
+  EXPECT_EQ(FirstSyncType(), "updatedata");
+}
+
+TEST_F(OnlineCheckTest, OnceActivatedTheConfigurationIsRequested) {
+  prefs->SetInt("activate", 1);
+  EXPECT_EQ(FirstSyncType(), "branddata");
+}
+
+}  // namespace
+}  // namespace rw::test

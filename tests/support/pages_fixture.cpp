@@ -1,9 +1,11 @@
 #include "support/pages_fixture.h"
 
 #include "bridge/bridge_templates.h"
+#include "data/uhttp.h"
 #include "pages/page_kinds.h"
 #include "pages/window_templates.h"
 #include "pages/windows_base.h"
+#include "platform/services.h"
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"
 #include "stage/interval_timer.h"
@@ -29,12 +31,22 @@ void TestPage::Dispose() {
 namespace rw::test {
 
 PagesTest::PagesTest() {
+  files = std::make_unique<FileStore>(dir.path + "/data", dir.path + "/assets");
+  files->EnsureDataDir();
+  HttpLimits limits;
+  limits.connect_timeout_seconds = 1;
+  limits.transfer_timeout_seconds = 1;
+  http = std::make_unique<CurlHttpClient>(limits);
+  GetServices().files = files.get();
+  GetServices().http = http.get();
+  engine.AddFrameService(http.get());
   GameControl::ResetStatics();
   PageInterface::ResetStatics();
   WindowsBase::ResetStatics();
   IntervalTimer::ResetStatics();
   CoordinateSystem::ResetStatics();
   ScreenAdaptation::ResetStatics();
+  UHttp::ResetStatics();
   ResetPageKinds();
   AddPageKind<TestPage>();
   TestPage::journal = &journal;
@@ -57,6 +69,9 @@ PagesTest::PagesTest() {
 }
 
 PagesTest::~PagesTest() {
+  engine.RemoveFrameService(http.get());
+  GetServices().http = nullptr;
+  GetServices().files = nullptr;
   TestPage::journal = nullptr;
   ResetPageKinds();
   WindowsBase::ResetStatics();

@@ -4,12 +4,17 @@
 // the real preferences (DataTest), a camera with its adaptation, sound
 // players and a controller whose four pages are TestPage instances.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "pages/game_control.h"
 #include "pages/page_interface.h"
+#include "platform/files.h"
+#include "platform/http.h"
 #include "support/data_fixture.h"
+#include "support/http_server.h"
 
 class SoundManage;
 
@@ -34,6 +39,12 @@ class PagesTest : public DataTest {
   // The page components alive under the controller.
   std::vector<TestPage*> LivePages() const;
 
+  // Runs frames (in real time, bounded) until done() holds.
+  bool RunUntil(const std::function<bool()>& done) { return RunFramesUntil(engine, done, 20); }
+
+  TestHttpServer server;
+  std::unique_ptr<FileStore> files;
+  std::unique_ptr<CurlHttpClient> http;
   GameControl* control = nullptr;
   SoundManage* sound = nullptr;
 };
