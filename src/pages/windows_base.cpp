@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "stage/screen_adaptation.h"
 
 std::vector<int> WindowsBase::Ids;
 std::vector<int> WindowsBase::WinsPool;
@@ -23,10 +24,6 @@ std::vector<int> AllIds() {
 struct RegistryInit {
   RegistryInit() { WindowsBase::Ids = AllIds(); }
 } registry_init;
-
-// The vertical clip the screen adaptation leaves to windows, world units.
-// The camera fitting never changes it in this game.
-constexpr float kClipHeight = 0;
 
 }  // namespace
 
@@ -61,7 +58,7 @@ bool WindowsBase::init() {
   }
   WinsPool.push_back(Id);
   open_ = true;
-  MoveBy(object, IOType == 3 ? kClipHeight * 2 : kClipHeight);
+  MoveBy(object, IOType == 3 ? ScreenAdaptation::clip_height * 2 : ScreenAdaptation::clip_height);
 
   rw::TweenParams in;
   in.oncomplete = "WindowsIn";
