@@ -53,6 +53,29 @@ void ApplyExtras(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* 
   }
 }
 
+void CheckExtras(const rw::AssetNode& node) {
+  if (node.Has("caption")) {
+    const rw::AssetNode c = node.RequireObject("caption");
+    const float height = c.Float("height", 20);
+    if (height <= 0 || height > 480) c["height"].Fail("caption height must be 0..480");
+    c.RequireString("text");
+    c.ColorOf("color", {1, 1, 1, 1});
+  }
+  if (node.Has("button")) {
+    const rw::AssetNode b = node.RequireObject("button");
+    if (!node.Has("collider") && !node.Has("button_box"))
+      node.Fail("a button needs a collider or a \"button_box\"");
+    b.Bool("onceClick", false);
+    b.Int("Anim_type", 0);
+    b.Bool("ButtonWait", false);
+    b.Float("ButtonWaitTime", 1);
+  }
+  if (node.Has("children")) {
+    const rw::AssetNode children = node.RequireArray("children");
+    for (std::size_t i = 0; i < children.size(); ++i) CheckExtras(children.at(i));
+  }
+}
+
 bool Describes(const rw::AssetNode& node, const std::string& name) {
   if (node.String("name", "node") == name) return true;
   if (!node.Has("children")) return false;
@@ -69,6 +92,11 @@ rw::GameObject* BuildSceneNode(rw::Engine& engine, const rw::AssetNode& node,
   rw::GameObject* o = rw::BuildTree(engine, node, parent);
   ApplyExtras(engine, node, o);
   return o;
+}
+
+void CheckSceneNode(rw::Engine& engine, const rw::AssetNode& node) {
+  rw::CheckTree(engine, node);
+  CheckExtras(node);
 }
 
 GameButton* ButtonNamed(const rw::GameObject* root, const std::string& name) {

@@ -21,6 +21,8 @@ class GameButton;
 // BuildTree plus the values above.
 rw::GameObject* BuildSceneNode(rw::Engine& engine, const rw::AssetNode& node,
                                rw::GameObject* parent);
+// Throws the rw::AssetError that BuildSceneNode would, creating nothing.
+void CheckSceneNode(rw::Engine& engine, const rw::AssetNode& node);
 // The GameButton on the descendant named name, or null.
 GameButton* ButtonNamed(const rw::GameObject* root, const std::string& name);
 // Throws rw::AssetError unless the description holds a descendant named name.

@@ -18,6 +18,7 @@ void RegisterPauseWindow(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("windows/pausewin.json");
   RequireChild(node, "Black");
   RequireChild(node, "PauseTxt");
+  CheckSceneNode(engine, node);
   engine.templates().Register("Pausewin", [node](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     Pausewin* win = o->AddBehaviour<Pausewin>();
@@ -31,6 +32,7 @@ void RegisterPauseWindow(rw::Engine& engine) {
 
 void RegisterRecordWindow(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("windows/new_record.json");
+  CheckSceneNode(engine, node);
   engine.templates().Register("newRecord", [node](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     o->AddBehaviour<newRecord>();
@@ -48,6 +50,7 @@ void RegisterPart(rw::Engine& engine, const rw::AssetNode& parts, const std::str
                   const char* images_key) {
   const rw::AssetNode node = parts.RequireObject(name);
   const std::vector<std::string> images = ImageList(node, images_key);
+  CheckSceneNode(engine, node);
   engine.templates().Register(name,
                               [node, images, images_key](rw::Engine& e, rw::GameObject* parent) {
                                 rw::GameObject* o = BuildSceneNode(e, node, parent);
@@ -68,6 +71,7 @@ void RegisterPopup(rw::Engine& engine) {
   const rw::AssetNode images = node.RequireObject("images");
   for (const std::string& name : images.Keys()) {
     const rw::AssetNode image = images.RequireObject(name);
+    CheckSceneNode(engine, image);
     engine.templates().Register(name, [image](rw::Engine& e, rw::GameObject* parent) {
       return BuildSceneNode(e, image, parent);
     });
@@ -82,6 +86,7 @@ void RegisterPopup(rw::Engine& engine) {
   for (const char* button : {"wincenterbutton", "winButtomButton"})
     RequireChild(parts.RequireObject(button), "ButtonBG");
   const rw::AssetNode root = node.RequireObject("root");
+  CheckSceneNode(engine, root);
   engine.templates().Register("Popup", [root](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = BuildSceneNode(e, root, parent);
     Popup* popup = o->AddBehaviour<Popup>();

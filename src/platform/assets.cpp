@@ -30,19 +30,28 @@ std::string& Dir() {
   return dir;
 }
 
-const Json& J(const void* v) { return *static_cast<const Json*>(v); }
+const Json& J(const void* v) {
+  return *static_cast<const Json*>(v);
+}
 
 const char* TypeName(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::object:
+      return "an object";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "a boolean";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "an unknown value";
+    case Json::value_t::number_float:
+      return "a number";
+    default:
+      return "an unknown value";
   }
 }
 
@@ -55,20 +64,34 @@ int HexDigit(char c) {
 
 }  // namespace
 
-void SetAssetsDir(std::string dir) { Dir() = std::move(dir); }
-const std::string& AssetsDir() { return Dir(); }
+void SetAssetsDir(std::string dir) {
+  Dir() = std::move(dir);
+}
+const std::string& AssetsDir() {
+  return Dir();
+}
 
-bool AssetNode::IsNull() const { return !value_ || J(value_).is_null(); }
-bool AssetNode::IsObject() const { return value_ && J(value_).is_object(); }
-bool AssetNode::IsArray() const { return value_ && J(value_).is_array(); }
-bool AssetNode::Has(const std::string& key) const { return IsObject() && J(value_).contains(key); }
+bool AssetNode::IsNull() const {
+  return !value_ || J(value_).is_null();
+}
+bool AssetNode::IsObject() const {
+  return value_ && J(value_).is_object();
+}
+bool AssetNode::IsArray() const {
+  return value_ && J(value_).is_array();
+}
+bool AssetNode::Has(const std::string& key) const {
+  return IsObject() && J(value_).contains(key);
+}
 
 const std::string& AssetNode::file() const {
   static const std::string kNone = "(no file)";
   return doc_ ? doc_->file() : kNone;
 }
 
-void AssetNode::Fail(const std::string& problem) const { throw AssetError(file(), path_ + ": " + problem); }
+void AssetNode::Fail(const std::string& problem) const {
+  throw AssetError(file(), path_ + ": " + problem);
+}
 
 AssetNode AssetNode::operator[](const std::string& key) const {
   if (!IsObject()) Fail("expected an object");
@@ -77,7 +100,9 @@ AssetNode AssetNode::operator[](const std::string& key) const {
   return AssetNode(doc_, &*it, path_ + "." + key);
 }
 
-std::size_t AssetNode::size() const { return IsArray() ? J(value_).size() : 0; }
+std::size_t AssetNode::size() const {
+  return IsArray() ? J(value_).size() : 0;
+}
 
 AssetNode AssetNode::at(std::size_t i) const {
   if (i >= size()) Fail("index " + std::to_string(i) + " out of range");
@@ -92,14 +117,16 @@ std::vector<std::string> AssetNode::Keys() const {
 }
 
 float AssetNode::AsFloat() const {
-  if (!value_ || !J(value_).is_number()) Fail(std::string("expected a number, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
+  if (!value_ || !J(value_).is_number())
+    Fail(std::string("expected a number, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
   const double d = J(value_).get<double>();
   if (!std::isfinite(d) || d > 1e9 || d < -1e9) Fail("number out of range");
   return static_cast<float>(d);
 }
 
 std::string AssetNode::AsString() const {
-  if (!value_ || !J(value_).is_string()) Fail(std::string("expected a string, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
+  if (!value_ || !J(value_).is_string())
+    Fail(std::string("expected a string, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
   return J(value_).get<std::string>();
 }
 
@@ -124,7 +151,8 @@ int AssetNode::Int(const std::string& key, int fallback) const {
 bool AssetNode::Bool(const std::string& key, bool fallback) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) return fallback;
-  if (!J(n.value_).is_boolean()) n.Fail(std::string("expected true or false, found ") + TypeName(J(n.value_)));
+  if (!J(n.value_).is_boolean())
+    n.Fail(std::string("expected true or false, found ") + TypeName(J(n.value_)));
   return J(n.value_).get<bool>();
 }
 
@@ -143,7 +171,8 @@ Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
   if (n.IsNull()) return fallback;
   if (J(n.value_).is_string()) {
     const std::string s = n.AsString();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') n.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+      n.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
       const int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
@@ -153,7 +182,8 @@ Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
     return {c[0], c[1], c[2], c[3]};
   }
   if (!n.IsArray() || (n.size() != 3 && n.size() != 4)) n.Fail("expected a colour [r, g, b, a]");
-  Color c{n.at(0).AsFloat(), n.at(1).AsFloat(), n.at(2).AsFloat(), n.size() == 4 ? n.at(3).AsFloat() : 1.0f};
+  Color c{n.at(0).AsFloat(), n.at(1).AsFloat(), n.at(2).AsFloat(),
+          n.size() == 4 ? n.at(3).AsFloat() : 1.0f};
   return c;
 }
 
@@ -218,43 +248,63 @@ AssetNode LoadAsset(const std::string& relative_path) {
   return ParseAsset(full, text.str());
 }
 
-GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent) {
+namespace {
+
+// Reads every value of the description as BuildTree would; creates the
+// objects only when create is set, so a check and a build see the same
+// problems.
+GameObject* BuildOrCheck(Engine& engine, const AssetNode& node, GameObject* parent, bool create) {
   if (!node.IsObject()) node.Fail("expected an object describing a scene object");
-  GameObject* o = engine.CreateObject(node.String("name", "node"), parent);
+  const std::string name = node.String("name", "node");
   const Vec2 p = node.Point("position", {});
-  o->SetLocalPosition({p.x / 100.0f, -p.y / 100.0f, node.Float("z", 0)});
-  o->SetLocalRotation(-node.Float("rotation", 0));
+  const float z = node.Float("z", 0);
+  const float rotation = node.Float("rotation", 0);
   const Vec2 s = node.Point("scale", {1, 1});
-  o->SetLocalScale({s.x, s.y, 1});
+  const bool active = node.Bool("active", true);
+  GameObject* o = nullptr;
+  if (create) {
+    o = engine.CreateObject(name, parent);
+    o->SetLocalPosition({p.x / 100.0f, -p.y / 100.0f, z});
+    o->SetLocalRotation(-rotation);
+    o->SetLocalScale({s.x, s.y, 1});
+  }
   if (node.Has("sprite")) {
     const AssetNode sp = node.RequireObject("sprite");
-    SpriteRenderer& r = o->AddRenderer();
+    TextureId texture_id = 0;
     const std::string texture = sp.String("texture", "");
     if (!texture.empty()) {
-      r.texture = engine.textures().Find(texture);
-      if (r.texture == 0) sp["texture"].Fail("no texture named '" + texture + "'");
+      texture_id = engine.textures().Find(texture);
+      if (texture_id == 0) sp["texture"].Fail("no texture named '" + texture + "'");
     }
-    const Image* image = engine.textures().Get(r.texture);
-    const Vec2 size = sp.Point("size", r.texture && image ? Vec2{static_cast<float>(image->width),
-                                                              static_cast<float>(image->height)}
-                                                          : Vec2{100, 100});
-    r.size = {size.x / 100.0f, size.y / 100.0f};
-    r.color = sp.ColorOf("color", {1, 1, 1, 1});
-    r.sorting_layer = sp.String("layer", "Default");
-    r.sorting_order = sp.Int("order", 0);
+    const Image* image = engine.textures().Get(texture_id);
+    const Vec2 size = sp.Point("size", texture_id && image ? Vec2{static_cast<float>(image->width),
+                                                                  static_cast<float>(image->height)}
+                                                           : Vec2{100, 100});
+    const Color color = sp.ColorOf("color", {1, 1, 1, 1});
+    const std::string layer = sp.String("layer", "Default");
+    const int order = sp.Int("order", 0);
+    if (o) {
+      SpriteRenderer& r = o->AddRenderer();
+      r.texture = texture_id;
+      r.size = {size.x / 100.0f, size.y / 100.0f};
+      r.color = color;
+      r.sorting_layer = layer;
+      r.sorting_order = order;
+    }
   }
   if (node.Has("collider")) {
     const AssetNode c = node.RequireObject("collider");
     const Vec2 offset = c.Point("offset", {});
     const Vec2 off{offset.x / 100.0f, -offset.y / 100.0f};
+    Collider2D collider;
     if (c.Has("box")) {
       const Vec2 b = c.RequirePoint("box");
       if (b.x <= 0 || b.y <= 0) c["box"].Fail("box sizes must be positive");
-      o->AddCollider2D({BoxShape{{b.x / 100.0f, b.y / 100.0f}, off}});
+      collider = {BoxShape{{b.x / 100.0f, b.y / 100.0f}, off}};
     } else if (c.Has("circle")) {
       const float radius = c.RequireFloat("circle");
       if (radius <= 0) c["circle"].Fail("radius must be positive");
-      o->AddCollider2D({CircleShape{radius / 100.0f, off}});
+      collider = {CircleShape{radius / 100.0f, off}};
     } else if (c.Has("polygon")) {
       const AssetNode pts = c.RequireArray("polygon");
       if (pts.size() < 3) pts.Fail("a polygon needs at least 3 points");
@@ -264,21 +314,34 @@ GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent)
         const Vec2 q = pts.at(i).AsPoint();
         poly.points.push_back({q.x / 100.0f, -q.y / 100.0f});
       }
-      o->AddCollider2D({poly});
+      collider = {poly};
     } else {
       c.Fail("expected \"box\", \"circle\" or \"polygon\"");
     }
+    if (o) o->AddCollider2D(collider);
   }
   if (node.Has("button_box")) {
     const Vec2 b = node.RequirePoint("button_box");
-    o->AddCollider3D({{b.x / 100.0f, b.y / 100.0f}, {}});
+    if (b.x <= 0 || b.y <= 0) node["button_box"].Fail("box sizes must be positive");
+    if (o) o->AddCollider3D({{b.x / 100.0f, b.y / 100.0f}, {}});
   }
   if (node.Has("children")) {
     const AssetNode children = node.RequireArray("children");
-    for (std::size_t i = 0; i < children.size(); ++i) BuildTree(engine, children.at(i), o);
+    for (std::size_t i = 0; i < children.size(); ++i)
+      BuildOrCheck(engine, children.at(i), o, create);
   }
-  o->SetActive(node.Bool("active", true));
+  if (o) o->SetActive(active);
   return o;
+}
+
+}  // namespace
+
+GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent) {
+  return BuildOrCheck(engine, node, parent, true);
+}
+
+void CheckTree(Engine& engine, const AssetNode& node) {
+  BuildOrCheck(engine, node, nullptr, false);
 }
 
 }  // namespace rw

@@ -51,16 +51,17 @@ class AssetNode {
   bool Has(const std::string& key) const;
   // The member under key (a null node when absent); throws when this is not an object.
   AssetNode operator[](const std::string& key) const;
-  std::size_t size() const;          // array length; 0 for non-arrays
-  AssetNode at(std::size_t i) const; // array element
+  std::size_t size() const;           // array length; 0 for non-arrays
+  AssetNode at(std::size_t i) const;  // array element
   std::vector<std::string> Keys() const;
 
   float Float(const std::string& key, float fallback) const;
   int Int(const std::string& key, int fallback) const;
   bool Bool(const std::string& key, bool fallback) const;
   std::string String(const std::string& key, const std::string& fallback) const;
-  Vec2 Point(const std::string& key, Vec2 fallback) const;    // [x, y]
-  Color ColorOf(const std::string& key, Color fallback) const;  // [r, g, b, a] (0..1) or "#rrggbb[aa]"
+  Vec2 Point(const std::string& key, Vec2 fallback) const;  // [x, y]
+  Color ColorOf(const std::string& key,
+                Color fallback) const;  // [r, g, b, a] (0..1) or "#rrggbb[aa]"
   std::vector<std::string> Strings(const std::string& key) const;  // [] when absent
 
   float RequireFloat(const std::string& key) const;
@@ -108,5 +109,9 @@ AssetNode ParseAsset(const std::string& file_name, const std::string& text);
 // Collider and sprite sizes are design units. A texture name that is not in
 // the texture store is an error; an absent texture draws flat colour.
 GameObject* BuildTree(Engine& engine, const AssetNode& node, GameObject* parent);
+// Throws the AssetError that BuildTree would, without creating anything:
+// templates check their descriptions when they are registered, so a bad
+// file stops start-up instead of a later page change.
+void CheckTree(Engine& engine, const AssetNode& node);
 
 }  // namespace rw

@@ -52,9 +52,19 @@ void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& 
       node["areas"].Fail("no child named '" + name + "' with a collider");
 }
 
+// Every "<name>_link" of the description names a registered template.
+void RequireLinks(rw::Engine& engine, const rw::AssetNode& node) {
+  for (const std::string& key : node.Keys()) {
+    if (key.size() < 5 || key.compare(key.size() - 5, 5, "_link") != 0) continue;
+    const std::string name = node.RequireString(key);
+    if (!engine.templates().Has(name)) node[key].Fail("no template named '" + name + "'");
+  }
+}
+
 void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
   const std::string name = node.RequireString("name");
   RequireChildren(node, {});
+  CheckSceneNode(engine, node);
   engine.templates().Register(name, [node](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     Field* f = o->AddBehaviour<Field>();
@@ -76,6 +86,8 @@ void RegisterMainPage(rw::Engine& engine) {
   if (max_field < 1 || static_cast<int>(fields.size()) != max_field)
     node["fields"].Fail("expected exactly max_field (" + std::to_string(max_field) +
                         ") segment files");
+  CheckSceneNode(engine, node);
+  RequireLinks(engine, node);
   engine.templates().Register(
       "MainPage", [node, fields, max_field](rw::Engine& e, rw::GameObject* parent) {
         rw::GameObject* o = BuildSceneNode(e, node, parent);
@@ -95,6 +107,7 @@ void RegisterMainPage(rw::Engine& engine) {
 void RegisterScoreDisplay(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
   const rw::AssetNode row = node.RequireObject("row");
+  CheckSceneNode(engine, node);
   engine.templates().Register("GameScore", [node, row](rw::Engine& e, rw::GameObject* parent) {
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     GameScore* score = o->AddBehaviour<GameScore>();
@@ -114,6 +127,7 @@ void RegisterScoreDisplay(rw::Engine& engine) {
 void RegisterPauseButton(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("play/gamepause.json");
   if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
+  CheckSceneNode(engine, node);
   engine.templates().Register(
       node.String("name", "Gamepause"),
       [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
@@ -126,6 +140,8 @@ void RegisterIdlePage(rw::Engine& engine, const std::string& file,
                       void (*bind)(Page&, const rw::GameObject*, const rw::AssetNode&)) {
   const rw::AssetNode node = rw::LoadAsset(file);
   RequireChildren(node, buttons);
+  CheckSceneNode(engine, node);
+  RequireLinks(engine, node);
   engine.templates().Register(node.RequireString("name"),
                               [node, bind](rw::Engine& e, rw::GameObject* parent) {
                                 rw::GameObject* o = BuildSceneNode(e, node, parent);
@@ -143,9 +159,9 @@ void RegisterIdlePage(rw::Engine& engine, const std::string& file,
 void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterFigureTemplates(engine);
   RegisterDigitTemplates(engine);
-  RegisterMainPage(engine);
   RegisterScoreDisplay(engine);
   RegisterPauseButton(engine);
+  RegisterMainPage(engine);  // after the templates it links to
   RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
                              {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
                              [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {

@@ -1,0 +1,113 @@
+// The assets folder: every file in it loads, and a broken copy of it
+// (--assets DIR) stops start-up with exit code 2 and a message that names
+// the file and the problem.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
+#include "support/run_game.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+Json ReadJson(const fs::path& file) {
+  return Json::parse(ReadFile(file.string()), nullptr, true, /*ignore_comments=*/true);
+}
+
+void WriteJson(const fs::path& file, const Json& json) {
+  std::ofstream(file) << json.dump(1);
+}
+
+// A copy of the built-in assets folder inside dir.
+std::string CopyAssets(const TempDir& dir) {
+  const fs::path to = fs::path(dir.path) / "assets";
+  fs::copy(ROPEWICK_ASSETS_DIR, to, fs::copy_options::recursive);
+  return to.string();
+}
+
+TEST(AssetsFolderTest, EveryFileParsesAndACopyOfTheFolderStarts) {
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(ROPEWICK_ASSETS_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    EXPECT_NO_THROW(ParseAsset(entry.path().string(), ReadFile(entry.path().string())))
+        << entry.path();
+    ++files;
+  }
+  EXPECT_GE(files, 24 + 4);  // the segments and the pages at least
+
+  TempDir dir;
+  const GameRun run = RunGame({"--headless", "--frames", "30", "--assets", CopyAssets(dir),
+                               "--data-dir", dir.path + "/data"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
+  using Edit = std::function<void(const fs::path& file)>;
+  auto json_edit = [](std::function<void(Json&)> change) -> Edit {
+    return [change](const fs::path& file) {
+      Json j = ReadJson(file);
+      change(j);
+      WriteJson(file, j);
+    };
+  };
+  struct Case {
+    const char* file;
+    Edit edit;
+    const char* problem;
+  } cases[] = {
+      {"pages/main_page.json", [](const fs::path& f) { fs::remove(f); }, "cannot be read"},
+      {"segments/field07.json", [](const fs::path& f) { std::ofstream(f) << "{\"name\": \"Fi"; },
+       "not valid JSON"},
+      {"segments/field11.json", json_edit([](Json& j) { j["areas"].push_back("nowhere"); }),
+       "no child named 'nowhere'"},
+      {"segments/field15.json", json_edit([](Json& j) {
+         j["children"].back()["collider"] = {{"box", {0, 10}}};
+       }),
+       "box sizes must be positive"},
+      {"segments/field20.json", json_edit([](Json& j) {
+         j["children"].back()["collider"] = {{"polygon", {{0, 0}, {1, 1}}}};
+       }),
+       "at least 3 points"},
+      {"segments/field23.json",
+       json_edit([](Json& j) { j["children"].back()["sprite"]["texture"] = "no_such_image"; }),
+       "no texture named 'no_such_image'"},
+      {"pages/main_page.json", json_edit([](Json& j) { j["fields"].erase(j["fields"].begin()); }),
+       "max_field"},
+      {"pages/menu_page.json", json_edit([](Json& j) { j["Human_link"] = "Nobody"; }),
+       "no template named 'Nobody'"},
+      {"pages/over_page.json", json_edit([](Json& j) { j["children"][0]["position"] = "left"; }),
+       "expected [x, y]"},
+      {"play/game_score.json", json_edit([](Json& j) { j["row"] = 6; }), "expected an object"},
+      {"windows/pausewin.json",
+       json_edit([](Json& j) { j["children"][0]["sprite"]["color"] = "#zz0000"; }),
+       "bad hex digit"},
+      {"windows/popup.json", [](const fs::path& f) { std::ofstream(f) << "[1, 2]"; },
+       "one JSON object"},
+      {"banner.json", json_edit([](Json& j) { j["children"][0].erase("button_box"); }),
+       "needs a collider"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string assets = CopyAssets(dir);
+    const fs::path file = fs::path(assets) / c.file;
+    c.edit(file);
+    const GameRun run =
+        RunGame({"--headless", "--frames", "5", "--assets", assets, "--data-dir", dir.path + "/d"});
+    EXPECT_EQ(run.exit_code, 2) << c.file << ": " << run.err;
+    EXPECT_NE(run.err.find(file.string()), std::string::npos) << c.file << ": " << run.err;
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.file << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace rw::test
