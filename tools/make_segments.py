@@ -1,14 +1,33 @@
 #!/usr/bin/env python3
 """Writes assets/segments/field00.json .. field23.json, the 24 level
-segments of a run, in the game's asset format (design units, y down,
-positions relative to the segment's centre; a segment is placed with its
-centre at design y 240, so local y = design y - 240).
+segments of a run, in the game's asset format: design units, y down,
+positions relative to the segment's centre. The play page lays segment k
+with its centre at design (400 + 800 k, 240), so local x = design x - 400
+of the segment's first screen and local y = design y - 240.
 
-Every segment has a row of anchor blocks under the top edge, at most about
-240 units apart, so a rope fired from a hand (about design y 200, reach 252)
-finds one; floor islands give the figure somewhere to land now and
-then. Segment 0 carries the ground the figure starts on. Anchors stay 40
-units clear of the segment's edges, so neighbouring segments join up.
+Each segment below is a short readable description:
+  anchors  (x, y, kind) in stage coordinates of the segment (x 0..800,
+           y 0..480 down): what the ropes catch. Kinds: "block" (a box),
+           "peg" (a circle), "diamond" (a polygon), "bar" (a wide box).
+  ground   (left, right) spans of ground along the bottom (top at y 440),
+           "deep" when it is the ground the figure starts on.
+  pillars  (x, bottom) slate columns hanging from the top edge down to y
+           bottom (solid, and ropes stick to them too).
+  deco     (x, texture) decoration standing on the ground line or in the sky.
+
+How they join: every segment starts and ends with ground at both edges
+(x 0..40 and 760..800) except where a pit runs over the edge on purpose
+(never in the first eight), and the anchors of neighbouring segments are
+at most the segment's own spacing apart across the joint.
+
+Why the figure can pass: a rope flies 18 units a step and is tested at its
+first 14 positions, so it catches what lies within about 250 units of the
+hand. Anchors hang in the sky band (y 70..230), never more than 230 apart,
+so from under one anchor the next is always in reach.
+
+Difficulty over the cycle: the spacing grows from 150 to 225, anchors turn
+from big blocks into diamonds and small pegs, their heights vary more, the
+ground gets pits and the pits get wider, and pillars stand in the way.
 
 Run from the repository root: tools/make_segments.py
 """
@@ -16,54 +35,161 @@ import json
 import os
 
 COUNT = 24
-ANCHOR_COLOR = "#4a5d7a"
-FLOOR_COLOR = "#5b7a4a"
-BACK_COLORS = ["#dfe9f3", "#e6eef0", "#e9e6f3", "#f0ebe2"]
+GROUND_TOP = 400
+
+# Texture names of the art (docs/ART.md); None draws flat colours.
+TEXTURES = False
+
+COLORS = {
+    "anchor": "#f6b93b",
+    "ground": "#5cb85c",
+    "soil": "#8c5a3a",
+    "pillar": "#56617c",
+    "deco": "#3f82ad",
+}
 
 
-def block(name, left, right, top, bottom, color):
-    """A collision area spanning design x left..right (local), design y top..bottom."""
-    w, h = right - left, bottom - top
-    return {
-        "name": name,
-        "position": [(left + right) / 2, (top + bottom) / 2 - 240],
-        "sprite": {"size": [w, h], "color": color, "layer": "Scene"},
-        "collider": {"box": [w, h]},
-    }
+def sprite(size, texture, color, layer, order):
+    s = {"size": size, "layer": layer, "order": order}
+    if TEXTURES and texture:
+        s["texture"] = texture
+    else:
+        s["color"] = color
+    return s
+
+
+def local(x, y):
+    return [round(x - 400, 2), round(y - 240, 2)]
+
+
+def anchor(name, x, y, kind):
+    if kind == "block":
+        return {"name": name, "position": local(x, y),
+                "sprite": sprite([40, 40], "anchor_block", COLORS["anchor"], "Scene", 1),
+                "collider": {"box": [40, 40]}}
+    if kind == "bigblock":
+        return {"name": name, "position": local(x, y),
+                "sprite": sprite([60, 60], "anchor_block", COLORS["anchor"], "Scene", 1),
+                "collider": {"box": [60, 60]}}
+    if kind == "bar":
+        return {"name": name, "position": local(x, y),
+                "sprite": sprite([100, 16], "anchor_bar", COLORS["anchor"], "Scene", 1),
+                "collider": {"box": [100, 16]}}
+    if kind == "peg":
+        return {"name": name, "position": local(x, y),
+                "sprite": sprite([32, 32], "anchor_peg", COLORS["anchor"], "Scene", 1),
+                "collider": {"circle": 16}}
+    if kind == "diamond":
+        # A block turned by 45 degrees; the polygon turns with it.
+        return {"name": name, "position": local(x, y), "rotation": 45,
+                "sprite": sprite([40, 40], "anchor_block", COLORS["anchor"], "Scene", 1),
+                "collider": {"polygon": [[-20, -20], [20, -20], [20, 20], [-20, 20]]}}
+    raise ValueError(kind)
+
+
+def ground(name, left, right, deep):
+    w = right - left
+    assert w > 0, (name, left, right)
+    h = 480 - GROUND_TOP
+    return {"name": name, "position": local((left + right) / 2, GROUND_TOP + h / 2),
+            "sprite": sprite([w, h], "block_ground", COLORS["ground"], "Scene", 0),
+            "collider": {"box": [w, h]}}
+
+
+def pillar(name, x, bottom):
+    h = bottom + 10
+    return {"name": name, "position": local(x, bottom - h / 2),
+            "sprite": sprite([40, h], "block_pillar", COLORS["pillar"], "Scene", 0),
+            "collider": {"box": [40, h]}}
+
+
+DECO_SIZES = {"deco_tree": [48, 84], "deco_pine": [40, 90], "deco_bush": [64, 28],
+              "deco_house": [80, 100], "deco_hill": [260, 110],
+              "deco_cloud_a": [140, 56], "deco_cloud_b": [96, 40]}
+
+
+def deco(name, x, texture, y=None):
+    w, h = DECO_SIZES[texture]
+    if y is None:
+        y = GROUND_TOP - h / 2 + 2  # stands on the ground line
+    order = 1 if texture.startswith("deco_cloud") else 3
+    return {"name": name, "position": local(x, y),
+            "sprite": sprite([w, h], texture, "#b4d9ee" if "cloud" in texture else COLORS["deco"],
+                             "Background", order)}
+
+
+def anchor_row(k):
+    """The anchors of segment k: spacing, heights and kinds by difficulty."""
+    level = k / (COUNT - 1)  # 0 .. 1 over the cycle
+    spacing = 150 + 50 * level
+    kinds = (["bigblock", "bar"] if k < 4 else ["block", "bar", "block"] if k < 10
+             else ["block", "diamond", "peg"] if k < 17 else ["diamond", "peg", "peg"])
+    swing = 20 + 45 * level  # height variation: 125..235 at most, in reach from the ground
+    anchors = []
+    # The first anchor sits half a spacing in, so the joint keeps the spacing.
+    x = spacing / 2
+    i = 0
+    while x < 800:
+        wave = ((k * 5 + i * 3) % 7 - 3) / 3.0  # -1 .. 1, fixed per segment and slot
+        y = 180 + swing * wave
+        anchors.append((round(x), round(y), kinds[(k + i) % len(kinds)]))
+        x += spacing
+        i += 1
+    return anchors
+
+
+def ground_spans(k):
+    if k == 0:
+        return [(0, 800)]
+    if k < 3:
+        return [(0, 800)]
+    level = k / (COUNT - 1)
+    pit = int(100 + 160 * level)  # width of the pit in the middle
+    left = 400 - pit // 2
+    if k % 5 == 4 and k > 8:
+        # Two narrower pits.
+        half = int(pit * 0.35)
+        return [(0, 250 - half), (250 + half, 550 - half), (550 + half, 800)]
+    return [(0, left), (left + pit, 800)]
+
+
+def pillar_list(k):
+    if k < 6 or k % 3 != 0:
+        return []
+    # Hanging from the top edge: a swing that goes too high bumps into it
+    # (and a rope may catch it, a short pull up).
+    return [(520 + 40 * (k % 3), 70 + 2 * k)]
+
+
+def deco_list(k):
+    out = [(120 + 37 * (k % 5), "deco_cloud_a", 60 + 10 * (k % 3)),
+           (560 - 23 * (k % 4), "deco_cloud_b", 90)]
+    ground_decos = ["deco_tree", "deco_bush", "deco_house", "deco_pine"]
+    out.append((60 + 13 * (k % 3), ground_decos[k % 4], None))
+    out.append((740 - 17 * (k % 2), ground_decos[(k + 2) % 4], None))
+    return out
 
 
 def segment(k):
-    children = [{
-        "name": "back",
-        "position": [0, 0],
-        "z": 1,
-        "sprite": {"size": [800, 480], "color": BACK_COLORS[k % 4], "layer": "Background"},
-    }]
+    children = [{"name": "sky", "position": [0, 0], "z": 1,
+                 "sprite": sprite([800, 480], None, "#8ec5e6", "Background", 0)}]
     areas = []
-    # Anchor row: five slots 160 apart, one of them dropped in every third segment.
-    drop = (k // 3) % 5 if k % 3 == 2 else -1
-    for i, centre in enumerate([-320, -160, 0, 160, 320]):
-        if i == drop:
-            continue
-        half = 40 + 10 * ((k + i) % 3)
-        bottom = 30 + 15 * ((k * 7 + i) % 4)
-        name = "anchor%d" % i
-        children.append(block(name, centre - half, centre + half, 0, bottom, ANCHOR_COLOR))
+    for i, (x, texture, y) in enumerate(deco_list(k)):
+        children.append(deco("deco%d" % i, x, texture, y))
+    for i, (left, right) in enumerate(ground_spans(k)):
+        name = "ground%d" % i
+        children.append(ground(name, left, right, k == 0 and i == 0))
         areas.append(name)
-    if k == 0:
-        # The start: the figure stands at design x 200 (local -200), feet at y 256.
-        children.append(block("ground", -400, 120, 300, 480, FLOOR_COLOR))
-        areas.append("ground")
-    elif k % 4 == 2:
-        left = -200 + 40 * (k % 5)
-        children.append(block("island", left, left + 240, 400, 480, FLOOR_COLOR))
-        areas.append("island")
-    return {
-        "name": "Field%02d" % k,
-        "children": children,
-        # The segment's collision areas, by child name, in this order.
-        "areas": areas,
-    }
+    for i, (x, top) in enumerate(pillar_list(k)):
+        name = "pillar%d" % i
+        children.append(pillar(name, x, top))
+        areas.append(name)
+    for i, (x, y, kind) in enumerate(anchor_row(k)):
+        name = "anchor%d" % i
+        node = anchor(name, x, y, kind)
+        children.append(node)
+        areas.append(name)
+    return {"name": "Field%02d" % k, "children": children, "areas": areas}
 
 
 def main():

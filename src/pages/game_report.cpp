@@ -26,6 +26,8 @@
 #include "play/human.h"
 #include "play/main_page.h"
 #include "play/point.h"
+#include "score/game_score.h"
+#include "score/game_score_script.h"
 #include "sound/sound_base.h"
 #include "stage/game_button.h"
 
@@ -156,6 +158,12 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   j << ",\"net_available\":" << GameData::NetAvailable;
   j << ",\"open_windows\":" << WindowsBase::GetWinNum();
   j << ",\"head\":" << HeadReport(page);
+  // The running score while a run is on, else null.
+  auto* play = dynamic_cast<MainPage*>(page);
+  if (play && play->GameScore_Obj && play->GameScore_Obj->Num)
+    j << ",\"score\":" << play->GameScore_Obj->Num->crrrentScore;
+  else
+    j << ",\"score\":null";
 
   j << ",\"host_commands\":[";
   if (rw::NativeHost* host = rw::GetServices().host) {
