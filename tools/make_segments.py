@@ -140,11 +140,11 @@ def anchor_row(k):
 
 def ground_spans(k):
     if k == 0:
-        return [(0, 800)]
-    if k < 3:
-        return [(0, 800)]
+        # The start: the figure lands at x 200 and walks right; a first
+        # narrow pit under two big anchors asks for the first swing.
+        return [(0, 600), (720, 800)]
     level = k / (COUNT - 1)
-    pit = int(100 + 160 * level)  # width of the pit in the middle
+    pit = int(110 + 150 * level)  # width of the pit in the middle
     left = 400 - pit // 2
     if k % 5 == 4 and k > 8:
         # Two narrower pits.

@@ -15,10 +15,12 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/fatal.h"
+#include "play/main_page.h"
 #include "play/play_templates.h"
 #include "score/digit_templates.h"
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"
+#include "stage/game_button.h"
 #include "stage/interval_timer.h"
 #include "stage/screen_adaptation.h"
 
@@ -93,6 +95,15 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   control->CameraObject = camera;
   control->FlowAdsObject = banner;
   banner->Control = control;
+
+  // The back key (Esc) presses the pause button while a run is on.
+  engine.SetBackHandler([&engine] {
+    GameControl* c = SceneController(engine);
+    auto* play = c ? dynamic_cast<MainPage*>(c->CurrentPage()) : nullptr;
+    if (!play || !play->human || play->Paused || !play->Gamepause_Obj) return;
+    play->Gamepause_Obj->OnMouseDown();
+    play->Gamepause_Obj->OnMouseUp();
+  });
 }
 
 GameControl* SceneController(rw::Engine& engine) {

@@ -346,6 +346,9 @@ void Engine::ApplyInput() {
       case InputKind::Quit:
         quit_requested_ = true;
         break;
+      case InputKind::Back:
+        if (back_handler_) Guard("back key", back_handler_);
+        break;
     }
   }
   if (press_active_ && pointer_.is_down && !pointer_.went_down) {

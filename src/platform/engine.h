@@ -103,13 +103,17 @@ class Engine {
 
   // --- Random ranges from the one seeded generator.
   Random& random() { return random_; }
-  int RandomRange(int min_inclusive, int max_exclusive) { return random_.Range(min_inclusive, max_exclusive); }
+  int RandomRange(int min_inclusive, int max_exclusive) {
+    return random_.Range(min_inclusive, max_exclusive);
+  }
   float RandomRange(float min, float max) { return random_.Range(min, max); }
 
   // --- Input
   void QueueInput(const InputEvent& event) { input_queue_.push_back(event); }
   const PointerState& pointer() const { return pointer_; }
   bool quit_requested() const { return quit_requested_; }
+  // Called when a back-key event (Esc) is applied at the start of a frame.
+  void SetBackHandler(std::function<void()> handler) { back_handler_ = std::move(handler); }
   void RequestQuit() { quit_requested_ = true; }
   bool has_focus() const { return focus_; }
 
@@ -203,6 +207,7 @@ class Engine {
   bool quit_requested_ = false;
   bool quit_sent_ = false;
   bool focus_ = true;
+  std::function<void()> back_handler_;
   double time_ = 0;
   double delta_ = 0;
   std::uint64_t frame_count_ = 0;

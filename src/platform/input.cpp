@@ -53,7 +53,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
       return fail("expected a time in seconds (a number, at least 0), got '" +
                   std::string(words[0]) + "'");
     if (ev.seconds < last_time) return fail("times must not decrease");
-    if (words.size() < 2) return fail("expected down, move, up, focus or quit after the time");
+    if (words.size() < 2) return fail("expected down, move, up, focus, back or quit after the time");
     const std::string_view kind = words[1];
     if (kind == "down" || kind == "move" || kind == "up") {
       double x = 0, y = 0;
@@ -69,12 +69,12 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         return fail("expected 'focus 0' or 'focus 1'");
       ev.event.kind = InputKind::Focus;
       ev.event.focus = words[2] == "1";
-    } else if (kind == "quit") {
-      if (words.size() != 2) return fail("'quit' takes no arguments");
-      ev.event.kind = InputKind::Quit;
+    } else if (kind == "quit" || kind == "back") {
+      if (words.size() != 2) return fail("'" + std::string(kind) + "' takes no arguments");
+      ev.event.kind = kind == "quit" ? InputKind::Quit : InputKind::Back;
     } else {
       return fail("unknown event '" + std::string(kind) +
-                  "' (expected down, move, up, focus or quit)");
+                  "' (expected down, move, up, focus, back or quit)");
     }
     last_time = ev.seconds;
     result.events.push_back(ev);

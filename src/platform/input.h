@@ -18,7 +18,8 @@ struct PointerState {
   float x = 0, y = 0;      // pixels
 };
 
-enum class InputKind { Down, Move, Up, Focus, Quit };
+// Back: the back key (Esc on the desktop), handed to the engine's back handler.
+enum class InputKind { Down, Move, Up, Focus, Quit, Back };
 
 struct InputEvent {
   InputKind kind = InputKind::Move;
@@ -27,7 +28,7 @@ struct InputEvent {
 };
 
 // One line of an input script: `<seconds> down|move|up <x_px> <y_px>`,
-// `<seconds> focus 0|1` or `<seconds> quit`.
+// `<seconds> focus 0|1`, `<seconds> back` or `<seconds> quit`.
 struct ScriptEvent {
   double seconds = 0;
   InputEvent event;

@@ -66,10 +66,24 @@ bool HasDisplay() {
   return SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-void PumpEvents(Engine& engine) {
+// F11 switches between the window and the whole screen (at the desktop's
+// resolution, the stage letterboxed in it).
+void ToggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    LogWarning("window", std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+void PumpEvents(Engine& engine, SDL_Window* window) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          engine.QueueInput({InputKind::Back});
+        break;
       case SDL_QUIT:
         engine.QueueInput({InputKind::Quit});
         break;
@@ -155,7 +169,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     bool first = true;
     std::size_t next = 0;
     while (true) {
-      PumpEvents(engine);
+      PumpEvents(engine, window);
       const auto now = Clock::now();
       double dt = first ? 0.0 : std::chrono::duration<double>(now - last).count();
       if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;

@@ -111,5 +111,28 @@ TEST(PlayFlowTest, NewRecordWindowAppearsOnceWhenTheStoredBestIsPassed) {
   }
 }
 
+TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
+  struct Case {
+    const char* script;
+    const char* page;
+    int open_windows;
+    int clicks;  // button sounds: the play button and the pause button
+  } cases[] = {
+      {"0.5 back\n", "MenuPage", 0, 0},
+      {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n", "MainPage", 1, 2},
+      {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n2.5 back\n", "MainPage", 1, 2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const GameRun run = RunGame({"--headless", "--frames", "200", "--data-dir", dir.path + "/d",
+                                 "--input", dir.Write("keys.txt", c.script), "--report"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const AssetNode report = ParseAsset("report", run.out);
+    EXPECT_EQ(report["page"].AsString(), c.page) << c.script;
+    EXPECT_EQ(report.Int("open_windows", -1), c.open_windows) << c.script;
+    EXPECT_EQ(Sounds(report, "2"), c.clicks) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace rw::test
