@@ -36,7 +36,7 @@ class PhoneServiceTest : public rw::test::ServiceTest {
                                events.emplace_back(u->state, u->type);
                              }));
     // The request URL is the sync address + ":" + the port; the trailing "/" goes.
-    GameData::SyncServerHost = "http://127.0.0.1/";
+    GameData::SyncServerHost = rw::test::LoopbackBaseUrl() + "/";
     GameData::ProxyPort = std::to_string(server.port());
     GameData::Phone_UUID = "uuid-1";
     GameData::PhoneRatio = "800x480";
@@ -133,7 +133,7 @@ TEST_F(PhoneServiceTest, RequestsSendTheirFieldsInOrder) {
     EXPECT_EQ(reqs.back().path, "/");
     EXPECT_EQ(reqs.back().form, c.fields);
   }
-  EXPECT_TRUE(LogContains("http://127.0.0.1:" + std::to_string(server.port()) +
+  EXPECT_TRUE(LogContains(rw::test::LoopbackBaseUrl() + ":" + std::to_string(server.port()) +
                           "=host=" + std::to_string(server.port())));
   EXPECT_FALSE(LogContains("PostLeveStarAndScore================================="));
 }

@@ -48,7 +48,7 @@ class ServiceFaultsTest : public rw::test::ServiceTest {
     bridge->addEventListener(
         "Event_UpdateComplete",
         DataEventHandlerFunction(this, "update", [this](CEvent&) { ++events; }));
-    GameData::SyncServerHost = "http://127.0.0.1";
+    GameData::SyncServerHost = rw::test::LoopbackBaseUrl();
   }
 
   // Sends one request and runs frames until its task ends; returns the

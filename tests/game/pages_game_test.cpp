@@ -57,7 +57,7 @@ class Service {
   }
   ~Service() { server.Stop(); }
   std::vector<std::string> Flags() const {
-    return {"--setting", "sync_host=http://127.0.0.1", "--pref-string",
+    return {"--setting", "sync_host=" + LoopbackBaseUrl(), "--pref-string",
             "ProxyPort=" + std::to_string(server.port())};
   }
   TestHttpServer server;

@@ -56,7 +56,7 @@ GameRun Play(const std::string& script, const std::string& service_url) {
   if (!service_url.empty()) {
     const std::string port = service_url.substr(service_url.rfind(':') + 1);
     args.insert(args.end(),
-                {"--setting", "sync_host=http://127.0.0.1", "--pref-string", "ProxyPort=" + port});
+                {"--setting", "sync_host=" + LoopbackBaseUrl(), "--pref-string", "ProxyPort=" + port});
   }
   return RunGame(args);
 }

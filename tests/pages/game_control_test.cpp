@@ -157,7 +157,7 @@ class OnlineCheckTest : public PagesTest {
   // The form's "synctype" of the first request the service got.
   std::string FirstSyncType() {
     server.Route("/", [](const RecordedRequest&) { return TestReply{200, "{}"}; });
-    prefs->SetString("SyncServerHost", "http://127.0.0.1");
+    prefs->SetString("SyncServerHost", rw::test::LoopbackBaseUrl());
     prefs->SetString("ProxyPort", std::to_string(server.port()));
     MakeController();
     RunFor(0.25);

@@ -11,6 +11,13 @@
 #include "platform/render_software.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define ROPEWICK_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ROPEWICK_HAS_LSAN 1
+#endif
+#endif
+#if defined(ROPEWICK_HAS_LSAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -52,7 +59,7 @@ TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame
     expected = SoftwareRenderer(800, 480).Capture(engine);
   };
   {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ROPEWICK_HAS_LSAN)
     // SDL's video driver loads system libraries that keep allocations past
     // their unloading; they are not ours to free.
     __lsan::ScopedDisabler system_libraries;

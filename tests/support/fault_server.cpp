@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "support/http_server.h"
+
 namespace rw::test {
 
 FaultServer::FaultServer(FaultMode mode) : mode_(mode) {
@@ -17,7 +19,7 @@ FaultServer::FaultServer(FaultMode mode) : mode_(mode) {
   setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  inet_pton(AF_INET, LoopbackHost().c_str(), &addr.sin_addr);
   addr.sin_port = 0;
   if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
   if (listen(listen_fd_, 16) != 0) std::abort();
@@ -26,6 +28,8 @@ FaultServer::FaultServer(FaultMode mode) : mode_(mode) {
   port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { Serve(); });
 }
+
+std::string FaultServer::url() const { return LoopbackBaseUrl() + ":" + std::to_string(port_); }
 
 FaultServer::~FaultServer() {
   stop_ = true;

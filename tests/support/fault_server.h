@@ -23,7 +23,7 @@ class FaultServer {
   FaultServer& operator=(const FaultServer&) = delete;
 
   int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string url() const;
   int connections() const { return connections_.load(); }
 
  private:

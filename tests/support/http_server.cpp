@@ -114,8 +114,8 @@ TestHttpServer::TestHttpServer() : impl_(std::make_unique<Impl>()) {
   // One request per connection: a client's idle kept-alive connection would
   // otherwise hold Stop() for the keep-alive time-out.
   impl_->server.set_keep_alive_max_count(1);
-  port_ = impl_->server.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("test server: cannot bind 127.0.0.1");
+  port_ = impl_->server.bind_to_any_port(LoopbackHost());
+  if (port_ <= 0) throw std::runtime_error("test server: cannot bind " + LoopbackHost());
   // The socket already listens: requests queue until the accept loop runs.
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
 }
@@ -125,7 +125,7 @@ TestHttpServer::~TestHttpServer() {
 }
 
 std::string TestHttpServer::url() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return LoopbackBaseUrl() + ":" + std::to_string(port_);
 }
 
 void TestHttpServer::Route(const std::string& path, Handler handler) {
@@ -187,7 +187,7 @@ std::string RefusingUrl() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, LoopbackHost().c_str(), &addr.sin_addr);
     addr.sin_port = 0;
     socklen_t len = sizeof(addr);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
@@ -195,7 +195,19 @@ std::string RefusingUrl() {
       throw std::runtime_error("test server: cannot reserve a port");
     return static_cast<int>(ntohs(addr.sin_port));  // fd stays open for the process
   }();
-  return "http://127.0.0.1:" + std::to_string(port);
+  return LoopbackBaseUrl() + ":" + std::to_string(port);
 }
+
+const std::string& LoopbackHost() {
+  static const std::string host = [] {
+    std::random_device seed;
+    std::uniform_int_distribution<int> octet(1, 254);
+    return "127." + std::to_string(octet(seed)) + "." + std::to_string(octet(seed)) + "." +
+           std::to_string(octet(seed));
+  }();
+  return host;
+}
+
+std::string LoopbackBaseUrl() { return "http://" + LoopbackHost(); }
 
 }  // namespace rw::test

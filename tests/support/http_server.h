@@ -47,7 +47,7 @@ class TestHttpServer {
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-  // "http://127.0.0.1:PORT" (no trailing slash).
+  // "http://<LoopbackHost()>:PORT" (no trailing slash).
   std::string url() const;
   int port() const { return port_; }
   // Serves path (GET and POST) with handler; an unknown path gets a 404.
@@ -73,7 +73,16 @@ bool WaitForTransfer(CurlHttpClient& client, const HttpTransferRef& transfer, do
 // real time have passed. Returns done().
 bool RunFramesUntil(Engine& engine, const std::function<bool()>& done, double seconds = 20);
 
-// The URL of a port on 127.0.0.1 that refuses connections (nothing listens).
+// The URL of a port on the test loopback address that refuses connections (nothing listens).
 std::string RefusingUrl();
+
+// The loopback address this test process serves on: one address of
+// 127.0.0.0/8 picked at random per process. Every closed test connection
+// sits in TIME_WAIT for a minute; on one shared address, busy test runs
+// exhaust the free ports and binding a new server crawls. A fresh address
+// per process has none of them.
+const std::string& LoopbackHost();
+// "http://" + LoopbackHost().
+std::string LoopbackBaseUrl();
 
 }  // namespace rw::test
