@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/log.h"
+#include "platform/render_sorting.h"
 
 namespace rw {
 namespace {
@@ -189,10 +192,28 @@ bool Engine::ColliderContains(const GameObject& o, Vec2 world, bool include_3d) 
   return c3 && c3->enabled && in_box(c3->size, c3->offset);
 }
 
+namespace {
+
+// Where an object is drawn: its own sprite, else the topmost sprite of its
+// subtree (a button's image may sit on a child). No sprite: below everything.
+std::pair<int, int> DrawRank(const GameObject& o) {
+  std::pair<int, int> best{-1, std::numeric_limits<int>::min()};
+  if (const SpriteRenderer* r = o.renderer())
+    return {SortingLayerIndex(r->sorting_layer), r->sorting_order};
+  for (const GameObject* c : o.children()) {
+    if (!c->activeSelf()) continue;
+    best = std::max(best, DrawRank(*c));
+  }
+  return best;
+}
+
+}  // namespace
+
 GameObject* Engine::Pick(Vec2 world, bool include_3d) const {
   GameObject* best = nullptr;
   float best_z = 0;
   std::uint64_t best_serial = 0;
+  std::pair<int, int> best_rank;
   for (const auto& slot : slots_) {
     GameObject* o = slot.object.get();
     if (!o || o->destroying_ || !(o->collider2d() || (include_3d && o->collider3d()))) continue;
@@ -201,10 +222,16 @@ GameObject* Engine::Pick(Vec2 world, bool include_3d) const {
     std::uint64_t serial = 0;
     if (o->collider2d()) serial = o->collider2d()->serial;
     if (include_3d && o->collider3d()) serial = std::max(serial, o->collider3d()->serial);
-    if (!best || z < best_z || (z == best_z && serial > best_serial)) {
+    // A press goes to what the player sees on top; the physics query keeps
+    // its own order (nearest the camera, then newest).
+    const std::pair<int, int> rank = include_3d ? DrawRank(*o) : std::pair<int, int>{0, 0};
+    const bool better = !best || rank > best_rank ||
+                        (rank == best_rank && (z < best_z || (z == best_z && serial > best_serial)));
+    if (better) {
       best = o;
       best_z = z;
       best_serial = serial;
+      best_rank = rank;
     }
   }
   return best;

@@ -134,7 +134,9 @@ class Engine {
   // step cost a bounds test per collider. A collider's shape is fixed once
   // added (add a new one to change it); its enabled flag is read live.
   GameObject* OverlapPoint(Vec2 world) const;
-  // The object whose collider (2D or 3D box) takes a press at this world point, same order.
+  // The object whose collider (2D or 3D box) takes a press at this world
+  // point: the one drawn on top (sorting layer, then order, of its own sprite
+  // or else the topmost sprite of its subtree), then the same order as above.
   GameObject* PointerTarget(Vec2 world) const;
 
   // --- Drawing

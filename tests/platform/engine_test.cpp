@@ -240,6 +240,23 @@ TEST_F(EngineTest, PressDragReleaseReachThePressedObjectWherever) {
   EXPECT_EQ(input, (std::vector<std::string>{"b:down", "b:drag", "b:up"}));
 }
 
+TEST_F(EngineTest, PressGoesToWhatIsDrawnOnTopNotToNewerScenery) {
+  // A button on the UI layer, its image on a child; scenery made later
+  // overlaps it with a 2D collider and a sprite on a lower layer.
+  GameObject* button = engine.CreateObject("button");
+  button->AddCollider3D({{1, 1}, {}});
+  engine.CreateObject("image", button)->AddRenderer().sorting_layer = "UI";
+  GameObject* block = engine.CreateObject("block");
+  block->AddCollider2D({BoxShape{{4, 4}, {}}});
+  block->AddRenderer().sorting_layer = "Scene";
+  EXPECT_EQ(engine.PointerTarget({0, 0}), button);
+  EXPECT_EQ(engine.OverlapPoint({0, 0}), block) << "the physics query ignores drawing";
+  GameObject* window = engine.CreateObject("window surface");
+  window->AddCollider3D({{8, 5}, {}});
+  window->AddRenderer().sorting_layer = "Window";
+  EXPECT_EQ(engine.PointerTarget({0, 0}), window);
+}
+
 TEST_F(EngineTest, ScreenAndWorldPointsRoundTrip) {
   GameObject* cam = engine.CreateObject("camera");
   cam->AddCamera();  // orthographic size 2.4, aspect 5:3: the 8 x 4.8 stage
