@@ -92,6 +92,7 @@ class Bot : public rw::FrameService {
     if (play->GameScore_Obj && play->GameScore_Obj->Num) {
       const int score = play->GameScore_Obj->Num->crrrentScore;
       if (score >= goal) {
+        if (rollout_) Report(1e6f);  // a look-ahead copy never finishes the run itself
         Finish(frame, score);
         return;
       }
@@ -104,6 +105,7 @@ class Bot : public rw::FrameService {
     Decide(frame, *play);
   }
 
+  bool in_rollout() const { return rollout_; }
   int goal = 20000;
   int distance = 0;
   int last_frame = 0;
@@ -242,6 +244,7 @@ class Bot : public rw::FrameService {
     if (!rollout_) return false;
     const bool alive = play && play->human;
     if (alive && frame < rollout_end_) return false;
+    if (!alive && RunReport::last_score) Report(-1e6f + static_cast<float>(frame));
     float value = -1e6f + static_cast<float>(frame);
     if (alive) {
       const Vec& hip = play->human->pts[2];
@@ -249,6 +252,10 @@ class Bot : public rw::FrameService {
       if (hip.y > 360) value -= (hip.y - 360) * 3;  // low over a pit is close to lost
       if (hip.y < 60) value -= (60 - hip.y) * 2;    // pinned under the top edge
     }
+    Report(value);
+  }
+
+  [[noreturn]] void Report(float value) {
     (void)!write(rollout_fd_, &value, sizeof value);
     _exit(0);
   }
@@ -393,6 +400,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> script;
   hooks.on_exit = [&](rw::Engine& engine, const rw::AppOptions&) {
     if (!g_bot) return;
+    if (g_bot->in_rollout()) _exit(0);  // a look-ahead copy out of frames: no result
     if (!g_bot->done_) {
       // Out of frames while still playing: the distance so far.
       GameControl* control = SceneController(engine);

@@ -38,7 +38,7 @@ COUNT = 24
 GROUND_TOP = 400
 
 # Texture names of the art (docs/ART.md); None draws flat colours.
-TEXTURES = False
+TEXTURES = True
 
 COLORS = {
     "anchor": "#f6b93b",
@@ -172,7 +172,7 @@ def deco_list(k):
 
 def segment(k):
     children = [{"name": "sky", "position": [0, 0], "z": 1,
-                 "sprite": sprite([800, 480], None, "#8ec5e6", "Background", 0)}]
+                 "sprite": sprite([800, 480], "bg_sky", "#8ec5e6", "Background", 0)}]
     areas = []
     for i, (x, texture, y) in enumerate(deco_list(k)):
         children.append(deco("deco%d" % i, x, texture, y))

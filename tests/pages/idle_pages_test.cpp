@@ -24,6 +24,7 @@
 #include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 #include "support/data_fixture.h"
+#include "support/game_textures.h"
 
 namespace rw::test {
 namespace {
@@ -37,6 +38,7 @@ class IdlePagesTest : public DataTest {
     GameControl::ResetStatics();
     WindowsBase::ResetStatics();
     RegisterBridgeTemplates(engine.templates());
+    rw::test::AddGameTextures(engine);
     RegisterWindowTemplates(engine);
     RegisterPlayTemplates(engine);
     GameObject* camera = engine.CreateObject("Main Camera");

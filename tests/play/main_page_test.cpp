@@ -23,6 +23,7 @@
 #include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 #include "support/data_fixture.h"
+#include "support/game_textures.h"
 
 namespace rw::test {
 namespace {
@@ -35,6 +36,7 @@ class MainPageTest : public DataTest {
     Human::ResetStatics();
     GameControl::ResetStatics();
     WindowsBase::ResetStatics();
+    rw::test::AddGameTextures(engine);
     RegisterWindowTemplates(engine);
     RegisterPlayTemplates(engine);
     camera = engine.CreateObject("Main Camera");

@@ -1,5 +1,7 @@
 #include "support/pages_fixture.h"
 
+#include "support/game_textures.h"
+
 #include "bridge/bridge_templates.h"
 #include "data/uhttp.h"
 #include "pages/page_kinds.h"
@@ -51,6 +53,7 @@ PagesTest::PagesTest() {
   AddPageKind<TestPage>();
   TestPage::journal = &journal;
   RegisterBridgeTemplates(engine.templates());
+  rw::test::AddGameTextures(engine);
   RegisterWindowTemplates(engine);
   for (const char* name : {"MenuPage", "MainPage", "OverPage", "HighPage"}) {
     engine.templates().Register(name, [name](Engine& e, GameObject* parent) {
