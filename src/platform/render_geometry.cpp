@@ -104,9 +104,12 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     if (a.order != b.order) return a.order < b.order;
     return a.serial < b.serial;
   });
-  for (const SpriteItem& item : sprites) {
+  // Windows and popups cover the figure: the line pass goes between the
+  // layers below "Window" and the rest.
+  const int first_over_lines = SortingLayerIndex("Window");
+  auto draw_sprite = [&](const SpriteItem& item) {
     const SpriteRenderer& r = *item.object->renderer();
-    if (r.color.a <= 0) continue;
+    if (r.color.a <= 0) return;
     const Affine m = item.object->WorldTransform();
     const float x0 = -r.pivot.x * r.size.x, x1 = (1 - r.pivot.x) * r.size.x;
     const float y0 = -r.pivot.y * r.size.y, y1 = (1 - r.pivot.y) * r.size.y;
@@ -122,9 +125,12 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
       ok = ok && Finite(px);
       v[i] = Vertex(px, r.color, uv[i].x, uv[i].y);
     }
-    if (!ok) continue;
+    if (!ok) return;
     AddQuad(CallFor(out, used, true, r.texture, true), v);
-  }
+  };
+  std::size_t next = 0;
+  for (; next < sprites.size() && sprites[next].layer < first_over_lines; ++next)
+    draw_sprite(sprites[next]);
 
   // The line pass: quads as two triangles, lines as quads one pixel wide,
   // both with the colour of each vertex.
@@ -158,6 +164,7 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
       }
     }
   }
+  for (; next < sprites.size(); ++next) draw_sprite(sprites[next]);
   out.calls.resize(used);
 }
 

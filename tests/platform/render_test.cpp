@@ -157,6 +157,24 @@ TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {
   EXPECT_EQ(PixelAt(frame, 50, 40), (Rgb{0, 0, 0}));  // the line ends at x = -3
 }
 
+TEST_F(RenderTest, LinePassDrawsOverTheSceneAndUnderWindows) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  pass->draw = [&](Immediate& gl) {
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    for (Vec3 v : {Vec3{-3, 0.1f, 0}, Vec3{-3, -0.1f, 0}, Vec3{3, -0.1f, 0}, Vec3{3, 0.1f, 0}})
+      gl.Vertex(v);
+    gl.End();
+  };
+  Square(-2, 0, 1, {1, 0, 0, 1}, "UI", 99);
+  Square(2, 0, 1, {0, 0, 1, 1}, "Window");
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 200, 240), (Rgb{255, 255, 255})) << "a rope crosses the score";
+  EXPECT_EQ(PixelAt(frame, 600, 240), (Rgb{0, 0, 255})) << "a window covers the rope";
+}
+
 TEST_F(RenderTest, CameraPositionAndSizeMoveTheView) {
   Square(1, 0, 0.2f, {1, 0, 0, 1});
   GameObject* cam = engine.main_camera();
