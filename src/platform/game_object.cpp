@@ -65,8 +65,10 @@ GameObject* GameObject::FindDescendant(std::string_view name) const {
 }
 
 Affine GameObject::WorldTransform() const {
+  // Most objects are not rotated: no sine and cosine for them (the same values).
   const float radians = rotation_z_ * std::numbers::pi_v<float> / 180.0f;
-  const float cs = std::cos(radians), sn = std::sin(radians);
+  const float cs = rotation_z_ == 0 ? 1.0f : std::cos(radians);
+  const float sn = rotation_z_ == 0 ? 0.0f : std::sin(radians);
   Affine local{cs * local_scale_.x, sn * local_scale_.x, -sn * local_scale_.y, cs * local_scale_.y,
                local_position_.x, local_position_.y};
   return parent_ ? parent_->WorldTransform() * local : local;

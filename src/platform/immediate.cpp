@@ -57,15 +57,6 @@ void Immediate::Begin(PrimitiveMode mode) {
   in_primitive_ = true;
 }
 
-void Immediate::SetColor(Color color) {
-  if (Check("Color")) color_ = color;
-}
-
-void Immediate::Vertex(Vec3 position) {
-  if (!Check("Vertex") || !in_primitive_) return;
-  batches_[used_batches_ - 1].vertices.push_back({position, color_});
-}
-
 void Immediate::End() {
   if (Check("End")) in_primitive_ = false;
 }

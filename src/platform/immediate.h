@@ -37,8 +37,19 @@ class Immediate {
   void PushMatrix();
   void PopMatrix();
   void Begin(PrimitiveMode mode);
-  void SetColor(Color color);
-  void Vertex(Vec3 position);
+  // Inline: the line pass issues these per vertex.
+  void SetColor(Color color) {
+    if (allowed_)
+      color_ = color;
+    else
+      Check("Color");
+  }
+  void Vertex(Vec3 position) {
+    if (allowed_ && in_primitive_)
+      batches_[used_batches_ - 1].vertices.push_back({position, color_});
+    else
+      Check("Vertex");
+  }
   void End();
 
   // For the engine and the backends.

@@ -246,10 +246,18 @@ void Human::draw() {
   };
   for (const Limb& limb : limbs) {
     if (!limb.part) continue;
-    VecList snapshot;
+    // The limb's list of the last frame is this figure's own, so it is
+    // refilled in place (a steady frame allocates nothing); a fresh list
+    // only when its length does not fit.
+    VecList snapshot = limb.part->pts;
+    if (snapshot.size() != static_cast<std::size_t>(limb.count)) {
+      snapshot = VecList();
+      snapshot.reserve(static_cast<std::size_t>(limb.count));
+      for (int k = 0; k < limb.count; ++k) snapshot.add(0, 0);
+    }
     for (int k = 0; k < limb.count; ++k) {
       const Vec& p = pts[static_cast<std::size_t>(limb.points[k])];
-      snapshot.add(p.x, p.y);
+      snapshot[static_cast<std::size_t>(k)] = Vec(p.x, p.y);
     }
     limb.part->reset(snapshot, limb.width);
     limb.part->draw();

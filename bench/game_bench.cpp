@@ -1,0 +1,363 @@
+// The game's benchmarks that print figures (see docs/PERFORMANCE.md):
+//
+//   game_bench count figure|box2d|play N
+//       N steps of one scene with callgrind's collection on for exactly
+//       those steps (run it under valgrind --tool=callgrind
+//       --collect-atstart=no; natively the toggles do nothing). "play" is
+//       one engine frame while a run is under way on the real play page.
+//   game_bench frame [FRAMES]
+//       wall time of a headless frame (game step + software render of the
+//       play page) next to an empty frame of the same backend, and the
+//       allocations per steady-state frame.
+//   game_bench endless [FRAMES] [--callgrind]
+//       one simulated hour (216000 frames at 60 Hz) of the bot playing:
+//       resident memory, time per frame and live objects per minute; with
+//       --callgrind the instructions per frame of minute 1 and of the last
+//       minute (dumped by callgrind).
+//   game_bench startup N EXE ARGS...
+//       median wall time of N runs of EXE ARGS, process start to exit.
+//
+// Allocations are counted by wrapping malloc, so C and C++ allocations on
+// any library's behalf are seen alike.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render_software.h"
+#include "platform/texture.h"
+#include "scenes.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+}
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+
+extern "C" void* malloc(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kBudgetMs = 1000.0 / 60;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Resident set size of this process, KiB.
+long RssKib() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::string TempDataDir() {
+  char templ[] = "/tmp/ropewick-bench-XXXXXX";
+  const char* dir = mkdtemp(templ);
+  if (!dir) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return dir;
+}
+
+void RemoveDir(const std::string& dir) {
+  const std::string cmd = "rm -rf '" + dir + "'";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+int Count(const std::string& scene, long n) {
+  double sink = 0;
+  if (scene == "figure") {
+    bench::FigureScene s;
+    for (int i = 0; i < 600; ++i) s.Step();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (long i = 0; i < n; ++i) s.Step();
+    CALLGRIND_TOGGLE_COLLECT;
+    sink = s.HeadX();
+  } else if (scene == "box2d") {
+    bench::Box2DScene s;
+    for (int i = 0; i < 600; ++i) s.Step();
+    CALLGRIND_TOGGLE_COLLECT;
+    for (long i = 0; i < n; ++i) s.Step();
+    CALLGRIND_TOGGLE_COLLECT;
+    sink = s.HeadX();
+  } else if (scene == "play") {
+    // Frames that begin with a run under way on the play page count; the
+    // frame in which a run ends (the page change to the game-over page)
+    // is counted apart. The game and the bot are deterministic, so a first
+    // pass finds those frames and an identical second pass collects.
+    std::vector<std::uint64_t> ends[2];
+    std::uint64_t total_frames = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      const bool collect = pass == 1;
+      const std::string dir = TempDataDir();
+      {
+        bench::GameSession s(dir, 7);
+        if (!s.RunUntilPlaying(3600)) {
+          std::fprintf(stderr, "no run began\n");
+          return 1;
+        }
+        // Warm-up: a few runs, so that one-off work (the first new-record
+        // window draws its caption, each layout's first use) is behind.
+        while (s.runs_ended() < 3) s.Frame();
+        if (!s.RunUntilPlaying(3600)) return 1;
+        long steady = 0;
+        for (std::uint64_t f = 0; pass == 0 ? steady < n : f < total_frames; ++f) {
+          const bool playing = s.PlayPage() != nullptr;
+          const std::uint64_t frame = s.engine().frame_count() + 1;
+          const bool ending = collect && std::binary_search(ends[0].begin(), ends[0].end(), frame);
+          const int before = s.runs_ended();
+          s.Frame(collect && playing && !ending);
+          if (s.runs_ended() != before) ends[pass].push_back(frame);
+          else if (playing) ++steady;
+          if (pass == 0) total_frames = f + 1;
+        }
+        if (pass == 1) std::printf("play frames %ld, runs ended %zu\n", steady, ends[1].size());
+      }
+      RemoveDir(dir);
+    }
+    if (ends[0] != ends[1]) {
+      std::fprintf(stderr, "the two passes differ: the count is not exact\n");
+      return 1;
+    }
+  } else {
+    std::fprintf(stderr, "unknown scene '%s'\n", scene.c_str());
+    return 2;
+  }
+  std::printf("steps %ld (%g)\n", n, sink);
+  return 0;
+}
+
+// Frame times of `frames` frames of an engine frame function; allocations too.
+struct FrameFigures {
+  std::vector<double> ms;
+  std::uint64_t allocations = 0;
+  int frames_allocating = 0;
+  std::uint64_t most_in_a_frame = 0;
+};
+
+// Times `frames` frames that `counts` accepts (checked before each frame),
+// running the others untimed; gives up after 100 times as many frames.
+template <class Step, class Counts>
+FrameFigures TimeFrames(int frames, Step&& step, Counts&& counts) {
+  FrameFigures f;
+  f.ms.reserve(static_cast<std::size_t>(frames));
+  for (long i = 0; i < 100L * frames && static_cast<int>(f.ms.size()) < frames; ++i) {
+    if (!counts()) {
+      step();
+      continue;
+    }
+    const std::uint64_t a0 = g_allocations.load();
+    const Clock::time_point t0 = Clock::now();
+    step();
+    const Clock::time_point t1 = Clock::now();
+    const std::uint64_t a = g_allocations.load() - a0;
+    f.ms.push_back(Ms(t1 - t0));
+    f.allocations += a;
+    if (a > 0) ++f.frames_allocating;
+    f.most_in_a_frame = std::max(f.most_in_a_frame, a);
+  }
+  return f;
+}
+
+void PrintFrame(const char* what, const FrameFigures& f) {
+  const double median = Median(f.ms);
+  std::printf("%-34s median %.3f ms (%.1f %% of 16.7 ms), p99 %.3f ms, %zu frames\n", what, median,
+              100 * median / kBudgetMs, Percentile(f.ms, 0.99), f.ms.size());
+}
+
+void PrintAllocations(const char* what, const FrameFigures& f) {
+  std::printf("%-34s %.2f allocations per frame; %d of %zu frames allocate, at most %llu\n", what,
+              f.ms.empty() ? 0.0 : static_cast<double>(f.allocations) / static_cast<double>(f.ms.size()),
+              f.frames_allocating, f.ms.size(), static_cast<unsigned long long>(f.most_in_a_frame));
+}
+
+int Frame(int frames) {
+  const std::string dir = TempDataDir();
+  {
+    // The empty frame: an engine with nothing but its camera, same backend.
+    rw::Engine empty;
+    rw::GameObject* camera = empty.CreateObject("Main Camera");
+    camera->AddCamera();
+    camera->SetPosition({0, 0, -10});
+    empty.SetMainCamera(camera);
+    rw::SoftwareRenderer empty_backend(800, 480);
+    empty_backend.set_draw_every_frame(true);
+    empty.SetRenderBackend(&empty_backend);
+    for (int i = 0; i < 60; ++i) empty.RunFrame(1.0 / 60);
+    const FrameFigures e = TimeFrames(
+        frames, [&] { empty.RunFrame(1.0 / 60); }, [] { return true; });
+
+    bench::GameSession s(dir, 11);
+    rw::SoftwareRenderer backend(800, 480);
+    backend.set_draw_every_frame(true);
+    if (!s.RunUntilPlaying(3600)) {
+      std::fprintf(stderr, "no run began\n");
+      return 1;
+    }
+    // Warm-up: a few runs, so every segment layout, window and texture has been seen once.
+    while (s.runs_ended() < 3) s.Frame();
+    s.engine().SetRenderBackend(&backend);
+    for (int i = 0; i < 600; ++i) s.Frame();
+    auto playing = [&] { return s.PlayPage() != nullptr; };
+    auto frame = [&] { s.Frame(); };
+    const FrameFigures drawn = TimeFrames(frames, frame, playing);
+    s.engine().SetRenderBackend(nullptr);
+    const FrameFigures step = TimeFrames(frames, frame, playing);
+    s.engine().SetRenderBackend(&backend);
+    const FrameFigures all = TimeFrames(frames, frame, [] { return true; });
+    s.engine().SetRenderBackend(nullptr);
+
+    PrintFrame("empty frame (software backend)", e);
+    PrintFrame("play frame (step + render)", drawn);
+    PrintFrame("play step alone (no render)", step);
+    std::printf("play frame / empty frame: %.2f\n", Median(drawn.ms) / Median(e.ms));
+    PrintAllocations("allocations, empty frame:", e);
+    PrintAllocations("allocations, play frame:", drawn);
+    PrintAllocations("allocations, every page:", all);
+    std::printf("runs ended during the frame figures: %d\n", s.runs_ended());
+  }
+  RemoveDir(dir);
+  return 0;
+}
+
+int Endless(long frames, bool callgrind) {
+  const std::string dir = TempDataDir();
+  {
+    bench::GameSession s(dir, 3);
+    const long minute = 3600;
+    const long minutes = std::max(1L, frames / minute);
+    const Clock::time_point start = Clock::now();
+    std::vector<double> minute_ms;
+    std::vector<long> minute_rss;
+    std::printf("minute  rss_kib  ms_per_frame  live_objects  textures  runs_ended\n");
+    for (long m = 1; m <= minutes; ++m) {
+      const bool measure = callgrind && (m == 1 || m == minutes);
+      if (measure) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+      }
+      const Clock::time_point t0 = Clock::now();
+      for (long i = 0; i < minute; ++i) s.Frame();
+      const double ms = Ms(Clock::now() - t0) / minute;
+      if (measure) {
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(m == 1 ? "minute 1" : "last minute");
+      }
+      minute_ms.push_back(ms);
+      minute_rss.push_back(RssKib());
+      if (m <= 5 || m % 10 == 0 || m == minutes)
+        std::printf("%6ld  %7ld  %12.4f  %12zu  %8zu  %10d\n", m, minute_rss.back(), ms,
+                    s.engine().object_count(), s.engine().textures().size(), s.runs_ended());
+      std::fflush(stdout);
+    }
+    const double wall = Ms(Clock::now() - start) / 1000;
+    std::printf("simulated %ld min in %.1f s of wall time; %d runs\n", minutes, wall,
+                s.runs_ended());
+    std::printf("rss after the last minute / after minute 1: %.3f (target: at most 1.05)\n",
+                static_cast<double>(minute_rss.back()) / static_cast<double>(minute_rss.front()));
+    std::printf("ms per frame, last minute / minute 1: %.3f\n", minute_ms.back() / minute_ms.front());
+  }
+  RemoveDir(dir);
+  return 0;
+}
+
+int Startup(int n, char** argv) {
+  std::vector<double> ms;
+  for (int i = 0; i < n; ++i) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const Clock::time_point t0 = Clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+      std::perror("posix_spawn");
+      return 1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ms.push_back(Ms(Clock::now() - t0));
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
+      return 1;
+    }
+  }
+  std::printf("%.2f ms median of %d runs (min %.2f)\n", Median(ms), n,
+              *std::min_element(ms.begin(), ms.end()));
+  return 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: game_bench count figure|box2d|play N\n"
+               "       game_bench frame [FRAMES]\n"
+               "       game_bench endless [FRAMES] [--callgrind]\n"
+               "       game_bench startup N EXE ARGS...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rw::SetLogLevel(rw::LogLevel::Warning);
+  if (argc < 2) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "count" && argc == 4) return Count(argv[2], std::atol(argv[3]));
+  if (mode == "frame") return Frame(argc > 2 ? std::atoi(argv[2]) : 3000);
+  if (mode == "endless") {
+    long frames = 216000;
+    bool callgrind = false;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--callgrind") == 0)
+        callgrind = true;
+      else
+        frames = std::atol(argv[i]);
+    }
+    return Endless(frames, callgrind);
+  }
+  if (mode == "startup" && argc >= 4) return Startup(std::atoi(argv[2]), argv + 3);
+  return Usage();
+}
