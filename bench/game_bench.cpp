@@ -1,14 +1,16 @@
 // The game's benchmarks that print figures (see docs/PERFORMANCE.md):
 //
-//   game_bench count figure|box2d|play N
+//   game_bench count figure|box2d|play|play-drawn N
 //       N steps of one scene with callgrind's collection on for exactly
 //       those steps (run it under valgrind --tool=callgrind
 //       --collect-atstart=no; natively the toggles do nothing). "play" is
-//       one engine frame while a run is under way on the real play page.
-//   game_bench frame [FRAMES]
+//       one engine frame while a run is under way on the real play page;
+//       "play-drawn" the same frame drawn by the software renderer.
+//   game_bench frame [FRAMES] [--trace-allocs]
 //       wall time of a headless frame (game step + software render of the
 //       play page) next to an empty frame of the same backend, and the
-//       allocations per steady-state frame.
+//       allocations per steady-state frame; with --trace-allocs the call
+//       stacks of the allocations of drawn play frames instead.
 //   game_bench endless [FRAMES] [--callgrind]
 //       one simulated hour (216000 frames at 60 Hz) of the bot playing:
 //       resident memory, time per frame and live objects per minute; with
@@ -20,6 +22,8 @@
 // Allocations are counted by wrapping malloc, so C and C++ allocations on
 // any library's behalf are seen alike.
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,19 +52,73 @@ void* __libc_realloc(void*, std::size_t);
 }
 
 namespace {
+
 std::atomic<std::uint64_t> g_allocations{0};
+
+// Allocation sites (--trace-allocs): call stacks of the allocations made
+// while tracing is on, counted in a fixed table (no allocation of its own).
+constexpr int kDepth = 10;
+struct Site {
+  void* frames[kDepth];
+  int depth;
+  std::uint64_t count;
+};
+Site g_sites[256];
+int g_site_count = 0;
+bool g_tracing = false;
+thread_local bool t_in_trace = false;
+
+void NoteAllocation() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (!g_tracing || t_in_trace) return;
+  t_in_trace = true;
+  void* frames[kDepth + 2];
+  const int depth = backtrace(frames, kDepth + 2) - 2;  // without this function and malloc
+  if (depth > 0) {
+    Site* site = nullptr;
+    for (int i = 0; i < g_site_count && !site; ++i)
+      if (g_sites[i].depth == depth &&
+          std::memcmp(g_sites[i].frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(depth)) == 0)
+        site = &g_sites[i];
+    if (!site && g_site_count < 256) {
+      site = &g_sites[g_site_count++];
+      std::memcpy(site->frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(depth));
+      site->depth = depth;
+    }
+    if (site) ++site->count;
+  }
+  t_in_trace = false;
 }
 
+// Prints the sites as module+offset lines (resolve with addr2line -f -C -e MODULE OFFSET).
+void PrintSites(std::uint64_t frames) {
+  std::sort(g_sites, g_sites + g_site_count,
+            [](const Site& a, const Site& b) { return a.count > b.count; });
+  for (int i = 0; i < g_site_count; ++i) {
+    std::printf("site %d: %.2f per frame\n", i,
+                static_cast<double>(g_sites[i].count) / static_cast<double>(frames));
+    for (int k = 0; k < g_sites[i].depth; ++k) {
+      Dl_info info;
+      if (dladdr(g_sites[i].frames[k], &info) && info.dli_fname)
+        std::printf("  %s+0x%lx\n", info.dli_fname,
+                    static_cast<unsigned long>(static_cast<char*>(g_sites[i].frames[k]) -
+                                               static_cast<char*>(info.dli_fbase) - 1));
+    }
+  }
+}
+
+}  // namespace
+
 extern "C" void* malloc(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  NoteAllocation();
   return __libc_malloc(n);
 }
 extern "C" void* calloc(std::size_t n, std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  NoteAllocation();
   return __libc_calloc(n, size);
 }
 extern "C" void* realloc(void* p, std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  NoteAllocation();
   return __libc_realloc(p, n);
 }
 
@@ -122,7 +180,7 @@ int Count(const std::string& scene, long n) {
     for (long i = 0; i < n; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     sink = s.HeadX();
-  } else if (scene == "play") {
+  } else if (scene == "play" || scene == "play-drawn") {
     // Frames that begin with a run under way on the play page count; the
     // frame in which a run ends (the page change to the game-over page)
     // is counted apart. The game and the bot are deterministic, so a first
@@ -134,6 +192,8 @@ int Count(const std::string& scene, long n) {
       const std::string dir = TempDataDir();
       {
         bench::GameSession s(dir, 7);
+        rw::SoftwareRenderer backend(800, 480);
+        backend.set_draw_every_frame(true);
         if (!s.RunUntilPlaying(3600)) {
           std::fprintf(stderr, "no run began\n");
           return 1;
@@ -142,6 +202,8 @@ int Count(const std::string& scene, long n) {
         // window draws its caption, each layout's first use) is behind.
         while (s.runs_ended() < 3) s.Frame();
         if (!s.RunUntilPlaying(3600)) return 1;
+        // Drawing changes nothing in the game: only the collecting pass draws.
+        if (collect && scene == "play-drawn") s.engine().SetRenderBackend(&backend);
         long steady = 0;
         for (std::uint64_t f = 0; pass == 0 ? steady < n : f < total_frames; ++f) {
           const bool playing = s.PlayPage() != nullptr;
@@ -213,7 +275,7 @@ void PrintAllocations(const char* what, const FrameFigures& f) {
               f.frames_allocating, f.ms.size(), static_cast<unsigned long long>(f.most_in_a_frame));
 }
 
-int Frame(int frames) {
+int Frame(int frames, bool trace) {
   const std::string dir = TempDataDir();
   {
     // The empty frame: an engine with nothing but its camera, same backend.
@@ -249,12 +311,24 @@ int Frame(int frames) {
     const FrameFigures all = TimeFrames(frames, frame, [] { return true; });
     s.engine().SetRenderBackend(nullptr);
 
+    if (trace) {
+      void* prime[2];
+      backtrace(prime, 2);  // loads the unwinder before tracing starts
+      s.engine().SetRenderBackend(&backend);
+      g_tracing = true;
+      const FrameFigures traced = TimeFrames(frames, frame, playing);
+      g_tracing = false;
+      s.engine().SetRenderBackend(nullptr);
+      PrintSites(traced.ms.size());
+      return 0;
+    }
     PrintFrame("empty frame (software backend)", e);
     PrintFrame("play frame (step + render)", drawn);
     PrintFrame("play step alone (no render)", step);
     std::printf("play frame / empty frame: %.2f\n", Median(drawn.ms) / Median(e.ms));
     PrintAllocations("allocations, empty frame:", e);
     PrintAllocations("allocations, play frame:", drawn);
+    PrintAllocations("allocations, play step alone:", step);
     PrintAllocations("allocations, every page:", all);
     std::printf("runs ended during the frame figures: %d\n", s.runs_ended());
   }
@@ -332,8 +406,8 @@ int Startup(int n, char** argv) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: game_bench count figure|box2d|play N\n"
-               "       game_bench frame [FRAMES]\n"
+               "usage: game_bench count figure|box2d|play|play-drawn N\n"
+               "       game_bench frame [FRAMES] [--trace-allocs]\n"
                "       game_bench endless [FRAMES] [--callgrind]\n"
                "       game_bench startup N EXE ARGS...\n");
   return 2;
@@ -346,7 +420,17 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
   if (mode == "count" && argc == 4) return Count(argv[2], std::atol(argv[3]));
-  if (mode == "frame") return Frame(argc > 2 ? std::atoi(argv[2]) : 3000);
+  if (mode == "frame") {
+    int frames = 3000;
+    bool trace = false;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--trace-allocs") == 0)
+        trace = true;
+      else
+        frames = std::atoi(argv[i]);
+    }
+    return Frame(frames, trace);
+  }
   if (mode == "endless") {
     long frames = 216000;
     bool callgrind = false;

@@ -237,64 +237,95 @@ GameObject* Engine::Pick(Vec2 world, bool include_3d) const {
   return best;
 }
 
+namespace {
+
+// Sum of the move stamps of o and its ancestors: it changes whenever one of
+// them moves (the stamps only grow), as long as the chain stays the same.
+std::uint64_t ChainStamp(const GameObject* o) {
+  std::uint64_t sum = 0;
+  for (; o; o = o->parent()) sum += o->move_stamp();
+  return sum;
+}
+
+}  // namespace
+
+bool Engine::FillColliderEntry(GameObject* o, ColliderEntry& e) const {
+  const Affine m = o->WorldTransform();
+  const Collider2D& c = *o->collider2d();
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // local bounds
+  if (auto* box = std::get_if<BoxShape>(&c.shape)) {
+    x0 = box->offset.x - box->size.x * 0.5f;
+    x1 = box->offset.x + box->size.x * 0.5f;
+    y0 = box->offset.y - box->size.y * 0.5f;
+    y1 = box->offset.y + box->size.y * 0.5f;
+  } else if (auto* circle = std::get_if<CircleShape>(&c.shape)) {
+    x0 = circle->offset.x - circle->radius;
+    x1 = circle->offset.x + circle->radius;
+    y0 = circle->offset.y - circle->radius;
+    y1 = circle->offset.y + circle->radius;
+  } else if (auto* poly = std::get_if<PolygonShape>(&c.shape)) {
+    if (poly->points.empty()) return false;
+    x0 = x1 = poly->points[0].x;
+    y0 = y1 = poly->points[0].y;
+    for (const Vec2 p : poly->points) {
+      x0 = std::min(x0, p.x);
+      x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    x0 += poly->offset.x;
+    x1 += poly->offset.x;
+    y0 += poly->offset.y;
+    y1 += poly->offset.y;
+  }
+  e = ColliderEntry{o, m.Inverse(), o->WorldZ(), c.serial, 0, 0, 0, 0, ChainStamp(o)};
+  bool first = true;
+  for (const Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
+    const Vec2 w = m.Apply(corner);
+    e.min_x = first ? w.x : std::min(e.min_x, w.x);
+    e.max_x = first ? w.x : std::max(e.max_x, w.x);
+    e.min_y = first ? w.y : std::min(e.min_y, w.y);
+    e.max_y = first ? w.y : std::max(e.max_y, w.y);
+    first = false;
+  }
+  // A hair of slack so that points on an edge pass the bounds test and
+  // the exact test decides, as without the cache.
+  const float slack = 1e-4f * (1 + std::fabs(e.max_x) + std::fabs(e.max_y) + std::fabs(e.min_x) +
+                               std::fabs(e.min_y));
+  e.min_x -= slack;
+  e.min_y -= slack;
+  e.max_x += slack;
+  e.max_y += slack;
+  return true;
+}
+
 void Engine::RebuildColliderCache() const {
   collider_cache_.clear();
   for (const auto& slot : slots_) {
     GameObject* o = slot.object.get();
     if (!o || o->destroying_ || !o->collider2d() || !o->activeInHierarchy()) continue;
-    const Affine m = o->WorldTransform();
-    const Collider2D& c = *o->collider2d();
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // local bounds
-    if (auto* box = std::get_if<BoxShape>(&c.shape)) {
-      x0 = box->offset.x - box->size.x * 0.5f;
-      x1 = box->offset.x + box->size.x * 0.5f;
-      y0 = box->offset.y - box->size.y * 0.5f;
-      y1 = box->offset.y + box->size.y * 0.5f;
-    } else if (auto* circle = std::get_if<CircleShape>(&c.shape)) {
-      x0 = circle->offset.x - circle->radius;
-      x1 = circle->offset.x + circle->radius;
-      y0 = circle->offset.y - circle->radius;
-      y1 = circle->offset.y + circle->radius;
-    } else if (auto* poly = std::get_if<PolygonShape>(&c.shape)) {
-      if (poly->points.empty()) continue;
-      x0 = x1 = poly->points[0].x;
-      y0 = y1 = poly->points[0].y;
-      for (const Vec2 p : poly->points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-      }
-      x0 += poly->offset.x;
-      x1 += poly->offset.x;
-      y0 += poly->offset.y;
-      y1 += poly->offset.y;
-    }
-    ColliderEntry e{o, m.Inverse(), o->WorldZ(), c.serial, 0, 0, 0, 0};
-    bool first = true;
-    for (const Vec2 corner : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}) {
-      const Vec2 w = m.Apply(corner);
-      e.min_x = first ? w.x : std::min(e.min_x, w.x);
-      e.max_x = first ? w.x : std::max(e.max_x, w.x);
-      e.min_y = first ? w.y : std::min(e.min_y, w.y);
-      e.max_y = first ? w.y : std::max(e.max_y, w.y);
-      first = false;
-    }
-    // A hair of slack so that points on an edge pass the bounds test and
-    // the exact test decides, as without the cache.
-    const float slack = 1e-4f * (1 + std::fabs(e.max_x) + std::fabs(e.max_y) + std::fabs(e.min_x) +
-                                 std::fabs(e.min_y));
-    e.min_x -= slack;
-    e.min_y -= slack;
-    e.max_x += slack;
-    e.max_y += slack;
-    collider_cache_.push_back(e);
+    ColliderEntry e;
+    if (FillColliderEntry(o, e)) collider_cache_.push_back(e);
   }
   cache_version_ = scene_version_;
+  cache_moves_ = moves_;
+}
+
+void Engine::RefreshColliderCache() const {
+  if (cache_version_ != scene_version_) {
+    RebuildColliderCache();
+    return;
+  }
+  if (cache_moves_ == moves_) return;
+  // Only moves since the last look: the entries whose object or an
+  // ancestor moved get their transform and bounds again.
+  for (ColliderEntry& e : collider_cache_)
+    if (ChainStamp(e.object) != e.stamp) FillColliderEntry(e.object, e);
+  cache_moves_ = moves_;
 }
 
 GameObject* Engine::OverlapPoint(Vec2 world) const {
-  if (cache_version_ != scene_version_) RebuildColliderCache();
+  RefreshColliderCache();
   GameObject* best = nullptr;
   float best_z = 0;
   std::uint64_t best_serial = 0;
@@ -325,9 +356,11 @@ void Engine::ForEachActiveBehaviour(F&& f) {
 void Engine::ApplyInput() {
   pointer_.went_down = false;
   pointer_.went_up = false;
-  // Handlers may queue input of their own (tests do); that waits for the next frame.
-  std::vector<InputEvent> queue;
+  // Handlers may queue input of their own (tests do); that waits for the
+  // next frame. The two lists trade places, so both keep their storage.
+  std::vector<InputEvent>& queue = applying_input_;
   queue.swap(input_queue_);
+  input_queue_.clear();
   for (const InputEvent& ev : queue) {
     switch (ev.kind) {
       case InputKind::Down: {

@@ -129,9 +129,10 @@ class Engine {
   // --- 2D point query: the first enabled 2D collider on an active object
   // containing the world point. "First" is the collider nearest the camera
   // (lowest world z), then the most recently created. The world transforms
-  // and bounds of the colliders are cached until a transform, an active
-  // flag, a parent or a collider changes, so the many queries of one game
-  // step cost a bounds test per collider. A collider's shape is fixed once
+  // and bounds of the colliders are cached: an active flag, a parent or a
+  // collider that changes rebuilds the list, a transform that changes
+  // refreshes the entries below it, so the many queries of one game step
+  // cost a bounds test per collider. A collider's shape is fixed once
   // added (add a new one to change it); its enabled flag is read live.
   GameObject* OverlapPoint(Vec2 world) const;
   // The object whose collider (2D or 3D box) takes a press at this world
@@ -181,8 +182,12 @@ class Engine {
     float z;
     std::uint64_t serial;
     float min_x, min_y, max_x, max_y;  // world bounds
+    std::uint64_t stamp;               // move stamps of the object's chain when filled
   };
+  // False for a collider without extent (an empty polygon).
+  bool FillColliderEntry(GameObject* object, ColliderEntry& entry) const;
   void RebuildColliderCache() const;
+  void RefreshColliderCache() const;
   template <class F>
   void ForEachActiveBehaviour(F&& f);
 
@@ -193,6 +198,8 @@ class Engine {
   std::uint64_t next_serial_ = 1;
   std::uint64_t scene_version_ = 1;  // bumped by every change the point query depends on
   mutable std::uint64_t cache_version_ = 0;
+  std::uint64_t moves_ = 0;  // bumped by every transform change
+  mutable std::uint64_t cache_moves_ = 0;
   mutable std::vector<ColliderEntry> collider_cache_;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted at frame end
   std::vector<GameObject*> pending_destroy_;
@@ -206,6 +213,7 @@ class Engine {
   bool press_active_ = false;
   PointerState pointer_;
   std::vector<InputEvent> input_queue_;
+  std::vector<InputEvent> applying_input_;  // the events ApplyInput works through
   bool quit_requested_ = false;
   bool quit_sent_ = false;
   bool focus_ = true;

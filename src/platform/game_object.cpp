@@ -13,16 +13,18 @@ GameObject::GameObject(Engine* engine, std::uint32_t index, std::uint32_t genera
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void GameObject::UpdateActiveInHierarchy() {
+  const bool now = active_ && (!parent_ || parent_->active_in_hierarchy_);
+  if (now == active_in_hierarchy_) return;  // then the subtree is unchanged too
+  active_in_hierarchy_ = now;
+  for (GameObject* c : children_) c->UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool was_active = activeInHierarchy();
   active_ = active;
+  UpdateActiveInHierarchy();
   Changed();
   if (!was_active && activeInHierarchy()) RunEnable();
 }
@@ -44,6 +46,7 @@ void GameObject::SetParent(GameObject* parent, bool keep_world) {
   const bool was_active = activeInHierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  UpdateActiveInHierarchy();
   Changed();
   if (parent_) parent_->children_.push_back(this);
   if (keep_world) SetPosition(world);
@@ -85,15 +88,20 @@ Vec3 GameObject::position() const {
 void GameObject::SetPosition(Vec3 world) {
   if (!parent_) {
     local_position_ = world;
-    Changed();
+    Moved();
     return;
   }
   const Vec2 p = parent_->WorldTransform().Inverse().Apply({world.x, world.y});
   local_position_ = {p.x, p.y, world.z - parent_->WorldZ()};
-  Changed();
+  Moved();
 }
 
 void GameObject::Changed() { ++engine_->scene_version_; }
+
+void GameObject::Moved() {
+  ++move_stamp_;
+  ++engine_->moves_;
+}
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
   behaviour->owner_ = this;

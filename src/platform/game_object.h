@@ -34,7 +34,9 @@ class GameObject {
   // Active state. Becoming active in the hierarchy runs OnEnable on the
   // behaviours of this object and of its newly active descendants.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent (the frame asks it of every
+  // behaviour several times).
+  bool activeInHierarchy() const { return active_in_hierarchy_; }
   void SetActive(bool active);
 
   GameObject* parent() const { return parent_; }
@@ -50,17 +52,17 @@ class GameObject {
   Vec3 localPosition() const { return local_position_; }
   void SetLocalPosition(Vec3 p) {
     local_position_ = p;
-    Changed();
+    Moved();
   }
   Vec3 localScale() const { return local_scale_; }
   void SetLocalScale(Vec3 s) {
     local_scale_ = s;
-    Changed();
+    Moved();
   }
   float localRotation() const { return rotation_z_; }  // degrees, counter-clockwise
   void SetLocalRotation(float degrees) {
     rotation_z_ = degrees;
-    Changed();
+    Moved();
   }
 
   Vec3 position() const;  // world
@@ -105,21 +107,30 @@ class GameObject {
 
   Engine& engine() const { return *engine_; }
   std::uint64_t serial() const { return serial_; }  // creation order
+  // Grows with every change of this object's own transform (the engine's
+  // point query refreshes what moved).
+  std::uint64_t move_stamp() const { return move_stamp_; }
 
  private:
   friend class Engine;
   GameObject(Engine* engine, std::uint32_t index, std::uint32_t generation, std::uint64_t serial);
   void Attach(std::unique_ptr<Behaviour> behaviour);
-  // Transform, activity or collider changed: the engine's point-query cache is stale.
+  // Activity, parent or collider changed: the engine's point-query cache is stale.
   void Changed();
+  // A change of the local transform.
+  void Moved();
   void RunEnable();
+  // Recomputes the cached hierarchy state here and below.
+  void UpdateActiveInHierarchy();
 
   Engine* engine_;
   std::uint32_t index_;
   std::uint32_t generation_;
   std::uint64_t serial_;
+  std::uint64_t move_stamp_ = 0;
   std::string name_;
   bool active_ = true;
+  bool active_in_hierarchy_ = true;
   bool destroying_ = false;
   bool collected_ = false;  // taken into the end-of-frame destruction sweep
   GameObject* parent_ = nullptr;

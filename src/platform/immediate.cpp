@@ -18,7 +18,7 @@ void Immediate::BeginFrame() {
   for (auto& b : batches_) b.vertices.clear();
   used_batches_ = 0;
   refused_logged_ = false;
-  in_primitive_ = false;
+  open_ = nullptr;
   matrix_depth_ = 0;
   passes_set_ = 0;
 }
@@ -54,11 +54,20 @@ void Immediate::Begin(PrimitiveMode mode) {
   batch.material = material_;
   batch.shader = shader_;
   batch.vertices.clear();
-  in_primitive_ = true;
+  open_ = &batch.vertices;
+}
+
+void Immediate::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  if (!allowed_ || !open_) {
+    Check("Vertex");
+    return;
+  }
+  const ImmediateVertex corners[4] = {{a, color_}, {b, color_}, {c, color_}, {d, color_}};
+  open_->insert(open_->end(), corners, corners + 4);
 }
 
 void Immediate::End() {
-  if (Check("End")) in_primitive_ = false;
+  if (Check("End")) open_ = nullptr;
 }
 
 }  // namespace rw

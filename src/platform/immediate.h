@@ -45,11 +45,13 @@ class Immediate {
       Check("Color");
   }
   void Vertex(Vec3 position) {
-    if (allowed_ && in_primitive_)
-      batches_[used_batches_ - 1].vertices.push_back({position, color_});
+    if (allowed_ && open_)
+      open_->push_back({position, color_});
     else
       Check("Vertex");
   }
+  // The four corners of one quad at once, as four Vertex calls.
+  void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);
   void End();
 
   // For the engine and the backends.
@@ -65,7 +67,7 @@ class Immediate {
   bool Check(const char* call);
   bool allowed_ = false;
   bool refused_logged_ = false;
-  bool in_primitive_ = false;
+  std::vector<ImmediateVertex>* open_ = nullptr;  // the vertices of the primitive begun, if any
   int matrix_depth_ = 0;
   int passes_set_ = 0;
   std::string material_;

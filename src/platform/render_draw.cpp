@@ -9,6 +9,8 @@
 
 namespace rw {
 
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
 FrameDrawer::~FrameDrawer() {
   for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
 }
@@ -44,7 +46,7 @@ void FrameDrawer::Draw(Engine& engine, int width, int height) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
   SDL_RenderClear(renderer_);
-  std::vector<SDL_Vertex> verts;
+  std::vector<SDL_Vertex>& verts = vertices_;  // storage kept from frame to frame
   for (const DrawCall& call : geometry_.calls) {
     SDL_SetRenderDrawBlendMode(renderer_, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     verts.clear();

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/components.h"
 #include "platform/render_geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace rw {
 
@@ -19,7 +21,7 @@ class Engine;
 
 class FrameDrawer {
  public:
-  explicit FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit FrameDrawer(SDL_Renderer* renderer);
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
   ~FrameDrawer();
@@ -32,6 +34,7 @@ class FrameDrawer {
 
   SDL_Renderer* renderer_;
   FrameGeometry geometry_;
+  std::vector<SDL_Vertex> vertices_;  // of one call, in SDL's form
   const void* store_ = nullptr;  // the texture store the cache belongs to
   std::unordered_map<TextureId, SDL_Texture*> textures_;
 };

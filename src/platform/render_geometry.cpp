@@ -17,13 +17,6 @@ bool Finite(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-struct SpriteItem {
-  int layer;
-  int order;
-  std::uint64_t serial;
-  const GameObject* object;
-};
-
 constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
 
 // The call to append to: the last one if it draws the same way, else a new one.
@@ -93,7 +86,8 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
   }
 
   // Sprites: only objects active in the hierarchy and not on their way out.
-  std::vector<SpriteItem> sprites;
+  std::vector<SpriteItem>& sprites = out.sprites;  // storage kept from frame to frame
+  sprites.clear();
   engine.ForEachObject([&](const GameObject& o) {
     if (!o.renderer() || o.IsDestroying() || !o.activeInHierarchy()) return;
     sprites.push_back({SortingLayerIndex(o.renderer()->sorting_layer), o.renderer()->sorting_order,

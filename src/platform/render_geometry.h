@@ -28,10 +28,21 @@ struct DrawCall {
   std::vector<int> indices;  // triangles, three indices each
 };
 
+class GameObject;
+
+// A sprite in drawing order (scratch of BuildFrameGeometry).
+struct SpriteItem {
+  int layer;
+  int order;
+  std::uint64_t serial;
+  const GameObject* object;
+};
+
 struct FrameGeometry {
   bool has_view = false;  // false: no usable main camera, only the clear colour
   Color background{0, 0, 0, 1};
   std::vector<DrawCall> calls;  // in drawing order
+  std::vector<SpriteItem> sprites;  // kept for its storage: a steady frame allocates nothing
 };
 
 // Fills `out` (reusing its storage) with the engine's current frame for a

@@ -30,17 +30,15 @@ void Line::RenderLines() {
   if (lineWidth != 1) {
     gl.Begin(rw::PrimitiveMode::Quads);
     const float h = lineWidth * (1 / W) * (W / 900) * 2;
+    rw::Vec3 A = GetPoint(0);
     for (int i = 1; i < n; ++i) {
-      const rw::Vec3 A = GetPoint(i - 1);
       const rw::Vec3 B = GetPoint(i);
       gl.SetColor(color);
       rw::Vec3 p{B.y - A.y, A.x - B.x, 0};
       const float len = std::sqrt(p.x * p.x + p.y * p.y);
       p = len > 0 ? p * (h / len) : rw::Vec3{};
-      gl.Vertex(A - p);
-      gl.Vertex(A + p);
-      gl.Vertex(B + p);
-      gl.Vertex(B - p);
+      gl.Quad(A - p, A + p, B + p, B - p);
+      A = B;  // each point once: the end of this segment starts the next
     }
     gl.End();
   } else {
