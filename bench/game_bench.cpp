@@ -78,7 +78,8 @@ void NoteAllocation() {
     Site* site = nullptr;
     for (int i = 0; i < g_site_count && !site; ++i)
       if (g_sites[i].depth == depth &&
-          std::memcmp(g_sites[i].frames, frames + 2, sizeof(void*) * static_cast<std::size_t>(depth)) == 0)
+          std::memcmp(g_sites[i].frames, frames + 2,
+                      sizeof(void*) * static_cast<std::size_t>(depth)) == 0)
         site = &g_sites[i];
     if (!site && g_site_count < 256) {
       site = &g_sites[g_site_count++];
@@ -127,7 +128,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kBudgetMs = 1000.0 / 60;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -211,8 +214,10 @@ int Count(const std::string& scene, long n) {
           const bool ending = collect && std::binary_search(ends[0].begin(), ends[0].end(), frame);
           const int before = s.runs_ended();
           s.Frame(collect && playing && !ending);
-          if (s.runs_ended() != before) ends[pass].push_back(frame);
-          else if (playing) ++steady;
+          if (s.runs_ended() != before)
+            ends[pass].push_back(frame);
+          else if (playing)
+            ++steady;
           if (pass == 0) total_frames = f + 1;
         }
         if (pass == 1) std::printf("play frames %ld, runs ended %zu\n", steady, ends[1].size());
@@ -270,9 +275,10 @@ void PrintFrame(const char* what, const FrameFigures& f) {
 }
 
 void PrintAllocations(const char* what, const FrameFigures& f) {
-  std::printf("%-34s %.2f allocations per frame; %d of %zu frames allocate, at most %llu\n", what,
-              f.ms.empty() ? 0.0 : static_cast<double>(f.allocations) / static_cast<double>(f.ms.size()),
-              f.frames_allocating, f.ms.size(), static_cast<unsigned long long>(f.most_in_a_frame));
+  std::printf(
+      "%-34s %.2f allocations per frame; %d of %zu frames allocate, at most %llu\n", what,
+      f.ms.empty() ? 0.0 : static_cast<double>(f.allocations) / static_cast<double>(f.ms.size()),
+      f.frames_allocating, f.ms.size(), static_cast<unsigned long long>(f.most_in_a_frame));
 }
 
 int Frame(int frames, bool trace) {
@@ -371,7 +377,8 @@ int Endless(long frames, bool callgrind) {
                 s.runs_ended());
     std::printf("rss after the last minute / after minute 1: %.3f (target: at most 1.05)\n",
                 static_cast<double>(minute_rss.back()) / static_cast<double>(minute_rss.front()));
-    std::printf("ms per frame, last minute / minute 1: %.3f\n", minute_ms.back() / minute_ms.front());
+    std::printf("ms per frame, last minute / minute 1: %.3f\n",
+                minute_ms.back() / minute_ms.front());
   }
   RemoveDir(dir);
   return 0;

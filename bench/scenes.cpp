@@ -77,7 +77,9 @@ void FigureScene::Step() {
   }
 }
 
-float FigureScene::HeadX() const { return human_->pts[0].x; }
+float FigureScene::HeadX() const {
+  return human_->pts[0].x;
+}
 
 Box2DScene::Box2DScene() {
   world_.SetAllowSleeping(false);  // a resting ragdoll would otherwise cost nothing

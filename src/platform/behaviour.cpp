@@ -48,6 +48,11 @@ bool Behaviour::HasTask(std::string_view name) const {
                      [&](const NamedTask& t) { return t.task && t.name == name && !t.task->Done(); });
 }
 
+std::size_t Behaviour::task_count() const {
+  return static_cast<std::size_t>(std::count_if(
+      tasks_.begin(), tasks_.end(), [](const NamedTask& t) { return t.task && !t.task->Done(); }));
+}
+
 void Behaviour::PollTasks() {
   // Index loop: a task may start further tasks on this behaviour.
   for (std::size_t i = 0; i < tasks_.size(); ++i) {

@@ -56,6 +56,8 @@ class Behaviour {
   void StopTask(std::string_view name);
   void StopAllTasks();
   bool HasTask(std::string_view name) const;
+  // Tasks started and not yet ended.
+  std::size_t task_count() const;
 
  private:
   friend class Engine;

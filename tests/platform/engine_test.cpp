@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +161,39 @@ TEST_F(EngineTest, InactiveObjectsSkipHooksAndGetEnableOnActivation) {
   parent->SetActive(true);
   EXPECT_EQ(j, std::vector<std::string>{"c:enable"});
   EXPECT_EQ(engine.Find("child"), parent->children()[0]);
+}
+
+TEST_F(EngineTest, HierarchyStateFollowsFlagsAndParentsAtEveryDepth) {
+  GameObject* root = engine.CreateObject("root");
+  GameObject* child = engine.CreateObject("child", root);
+  GameObject* grandchild = engine.CreateObject("grandchild", child);
+  GameObject* holder = engine.CreateObject("holder");
+  holder->SetActive(false);
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    bool child_active, grandchild_active;
+  };
+  const Step steps[] = {
+      {"root off", [&] { root->SetActive(false); }, false, false},
+      {"child off under an inactive root", [&] { child->SetActive(false); }, false, false},
+      {"root on, child still off", [&] { root->SetActive(true); }, false, false},
+      {"child on", [&] { child->SetActive(true); }, true, true},
+      {"child under an inactive holder", [&] { child->SetParent(holder); }, false, false},
+      {"holder on", [&] { holder->SetActive(true); }, true, true},
+      {"holder off, child back to the root",
+       [&] {
+         holder->SetActive(false);
+         child->SetParent(root);
+       },
+       true, true},
+      {"grandchild to the scene root", [&] { grandchild->SetParent(nullptr); }, true, true},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    EXPECT_EQ(child->activeInHierarchy(), s.child_active) << s.what;
+    EXPECT_EQ(grandchild->activeInHierarchy(), s.grandchild_active) << s.what;
+  }
 }
 
 TEST_F(EngineTest, WorldTransformFollowsParentScaleAndRotation) {
@@ -331,12 +365,22 @@ TEST_F(EngineTest, ImmediateDrawingOnlyInsidePostRender) {
       gl.SetColor({1, 0, 0, 1});
       gl.Vertex({0, 0, 0});
       gl.End();
+      gl.Quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});  // no primitive begun: ignored
+      gl.Begin(PrimitiveMode::Quads);
+      gl.SetColor({0, 0, 1, 1});
+      gl.Quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
+      gl.End();
     }
   };
   engine.CreateObject("d")->AddBehaviour<Drawer>();
   RunFrames(2);
-  ASSERT_EQ(engine.immediate().batches().size(), 1u);
+  ASSERT_EQ(engine.immediate().batches().size(), 2u);
   EXPECT_EQ(engine.immediate().batches()[0].vertices.size(), 1u);
+  const auto& quad = engine.immediate().batches()[1].vertices;
+  ASSERT_EQ(quad.size(), 4u);
+  EXPECT_EQ(quad[2].position.x, 1);
+  EXPECT_EQ(quad[2].position.y, 1);
+  EXPECT_EQ(quad[3].color.b, 1);
   EXPECT_TRUE(LogContains("outside the post-render pass"));
 }
 

@@ -60,5 +60,31 @@ TEST_F(PointQueryTest, QueriesFollowEveryChangeMadeBetweenThem) {
   }
 }
 
+// The cache refreshes only the entries whose chain moved: a move at any
+// depth above the area must reach it, and moving back must too.
+TEST_F(PointQueryTest, AMoveAnywhereAboveTheAreaReachesTheQuery) {
+  for (int depth = 0; depth < 3; ++depth) {
+    GameObject* top = engine.CreateObject("top");
+    GameObject* middle = engine.CreateObject("middle", top);
+    GameObject* area = engine.CreateObject("area", middle);
+    area->AddCollider2D(Collider2D{BoxShape{{1, 1}, {}}});
+    GameObject* other = engine.CreateObject("other");
+    other->AddCollider2D(Collider2D{BoxShape{{1, 1}, {5, 5}}});
+    GameObject* moved = depth == 0 ? top : depth == 1 ? middle : area;
+    ASSERT_EQ(engine.OverlapPoint({0, 0}), area) << depth;
+    moved->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(engine.OverlapPoint({0, 0}), nullptr) << depth;
+    EXPECT_EQ(engine.OverlapPoint({3, 0}), area) << depth;
+    other->SetLocalPosition({-5, -3, 0});  // another chain moving leaves this one as it is
+    EXPECT_EQ(engine.OverlapPoint({3, 0}), area) << depth;
+    EXPECT_EQ(engine.OverlapPoint({0, 2}), other) << depth;
+    moved->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(engine.OverlapPoint({0, 0}), area) << depth;
+    engine.Destroy(top);
+    engine.Destroy(other);
+    RunFrames(1);
+  }
+}
+
 }  // namespace
 }  // namespace rw
