@@ -20,6 +20,7 @@
 #include "stage/event_dispatcher.h"
 #include "stage/game_button.h"
 #include "support/data_fixture.h"
+#include "support/game_textures.h"
 
 namespace rw::test {
 namespace {
@@ -70,6 +71,7 @@ class RepeatedRunsTest : public DataTest {
 };
 
 TEST_F(RepeatedRunsTest, NothingGrowsFromOneRunToTheNext) {
+  AddGameTextures(engine);
   BuildGameScene(engine, AppOptions{});
   std::vector<Census> at_start;  // at the first step of each run
   bool playing = false;
