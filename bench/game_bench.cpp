@@ -11,11 +11,12 @@
 //       play page) next to an empty frame of the same backend, and the
 //       allocations per steady-state frame; with --trace-allocs the call
 //       stacks of the allocations of drawn play frames instead.
-//   game_bench endless [FRAMES] [--callgrind]
+//   game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]
 //       one simulated hour (216000 frames at 60 Hz) of the bot playing:
-//       resident memory, time per frame and live objects per minute; with
-//       --callgrind the instructions per frame of minute 1 and of the last
-//       minute (dumped by callgrind).
+//       resident memory, time of a play frame and live objects per minute,
+//       the frames that ended runs to FILE; with --callgrind FILE (from a
+//       native run) the play frames of minute 1 and of the last minute,
+//       collected into one callgrind dump each.
 //   game_bench startup N EXE ARGS...
 //       median wall time of N runs of EXE ARGS, process start to exit.
 //
@@ -342,7 +343,20 @@ int Frame(int frames, bool trace) {
   return 0;
 }
 
-int Endless(long frames, bool callgrind) {
+// One simulated hour. Natively: resident memory, live objects and the
+// median time of a steady play frame (one that begins and ends with a run
+// under way) per minute, and the frames in which runs ended written to
+// `ends_out`. Under callgrind with `ends_in` from a native run of the same
+// length: the steady play frames of minute 1 and of the last minute are
+// collected, each minute in a dump of its own.
+int Endless(long frames, const std::string& ends_out, const std::string& ends_in) {
+  const bool callgrind = !ends_in.empty();
+  std::vector<std::uint64_t> known_ends;
+  if (callgrind) {
+    std::ifstream in(ends_in);
+    for (std::uint64_t f; in >> f;) known_ends.push_back(f);
+  }
+  std::vector<std::uint64_t> ends;
   const std::string dir = TempDataDir();
   {
     bench::GameSession s(dir, 3);
@@ -351,36 +365,58 @@ int Endless(long frames, bool callgrind) {
     const Clock::time_point start = Clock::now();
     std::vector<double> minute_ms;
     std::vector<long> minute_rss;
-    std::printf("minute  rss_kib  ms_per_frame  live_objects  textures  runs_ended\n");
+    std::vector<long> steady_frames;
+    if (!callgrind)
+      std::printf("minute  rss_kib  play_frame_ms  play_frames  live_objects  textures  runs\n");
     for (long m = 1; m <= minutes; ++m) {
-      const bool measure = callgrind && (m == 1 || m == minutes);
-      if (measure) {
-        CALLGRIND_ZERO_STATS;
-        CALLGRIND_TOGGLE_COLLECT;
+      const bool collect = callgrind && (m == 1 || m == minutes);
+      std::vector<double> ms;
+      for (long i = 0; i < minute; ++i) {
+        const bool playing = s.PlayPage() != nullptr;
+        const std::uint64_t frame = s.engine().frame_count() + 1;
+        const bool ending = std::binary_search(known_ends.begin(), known_ends.end(), frame);
+        const int before = s.runs_ended();
+        const Clock::time_point t0 = Clock::now();
+        s.Frame(collect && playing && !ending);
+        const double t = Ms(Clock::now() - t0);
+        if (s.runs_ended() != before)
+          ends.push_back(frame);
+        else if (playing)
+          ms.push_back(t);
       }
-      const Clock::time_point t0 = Clock::now();
-      for (long i = 0; i < minute; ++i) s.Frame();
-      const double ms = Ms(Clock::now() - t0) / minute;
-      if (measure) {
-        CALLGRIND_TOGGLE_COLLECT;
-        CALLGRIND_DUMP_STATS_AT(m == 1 ? "minute 1" : "last minute");
-      }
-      minute_ms.push_back(ms);
+      if (collect) CALLGRIND_DUMP_STATS_AT(m == 1 ? "minute 1" : "last minute");
+      steady_frames.push_back(static_cast<long>(ms.size()));
+      minute_ms.push_back(Median(ms));
       minute_rss.push_back(RssKib());
-      if (m <= 5 || m % 10 == 0 || m == minutes)
-        std::printf("%6ld  %7ld  %12.4f  %12zu  %8zu  %10d\n", m, minute_rss.back(), ms,
-                    s.engine().object_count(), s.engine().textures().size(), s.runs_ended());
+      if (collect)
+        std::printf("minute %ld: %zu play frames collected\n", m, ms.size());
+      else if (!callgrind && (m <= 5 || m % 10 == 0 || m == minutes))
+        std::printf("%6ld  %7ld  %13.4f  %11zu  %12zu  %8zu  %4d\n", m, minute_rss.back(),
+                    minute_ms.back(), ms.size(), s.engine().object_count(),
+                    s.engine().textures().size(), s.runs_ended());
       std::fflush(stdout);
     }
     const double wall = Ms(Clock::now() - start) / 1000;
     std::printf("simulated %ld min in %.1f s of wall time; %d runs\n", minutes, wall,
                 s.runs_ended());
-    std::printf("rss after the last minute / after minute 1: %.3f (target: at most 1.05)\n",
-                static_cast<double>(minute_rss.back()) / static_cast<double>(minute_rss.front()));
-    std::printf("ms per frame, last minute / minute 1: %.3f\n",
-                minute_ms.back() / minute_ms.front());
+    if (!callgrind) {
+      std::printf("kept for --report: %zu sounds, %zu host commands\n", s.recorded_sounds(),
+                  s.recorded_commands());
+      std::printf("rss after the last minute / after minute 1: %.3f (target: at most 1.05)\n",
+                  static_cast<double>(minute_rss.back()) / static_cast<double>(minute_rss.front()));
+      std::printf("median play frame, last minute / minute 1: %.3f\n",
+                  minute_ms.back() / minute_ms.front());
+    }
   }
   RemoveDir(dir);
+  if (callgrind && ends != known_ends) {
+    std::fprintf(stderr, "this run and the native one differ: the counts are not exact\n");
+    return 1;
+  }
+  if (!ends_out.empty()) {
+    std::ofstream out(ends_out);
+    for (std::uint64_t f : ends) out << f << "\n";
+  }
   return 0;
 }
 
@@ -415,7 +451,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: game_bench count figure|box2d|play|play-drawn N\n"
                "       game_bench frame [FRAMES] [--trace-allocs]\n"
-               "       game_bench endless [FRAMES] [--callgrind]\n"
+               "       game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]\n"
                "       game_bench startup N EXE ARGS...\n");
   return 2;
 }
@@ -440,14 +476,16 @@ int main(int argc, char** argv) {
   }
   if (mode == "endless") {
     long frames = 216000;
-    bool callgrind = false;
+    std::string ends_out, ends_in;
     for (int i = 2; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--callgrind") == 0)
-        callgrind = true;
+      if (std::strcmp(argv[i], "--ends-out") == 0 && i + 1 < argc)
+        ends_out = argv[++i];
+      else if (std::strcmp(argv[i], "--callgrind") == 0 && i + 1 < argc)
+        ends_in = argv[++i];
       else
         frames = std::atol(argv[i]);
     }
-    return Endless(frames, callgrind);
+    return Endless(frames, ends_out, ends_in);
   }
   if (mode == "startup" && argc >= 4) return Startup(std::atoi(argv[2]), argv + 3);
   return Usage();

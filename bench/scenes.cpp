@@ -10,6 +10,8 @@
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
 #include "pages/page_interface.h"
+#include "platform/host.h"
+#include "platform/services.h"
 #include "play/human.h"
 #include "play/main_page.h"
 #include "play/sandbox.h"
@@ -156,6 +158,16 @@ GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
 GameSession::~GameSession() {
   engine_.NotifyQuit();
   services_.Detach(engine_);
+}
+
+std::size_t GameSession::recorded_sounds() {
+  auto* device = dynamic_cast<rw::RecordingAudioDevice*>(&audio_.device());
+  return device ? device->events().size() : 0;
+}
+
+std::size_t GameSession::recorded_commands() const {
+  const rw::NativeHost* host = rw::GetServices().host;
+  return host ? host->sent().size() : 0;
 }
 
 MainPage* GameSession::PlayPage() const {

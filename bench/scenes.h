@@ -72,6 +72,10 @@ class GameSession {
   rw::Engine& engine() { return engine_; }
   // The play page while a run is going on (a figure in play), else null.
   MainPage* PlayPage() const;
+  // What the headless audio device and the host have recorded for --report
+  // (they keep every sound and every command of the session).
+  std::size_t recorded_sounds();
+  std::size_t recorded_commands() const;
   // Runs ended since the session began.
   int runs_ended() const { return runs_ended_; }
   // Frames until a run is going on; false if none began within `limit`.

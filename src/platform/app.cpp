@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string_view>
 
@@ -14,6 +15,9 @@
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "platform/parse_number.h"
+#if !defined(__EMSCRIPTEN__)
+#include "platform/render_software.h"
+#endif
 #include "platform/settings.h"
 #include "platform/window.h"
 
@@ -61,6 +65,9 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --pref-string KEY=TEXT write a string preference before start-up (repeatable)
   --mute                 no sound for the whole run
   --report               print a JSON report on standard output at exit
+  --draw-frames          headless: draw every frame with the software renderer,
+                         as a window would (slower; by default only the
+                         screenshot is drawn)
   --help                 show this text
 
 The data folder is --data-dir, else $XDG_DATA_HOME/ropewick, else
@@ -124,6 +131,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.mute = true;
     } else if (flag == "--report") {
       o.report = true;
+    } else if (flag == "--draw-frames") {
+      o.draw_frames = true;
     } else {
       Fatal(kExitUsage, "unknown option '" + std::string(flag) + "' (see --help)");
     }
@@ -148,6 +157,14 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   AppServices services(options);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
+#if !defined(__EMSCRIPTEN__)
+  std::unique_ptr<SoftwareRenderer> drawer;
+  if (options.draw_frames) {
+    drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
+    drawer->set_draw_every_frame(true);
+    engine.SetRenderBackend(drawer.get());
+  }
+#endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   std::size_t next = 0;
@@ -166,6 +183,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   engine.NotifyQuit();
   if (hooks.on_exit) hooks.on_exit(engine, options);
   services.Detach(engine);
+  engine.SetRenderBackend(nullptr);
   return result;
 }
 

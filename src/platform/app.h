@@ -29,6 +29,7 @@ struct AppOptions {
   std::vector<std::pair<std::string, std::string>> pref_strings;  // --pref-string KEY=TEXT
   bool mute = false;
   bool report = false;
+  bool draw_frames = false;  // headless: draw every frame with the software renderer
 };
 
 struct GameHooks {
