@@ -15,6 +15,23 @@ TEST(HeadlessTest, RunsTheRequestedFramesAndExitsCleanly) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
+// Drawing every frame changes neither the game nor its picture.
+TEST(HeadlessTest, DrawingEveryFrameGivesTheSameRunAndTheSameLastFrame) {
+  TempDir dir;
+  const std::string taps = dir.Write("taps.txt", "0.5 down 400 290\n0.55 up 400 290\n");
+  GameRun runs[2];
+  for (int draw = 0; draw < 2; ++draw) {
+    std::vector<std::string> args{"--headless", "--frames", "120", "--input", taps, "--data-dir",
+                                  dir.path + "/data" + std::to_string(draw), "--report",
+                                  "--screenshot", dir.path + "/" + std::to_string(draw) + ".png"};
+    if (draw) args.push_back("--draw-frames");
+    runs[draw] = RunGame(args);
+    ASSERT_EQ(runs[draw].exit_code, 0) << runs[draw].err;
+  }
+  EXPECT_EQ(runs[0].out, runs[1].out);
+  EXPECT_TRUE(ReadFile(dir.path + "/0.png") == ReadFile(dir.path + "/1.png"));
+}
+
 TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
   TempDir dir;
   const std::string script = dir.Write("bad.txt", "0 down 10 10\n0.5 fly 1 2\n");
@@ -38,7 +55,8 @@ TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
 TEST(HeadlessTest, HelpListsTheFlags) {
   const GameRun run = RunGame({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* flag : {"--headless", "--frames", "--input", "--seed", "--screenshot"})
+  for (const char* flag :
+       {"--headless", "--frames", "--input", "--seed", "--screenshot", "--draw-frames"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
 }
 
