@@ -5,6 +5,7 @@
 // and the desktop host's answers.
 #include "platform/app_services.h"
 
+#include "platform/assets.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -12,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/texture_loader.h"
 #include "platform/web_http.h"
 #include "platform/web_prefs.h"
 
@@ -25,6 +27,7 @@ AppServices::AppServices(const AppOptions& options) {
   }
   files_ = std::make_unique<FileStore>(
       "/data", options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir);
+  SetAssetsDir(files_->assets_dir());
   if (!files_->EnsureDataDir()) LogWarning("files", "no data folder in memory");
   prefs_ = std::make_unique<WebPrefs>();
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
@@ -53,6 +56,12 @@ AppServices::~AppServices() {
 }
 
 void AppServices::Attach(Engine& engine) {
+  // The images come before the game's set-up, which names them.
+  try {
+    LoadGameTextures(engine.textures(), files_->assets_dir());
+  } catch (const AssetError& e) {
+    Fatal(kExitUsage, e.what());
+  }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
 }

@@ -6,7 +6,6 @@
 // so the objects of the run are kept on the heap for the page's lifetime.
 #include "platform/window.h"
 
-#include <deque>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -17,6 +16,7 @@
 
 #include "platform/app_services.h"
 #include "platform/frame_pacer.h"
+#include "platform/input_gate.h"
 #include "platform/log.h"
 #include "platform/render_geometry.h"
 #include "platform/web_js.h"
@@ -75,29 +75,10 @@ struct WebRun {
   FramePacer pacer;
   bool visible = true;
   bool ended = false;
-  // A frame sees at most one press or release: the game reads the button's
-  // change once per frame, so a tap shorter than a frame (its press and
-  // release in one frame) would lose its release. Events after a second
-  // change wait here for the next frame, in order.
-  std::deque<InputEvent> held;
-  bool changed_this_frame = false;
+  InputGate input;  // at most one press or release a frame
 
-  void Queue(const InputEvent& event) {
-    const bool change = event.kind == InputKind::Down || event.kind == InputKind::Up;
-    if (!held.empty() || (change && changed_this_frame)) {
-      held.push_back(event);
-      return;
-    }
-    changed_this_frame = changed_this_frame || change;
-    engine->QueueInput(event);
-  }
-  // Before a frame: the held events up to the next second change.
-  void NextFrame() {
-    changed_this_frame = false;
-    std::deque<InputEvent> waiting;
-    waiting.swap(held);
-    for (const InputEvent& event : waiting) Queue(event);
-  }
+  void Queue(const InputEvent& event) { input.Queue(*engine, event); }
+  void NextFrame() { input.NextFrame(*engine); }
 };
 
 WebRun* g_run = nullptr;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/app_services.h"
+#include "platform/input_gate.h"
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/render_draw.h"
@@ -74,7 +75,7 @@ void ToggleFullscreen(SDL_Window* window) {
     LogWarning("window", std::string("cannot switch full screen: ") + SDL_GetError());
 }
 
-void PumpEvents(Engine& engine, SDL_Window* window) {
+void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -82,27 +83,27 @@ void PumpEvents(Engine& engine, SDL_Window* window) {
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-          engine.QueueInput({InputKind::Back});
+          input.Queue(engine, {InputKind::Back});
         break;
       case SDL_QUIT:
-        engine.QueueInput({InputKind::Quit});
+        input.Queue(engine, {InputKind::Quit});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-          engine.QueueInput({e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
-                             static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.Queue(engine, {e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
+                               static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
-        engine.QueueInput(
-            {InputKind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+        input.Queue(engine, {InputKind::Move, static_cast<float>(e.motion.x),
+                             static_cast<float>(e.motion.y)});
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           InputEvent focus{InputKind::Focus};
           focus.focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-          engine.QueueInput(focus);
+          input.Queue(engine, focus);
         }
         break;
       default:
@@ -168,8 +169,10 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     auto deadline = last;
     bool first = true;
     std::size_t next = 0;
+    InputGate input;
     while (true) {
-      PumpEvents(engine, window);
+      input.NextFrame(engine);
+      PumpEvents(engine, input, window);
       const auto now = Clock::now();
       double dt = first ? 0.0 : std::chrono::duration<double>(now - last).count();
       if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
