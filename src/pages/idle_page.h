@@ -44,7 +44,9 @@ class IdlePage : public PageInterface {
   // Deactivates the feedback and Facebook buttons when in-app promotion is
   // off (forced on in debug builds).
   static void HidePromotionButtons(GameButton* feedback, GameButton* facebook);
-  // Listens for "mouse_up" on button (when present) with handler.
+  // Listens for "mouse_up" on button (when present) with handler, and lets
+  // the button take presses: a once-click button released while the page
+  // was still sliding in switched itself off with nobody listening.
   template <class Page>
   void Listen(GameButton* button, void (Page::*handler)());
   // OnInit's figure part: copies the areas, makes the figure shifted by
@@ -63,7 +65,8 @@ class IdlePage : public PageInterface {
 
 template <class Page>
 void IdlePage::Listen(GameButton* button, void (Page::*handler)()) {
-  if (button)
-    button->addEventListener(Event::EVENT_MOUSE_UP,
-                             EventHandlerFunction(static_cast<Page*>(this), handler));
+  if (!button) return;
+  button->addEventListener(Event::EVENT_MOUSE_UP,
+                           EventHandlerFunction(static_cast<Page*>(this), handler));
+  button->Enabled();
 }

@@ -100,6 +100,21 @@ TEST_F(IdlePagesTest, GameOverPageAsksForAnInterstitialOnlyForAdOne) {
   }
 }
 
+TEST_F(IdlePagesTest, AButtonPressedWhileThePageSlidesInStillWorksOnceItIsShown) {
+  // The game-over page slides in for half a second before it is initialised;
+  // a once-click button released meanwhile switches itself off, and nothing
+  // listens to it yet.
+  auto* page = Make<OverPage>("OverPage");
+  GameButton* play = page ? page->Play : nullptr;
+  ASSERT_TRUE(play && play->onceClick && play->gameObject()->collider3d());
+  const rw::BoxCollider3D& collider = *play->gameObject()->collider3d();
+  play->OnMouseDown();
+  play->OnMouseUp();
+  ASSERT_FALSE(collider.enabled);
+  page->OnInit(nullptr, GameControl::OVER_INDEX, nullptr);
+  EXPECT_TRUE(collider.enabled) << "the page's buttons take presses once it is shown";
+}
+
 TEST_F(IdlePagesTest, SecondInitChangesNothingAndAFallenFigureDrawsNothing) {
   auto* page = Make<MenuPage>("MenuPage");
   page->OnInit(nullptr, GameControl::MENU_INDEX, nullptr);
