@@ -10,6 +10,9 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/texture_loader.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web_http.h"
+#endif
 
 namespace rw {
 
@@ -20,17 +23,10 @@ AppServices::AppServices(const AppOptions& options) {
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
   }
 
-  files_ = std::make_unique<FileStore>(ResolveDataDir(options.data_dir), options.assets_dir.empty()
-                                                                             ? ROPEWICK_ASSETS_DIR
-                                                                             : options.assets_dir);
+  const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
+  files_ = MakeFileStore(options.data_dir, assets);
   SetAssetsDir(files_->assets_dir());
-  if (files_->EnsureDataDir()) {
-    prefs_ = SqlitePrefs::Open(files_->DataPath("prefs.sqlite"));
-  } else {
-    LogWarning("files", "no usable data folder ('" + files_->data_dir() +
-                            "'); preferences are kept in memory and lost at exit");
-    prefs_ = std::make_unique<MemoryPrefs>();
-  }
+  prefs_ = OpenPrefs(*files_);
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
@@ -39,7 +35,7 @@ AppServices::AppServices(const AppOptions& options) {
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
 
-  http_ = std::make_unique<CurlHttpClient>();
+  http_ = std::make_unique<AppHttpClient>();
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -68,6 +64,7 @@ void AppServices::Attach(Engine& engine) {
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
 }
+
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
   engine.RemoveFrameService(http_.get());

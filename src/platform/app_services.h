@@ -6,6 +6,7 @@
 // GetServices() for the life of this object.
 
 #include <memory>
+#include <string>
 
 #include "platform/app.h"
 
@@ -45,6 +46,12 @@ class AppServices {
   FileStore& files() { return *files_; }
 
  private:
+  // Where this build keeps its data folder and its preferences
+  // (app_services_desktop.cpp, web_services.cpp).
+  static std::unique_ptr<FileStore> MakeFileStore(const std::string& data_dir_option,
+                                                  const std::string& assets_dir);
+  static std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files);
+
   std::unique_ptr<FileStore> files_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Settings> settings_;

@@ -1,74 +1,23 @@
-// The services of the browser build: the preferences in the browser's
-// storage, the built-in assets preloaded into the module's in-memory files
-// (ROPEWICK_ASSETS_DIR), a data folder in memory for this visit (the icon
-// cache is fetched again on the next one), HTTP through the browser's fetch
-// and the desktop host's answers.
+// The browser build's data folder and preferences: the preferences in the
+// browser's storage (they survive a reload), a data folder in memory for
+// this visit (the icon cache is fetched again on the next one); the built-in
+// assets are preloaded into the module's in-memory files.
 #include "platform/app_services.h"
 
-#include "platform/assets.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/host.h"
-#include "platform/http.h"
 #include "platform/log.h"
-#include "platform/services.h"
-#include "platform/settings.h"
-#include "platform/texture_loader.h"
-#include "platform/web_http.h"
 #include "platform/web_prefs.h"
 
 namespace rw {
 
-AppServices::AppServices(const AppOptions& options) {
-  settings_ = std::make_unique<Settings>();
-  for (const auto& [name, value] : options.settings) {
-    if (!settings_->Set(name, value))
-      Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
-  }
-  files_ = std::make_unique<FileStore>(
-      "/data", options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir);
-  SetAssetsDir(files_->assets_dir());
-  if (!files_->EnsureDataDir()) LogWarning("files", "no data folder in memory");
-  prefs_ = std::make_unique<WebPrefs>();
-  for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
-  for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
-
-  const auto stored = prefs_->GetString("SyncServerHost");
-  const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
-  host_ = std::make_unique<DesktopHost>(online);
-  http_ = std::make_unique<WebHttpClient>();
-
-  Services& s = GetServices();
-  s.prefs = prefs_.get();
-  s.settings = settings_.get();
-  s.host = host_.get();
-  s.files = files_.get();
-  s.http = http_.get();
+std::unique_ptr<FileStore> AppServices::MakeFileStore(const std::string&,
+                                                      const std::string& assets_dir) {
+  return std::make_unique<FileStore>("/data", assets_dir);
 }
 
-AppServices::~AppServices() {
-  Services& s = GetServices();
-  if (s.prefs == prefs_.get()) s.prefs = nullptr;
-  if (s.settings == settings_.get()) s.settings = nullptr;
-  if (s.host == host_.get()) s.host = nullptr;
-  if (s.files == files_.get()) s.files = nullptr;
-  if (s.http == http_.get()) s.http = nullptr;
-}
-
-void AppServices::Attach(Engine& engine) {
-  // The images come before the game's set-up, which names them.
-  try {
-    LoadGameTextures(engine.textures(), files_->assets_dir());
-  } catch (const AssetError& e) {
-    Fatal(kExitUsage, e.what());
-  }
-  engine.AddFrameService(host_.get());
-  engine.AddFrameService(http_.get());
-}
-void AppServices::Detach(Engine& engine) {
-  engine.RemoveFrameService(host_.get());
-  engine.RemoveFrameService(http_.get());
-  http_->Shutdown(kQuitGraceSeconds);
+std::unique_ptr<PrefsStore> AppServices::OpenPrefs(FileStore& files) {
+  if (!files.EnsureDataDir()) LogWarning("files", "no data folder in memory");
+  return std::make_unique<WebPrefs>();
 }
 
 }  // namespace rw
