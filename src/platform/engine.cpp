@@ -17,7 +17,8 @@ bool InPolygon(const std::vector<Vec2>& pts, Vec2 p) {
   bool inside = false;
   for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
     const Vec2 a = pts[i], b = pts[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
   }
   return inside;
 }
@@ -50,7 +51,10 @@ GameObject* ObjectRef::get() const {
 }
 
 Engine::Engine(EngineOptions options)
-    : options_(options), random_(options.seed), screen_(options.screen), previous_current_(g_current) {
+    : options_(options),
+      random_(options.seed),
+      screen_(options.screen),
+      previous_current_(g_current) {
   g_current = this;
 }
 
@@ -80,7 +84,9 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   std::uint32_t index;
@@ -131,7 +137,8 @@ GameObject* Engine::Find(std::string_view name) const {
   return best;
 }
 
-bool Engine::SendMessage(ObjectRef target, std::string_view name, const Value& arg, bool require_receiver) {
+bool Engine::SendMessage(ObjectRef target, std::string_view name, const Value& arg,
+                         bool require_receiver) {
   GameObject* object = Resolve(target);
   bool handled = false;
   if (object && object->activeInHierarchy()) {
@@ -143,8 +150,9 @@ bool Engine::SendMessage(ObjectRef target, std::string_view name, const Value& a
     }
   }
   if (!handled && require_receiver) {
-    LogError("message", "'" + std::string(name) + "' has no receiver on " +
-                            (object ? "'" + object->name() + "'" : std::string("a destroyed object")));
+    LogError("message",
+             "'" + std::string(name) + "' has no receiver on " +
+                 (object ? "'" + object->name() + "'" : std::string("a destroyed object")));
   }
   return handled;
 }
@@ -153,13 +161,18 @@ GameObject* Engine::Instantiate(std::string_view template_name, GameObject* pare
   return templates_.Instantiate(*this, template_name, parent);
 }
 
-void Engine::RegisterBehaviour(Behaviour* behaviour) { behaviours_.push_back(behaviour); }
+void Engine::RegisterBehaviour(Behaviour* behaviour) {
+  behaviours_.push_back(behaviour);
+}
 
-void Engine::RemoveFrameService(FrameService* service) { std::erase(services_, service); }
+void Engine::RemoveFrameService(FrameService* service) {
+  std::erase(services_, service);
+}
 
 Vec3 Engine::ScreenToWorldPoint(Vec3 px) const {
   const GameObject* cam = main_camera();
-  if (!cam || !cam->camera() || screen_.width <= 0 || screen_.height <= 0) return {px.x, px.y, px.z};
+  if (!cam || !cam->camera() || screen_.width <= 0 || screen_.height <= 0)
+    return {px.x, px.y, px.z};
   const Camera& c = *cam->camera();
   const Vec3 p = cam->position();
   const float h = c.orthographic_size;
@@ -225,8 +238,9 @@ GameObject* Engine::Pick(Vec2 world, bool include_3d) const {
     // A press goes to what the player sees on top; the physics query keeps
     // its own order (nearest the camera, then newest).
     const std::pair<int, int> rank = include_3d ? DrawRank(*o) : std::pair<int, int>{0, 0};
-    const bool better = !best || rank > best_rank ||
-                        (rank == best_rank && (z < best_z || (z == best_z && serial > best_serial)));
+    const bool better =
+        !best || rank > best_rank ||
+        (rank == best_rank && (z < best_z || (z == best_z && serial > best_serial)));
     if (better) {
       best = o;
       best_z = z;
@@ -309,6 +323,43 @@ void Engine::RebuildColliderCache() const {
   }
   cache_version_ = scene_version_;
   cache_moves_ = moves_;
+  RebuildColliderGrid();
+}
+
+void Engine::RebuildColliderGrid() const {
+  for (auto& cell : collider_cells_) cell.clear();
+  if (collider_cache_.empty()) {
+    cells_x_ = cells_y_ = 0;
+    return;
+  }
+  float min_x = collider_cache_[0].min_x, max_x = collider_cache_[0].max_x;
+  float min_y = collider_cache_[0].min_y, max_y = collider_cache_[0].max_y;
+  for (const ColliderEntry& e : collider_cache_) {
+    min_x = std::min(min_x, e.min_x);
+    max_x = std::max(max_x, e.max_x);
+    min_y = std::min(min_y, e.min_y);
+    max_y = std::max(max_y, e.max_y);
+  }
+  // A scene far larger than the stage (or with absurd bounds) gets coarser cells.
+  auto cells = [](float extent) {
+    return std::min<std::size_t>(256, static_cast<std::size_t>(extent / kCellSize) + 1);
+  };
+  cells_x_ = cells(max_x - min_x);
+  cells_y_ = cells(max_y - min_y);
+  cell_w_ = std::max(kCellSize, (max_x - min_x) / static_cast<float>(cells_x_) * 1.0001f);
+  cell_h_ = std::max(kCellSize, (max_y - min_y) / static_cast<float>(cells_y_) * 1.0001f);
+  cells_min_x_ = min_x;
+  cells_min_y_ = min_y;
+  collider_cells_.resize(cells_x_ * cells_y_);
+  for (std::uint32_t i = 0; i < collider_cache_.size(); ++i) {
+    const ColliderEntry& e = collider_cache_[i];
+    const auto x0 = static_cast<std::size_t>((e.min_x - min_x) / cell_w_);
+    const auto x1 = std::min(cells_x_ - 1, static_cast<std::size_t>((e.max_x - min_x) / cell_w_));
+    const auto y0 = static_cast<std::size_t>((e.min_y - min_y) / cell_h_);
+    const auto y1 = std::min(cells_y_ - 1, static_cast<std::size_t>((e.max_y - min_y) / cell_h_));
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x) collider_cells_[y * cells_x_ + x].push_back(i);
+  }
 }
 
 void Engine::RefreshColliderCache() const {
@@ -319,9 +370,14 @@ void Engine::RefreshColliderCache() const {
   if (cache_moves_ == moves_) return;
   // Only moves since the last look: the entries whose object or an
   // ancestor moved get their transform and bounds again.
-  for (ColliderEntry& e : collider_cache_)
-    if (ChainStamp(e.object) != e.stamp) FillColliderEntry(e.object, e);
+  bool moved = false;
+  for (ColliderEntry& e : collider_cache_) {
+    if (ChainStamp(e.object) == e.stamp) continue;
+    FillColliderEntry(e.object, e);
+    moved = true;
+  }
   cache_moves_ = moves_;
+  if (moved) RebuildColliderGrid();
 }
 
 GameObject* Engine::OverlapPoint(Vec2 world) const {
@@ -329,7 +385,12 @@ GameObject* Engine::OverlapPoint(Vec2 world) const {
   GameObject* best = nullptr;
   float best_z = 0;
   std::uint64_t best_serial = 0;
-  for (const ColliderEntry& e : collider_cache_) {
+  if (cells_x_ == 0 || !(world.x >= cells_min_x_) || !(world.y >= cells_min_y_)) return nullptr;
+  const float cx = (world.x - cells_min_x_) / cell_w_, cy = (world.y - cells_min_y_) / cell_h_;
+  if (!(cx < static_cast<float>(cells_x_)) || !(cy < static_cast<float>(cells_y_))) return nullptr;
+  const std::size_t cell = static_cast<std::size_t>(cy) * cells_x_ + static_cast<std::size_t>(cx);
+  for (const std::uint32_t index : collider_cells_[cell]) {
+    const ColliderEntry& e = collider_cache_[index];
     if (world.x < e.min_x || world.x > e.max_x || world.y < e.min_y || world.y > e.max_y) continue;
     const Collider2D& c = *e.object->collider2d();
     if (!c.enabled || !ShapeContains(c, e.to_local.Apply(world))) continue;
@@ -341,7 +402,9 @@ GameObject* Engine::OverlapPoint(Vec2 world) const {
   }
   return best;
 }
-GameObject* Engine::PointerTarget(Vec2 world) const { return Pick(world, true); }
+GameObject* Engine::PointerTarget(Vec2 world) const {
+  return Pick(world, true);
+}
 
 template <class F>
 void Engine::ForEachActiveBehaviour(F&& f) {
@@ -400,7 +463,9 @@ void Engine::ApplyInput() {
       case InputKind::Focus: {
         focus_ = ev.focus;
         const bool focus = ev.focus;
-        ForEachActiveBehaviour([&](Behaviour* b) { Guard("OnApplicationFocus", [&] { b->OnApplicationFocus(focus); }); });
+        ForEachActiveBehaviour([&](Behaviour* b) {
+          Guard("OnApplicationFocus", [&] { b->OnApplicationFocus(focus); });
+        });
         break;
       }
       case InputKind::Quit:
@@ -446,7 +511,8 @@ void Engine::RunFrame(double dt) {
 
   immediate_.BeginFrame();
   immediate_.SetAllowed(true);
-  ForEachActiveBehaviour([this](Behaviour* b) { Guard("OnPostRender", [b] { b->OnPostRender(); }); });
+  ForEachActiveBehaviour(
+      [this](Behaviour* b) { Guard("OnPostRender", [b] { b->OnPostRender(); }); });
   immediate_.SetAllowed(false);
   if (backend_) backend_->RenderFrame(*this);
 
@@ -456,7 +522,8 @@ void Engine::RunFrame(double dt) {
 void Engine::NotifyQuit() {
   if (quit_sent_) return;
   quit_sent_ = true;
-  ForEachActiveBehaviour([this](Behaviour* b) { Guard("OnApplicationQuit", [b] { b->OnApplicationQuit(); }); });
+  ForEachActiveBehaviour(
+      [this](Behaviour* b) { Guard("OnApplicationQuit", [b] { b->OnApplicationQuit(); }); });
 }
 
 void Engine::CollectDestroyed() {

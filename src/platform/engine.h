@@ -188,6 +188,11 @@ class Engine {
   bool FillColliderEntry(GameObject* object, ColliderEntry& entry) const;
   void RebuildColliderCache() const;
   void RefreshColliderCache() const;
+  // A grid of cells (at least kCellSize world units a side) over the cached
+  // colliders' bounds: a query tests only the colliders whose bounds reach
+  // its cell. The answer is the same as testing them all.
+  void RebuildColliderGrid() const;
+  static constexpr float kCellSize = 1.0f;
   template <class F>
   void ForEachActiveBehaviour(F&& f);
 
@@ -201,6 +206,10 @@ class Engine {
   std::uint64_t moves_ = 0;  // bumped by every transform change
   mutable std::uint64_t cache_moves_ = 0;
   mutable std::vector<ColliderEntry> collider_cache_;
+  mutable std::vector<std::vector<std::uint32_t>> collider_cells_;  // indices into the cache
+  mutable std::size_t cells_x_ = 0, cells_y_ = 0;
+  mutable float cells_min_x_ = 0, cells_min_y_ = 0;
+  mutable float cell_w_ = kCellSize, cell_h_ = kCellSize;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted at frame end
   std::vector<GameObject*> pending_destroy_;
   TemplateRegistry templates_;

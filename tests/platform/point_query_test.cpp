@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
+#include "platform/random.h"
 #include "support/engine_fixture.h"
 
 namespace rw {
@@ -83,6 +86,45 @@ TEST_F(PointQueryTest, AMoveAnywhereAboveTheAreaReachesTheQuery) {
     engine.Destroy(top);
     engine.Destroy(other);
     RunFrames(1);
+  }
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+// The index over the colliders gives the answer a plain walk over every
+// collider gives: boxes of random sizes and depths over a wide strip, one
+// far away, tested at random points.
+TEST_F(PointQueryTest, IndexedQueryAgreesWithAWalkOverEveryCollider) {
+  Random rng(11);
+  struct Box {
+    GameObject* object;
+    float x, y, w, h, z;
+  };
+  std::vector<Box> boxes;
+  for (int i = 0; i < 60; ++i) {
+    Box b{nullptr, rng.Range(-20.0f, 40.0f), rng.Range(-3.0f, 3.0f), rng.Range(0.1f, 9.0f),
+          rng.Range(0.1f, 2.0f), static_cast<float>(rng.Range(-2, 2))};
+    if (i == 59) b.x = 400;  // one far away stretches the grid
+    b.object = engine.CreateObject("box");
+    b.object->SetLocalPosition({b.x, b.y, b.z});
+    b.object->AddCollider2D({BoxShape{{b.w, b.h}, {}}});
+    boxes.push_back(b);
+  }
+  auto walk = [&](Vec2 p) -> GameObject* {
+    const Box* best = nullptr;
+    for (const Box& b : boxes) {  // creation order: a later one wins a tie in z
+      if (std::fabs(p.x - b.x) > b.w * 0.5f || std::fabs(p.y - b.y) > b.h * 0.5f) continue;
+      if (!best || b.z <= best->z) best = &b;
+    }
+    return best ? best->object : nullptr;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const Vec2 p{rng.Range(-30.0f, 410.0f), rng.Range(-5.0f, 5.0f)};
+    ASSERT_EQ(engine.OverlapPoint(p), walk(p)) << p.x << ", " << p.y;
   }
 }
 
