@@ -94,19 +94,14 @@ void GameControl::Start() {
 }
 
 void GameControl::GoToPage(int Page_id, rw::TableRef Para) {
-  if (IsSliding()) {
-    rw::LogInfo("pages", "page change during a slide ignored");
-    return;
-  }
-  PreGameView = CurGameView;
-  CurGameView = {};
-  GAME_BEFORE_STATE = GAME_STATE;
-  GAME_STATE = Page_id;
-  if (!Para) Para = rw::ParamTable::Make();
-  ChangeScene(true, "Come", std::move(Para));
+  ChangePage(Page_id, std::move(Para), "Come");
 }
 
 void GameControl::BackToPage(int Page_id, rw::TableRef Para) {
+  ChangePage(Page_id, std::move(Para), "Back");
+}
+
+void GameControl::ChangePage(int Page_id, rw::TableRef Para, const char* direct) {
   if (IsSliding()) {
     rw::LogInfo("pages", "page change during a slide ignored");
     return;
@@ -116,7 +111,7 @@ void GameControl::BackToPage(int Page_id, rw::TableRef Para) {
   GAME_BEFORE_STATE = GAME_STATE;
   GAME_STATE = Page_id;
   if (!Para) Para = rw::ParamTable::Make();
-  ChangeScene(true, "Back", std::move(Para));
+  ChangeScene(true, direct, std::move(Para));
 }
 
 void GameControl::BackChangePage(const std::string& page, rw::TableRef Para) {

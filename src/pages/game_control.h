@@ -93,6 +93,8 @@ class GameControl : public EventDispatcher {
   PageInterface* CurrentPage() const;
   // Whether a slide is running (the page being left is still alive).
   bool IsSliding() const;
+  // GoToPage and BackToPage: direct is "Come" (from the right) or "Back".
+  void ChangePage(int Page_id, rw::TableRef Para, const char* direct);
   // Number of live page scene objects under the controller.
   int LivePageCount() const;
 
