@@ -208,6 +208,13 @@ void MainPage::PuasedHandle() {
   ShowPauseWins();
 }
 
+void MainPage::OnApplicationFocus(bool focusStatus) {
+  if (focusStatus || !human || Paused || !init) return;
+  GameData::ShowAd();
+  Paused = true;
+  ShowPauseWins();
+}
+
 void MainPage::ShowPauseWins() {
   rw::Engine& engine = gameObject()->engine();
   rw::GameObject* camera = engine.main_camera();

@@ -60,6 +60,10 @@ class MainPage : public PageInterface {
   // --- Pause and new record
   // Pause button released: opens the pause window unless it is open.
   void PuasedHandle();
+  // Leaving the game (another window in front, a hidden page) pauses a run
+  // as the pause button does, without its click, so that the player comes
+  // back to the pause window rather than to a figure lost in a pit.
+  void OnApplicationFocus(bool focusStatus) override;
   void ShowPauseWins();
   // The pause window's closing animation has ended: resume. Type is not used.
   void PauseWinCloseHandle(const std::string& Type);
