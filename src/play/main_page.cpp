@@ -152,6 +152,8 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   }
   GameData::ShowAd();
   rw::TableRef Para = GameOverPara();
+  Para->Set("Score", score);
+  if (score > HighScore) Para->Set("NewBest", 1);
   if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
   Play(Control, GameConfig::GameOverClip);
 }

@@ -54,7 +54,8 @@ class MainPage : public PageInterface {
   void initGame();
   // The table handed to the game-over page at the end of a run: "Ad" = 1
   // when the segment placed last has an index above 5 and a draw from the
-  // engine's range [0, 10) is above 5 (4 times in 10).
+  // engine's range [0, 10) is above 5 (4 times in 10). The end of the run
+  // adds its "Score" and "NewBest" = 1 when that beat the stored best.
   rw::TableRef GameOverPara();
 
   // --- Pause and new record

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,36 @@ TEST(PlayFlowTest, NewRecordWindowAppearsOnceWhenTheStoredBestIsPassed) {
     ASSERT_GT(over["last_score"].AsFloat(), 100);
     EXPECT_EQ(Sounds(over, "1"), c.record_sounds) << (c.prefs.empty() ? "none" : c.prefs[1]);
   }
+}
+
+TEST(PlayFlowTest, GameOverPageShowsTheRunsScoreTheBestAndWhetherItWasBeaten) {
+  struct Case {
+    std::vector<std::string> prefs;
+    int stored;  // the best before the run
+  } cases[] = {
+      {{}, 0},
+      {{"--pref-int", "HIGHSCORES_0=100"}, 100},
+      {{"--pref-int", "HIGHSCORES_0=100000"}, 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TempDir dir;
+    const AssetNode over = RunWithTaps(dir, {{0.5, kMenuGo}}, 12 * 60, c.prefs);
+    ASSERT_EQ(over["page"].AsString(), "OverPage");
+    const int score = static_cast<int>(over["last_score"].AsFloat());
+    ASSERT_GT(score, 100);
+    const AssetNode rows = over["digit_rows"];
+    EXPECT_EQ(rows.Int("ScoreNum", -1), score);
+    EXPECT_EQ(rows.Int("BestNum", -1), std::max(score, c.stored));
+    EXPECT_EQ(over.Bool("new_best", !(score > c.stored)), score > c.stored);
+  }
+  // The mark and the rows are the game-over page's own.
+  TempDir dir;
+  const AssetNode high =
+      RunWithTaps(dir, {{0.5, kMenuHigh}}, 120, {"--pref-int", "HIGHSCORES_0=77"});
+  ASSERT_EQ(high["page"].AsString(), "HighPage");
+  EXPECT_TRUE(high["new_best"].IsNull());
+  EXPECT_EQ(high["digit_rows"].Int("HighNum", -1), 77);
 }
 
 TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
