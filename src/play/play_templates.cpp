@@ -99,6 +99,7 @@ void RegisterMainPage(rw::Engine& engine) {
         page->GameScore_link = node.String("GameScore_link", page->GameScore_link);
         page->Gamepause_link = node.String("Gamepause_link", page->Gamepause_link);
         page->record_link = node.String("record_link", page->record_link);
+        page->Hint_link = node.String("Hint_link", page->Hint_link);
         page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
         return o;
       });
@@ -130,6 +131,14 @@ void RegisterPauseButton(rw::Engine& engine) {
   CheckSceneNode(engine, node);
   engine.templates().Register(
       node.String("name", "Gamepause"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+}
+
+void RegisterHint(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/hint.json");
+  CheckSceneNode(engine, node);
+  engine.templates().Register(
+      node.String("name", "Hint"),
       [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
 }
 
@@ -176,6 +185,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterDigitTemplates(engine);
   RegisterScoreDisplay(engine);
   RegisterPauseButton(engine);
+  RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
   RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
                              {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
