@@ -175,6 +175,15 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   else
     j << ",\"score\":null";
 
+  // The first hint's opacity while it shows, else null.
+  const rw::GameObject* hint = play ? engine.Resolve(play->hint) : nullptr;
+  const rw::GameObject* hint_text =
+      hint && !hint->children().empty() ? hint->children()[0] : nullptr;
+  if (hint_text && hint_text->renderer())
+    j << ",\"hint\":" << Number(hint_text->renderer()->color.a);
+  else
+    j << ",\"hint\":null";
+
   j << ",\"host_commands\":[";
   if (rw::NativeHost* host = rw::GetServices().host) {
     bool first = true;
@@ -191,11 +200,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   std::map<int, int> counts;
   if (auto* device = dynamic_cast<rw::RecordingAudioDevice*>(rw::GetServices().audio)) {
     const rw::SourceId source = control && control->Sound ? control->Sound->audio.id() : 0;
-    for (const rw::AudioEvent& e : device->events()) {
-      if (e.kind != rw::AudioEventKind::OneShot || e.source != source) continue;
-      auto it = ids.find(e.clip);
-      if (it != ids.end()) ++counts[it->second];
-    }
+    for (const auto& [clip, id] : ids)
+      if (const int n = device->CountOneShots(source, clip)) counts[id] = n;
   }
   j << ",\"sounds\":{";
   bool first = true;
