@@ -5,7 +5,11 @@
 // later that the store has each of them.
 //
 //   ropewick-service-load --port N [--seconds S] [--connections C]
-//       [--installs K] [--reads F] [--acked FILE]
+//       [--installs K] [--reads F] [--rate R] [--acked FILE]
+//
+// With --rate the requests are sent on a schedule (R a second in all) and
+// each latency counts from its scheduled time, so a slow reply also
+// counts against the requests that had to wait behind it.
 //   ropewick-service-load --port N --verify FILE
 
 #include <httplib.h>
@@ -33,6 +37,7 @@ struct Options {
   int connections = 32;
   int installs = 5000;
   double reads = 0.5;  // share of requests that read the leaderboard
+  double rate = 0;     // requests a second in all, paced; 0 = each connection as fast as it can
   std::string acked;
   std::string verify;
 };
@@ -41,7 +46,7 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "ropewick-service-load: %s\n"
                "usage: ropewick-service-load --port N [--seconds S] [--connections C]"
-               " [--installs K] [--reads F] [--acked FILE]\n"
+               " [--installs K] [--reads F] [--rate R] [--acked FILE]\n"
                "       ropewick-service-load --port N --verify FILE\n",
                why);
   return 2;
@@ -126,6 +131,8 @@ int main(int argc, char** argv) {
       o.installs = std::atoi(v);
     else if (a == "--reads")
       o.reads = std::atof(v);
+    else if (a == "--rate")
+      o.rate = std::atof(v);
     else if (a == "--acked")
       o.acked = v;
     else if (a == "--verify")
@@ -142,9 +149,10 @@ int main(int argc, char** argv) {
   std::mutex mutex;
   Stats posts, reads;
   std::map<int, int> acked;  // install -> highest acknowledged score
-  const auto start = Clock::now();
-  const auto end =
-      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+  // Every connection is opened (and used once) before the clock starts.
+  std::atomic<int> connected{0};
+  Clock::time_point start{}, end{};
+  std::atomic<bool> go{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < o.connections; ++t) {
     threads.emplace_back([&, t] {
@@ -152,13 +160,29 @@ int main(int argc, char** argv) {
       std::uniform_int_distribution<int> install(0, o.installs - 1);
       std::uniform_real_distribution<double> coin(0, 1);
       auto c = Connect(o.port);
+      c->Get("/health");
+      if (++connected == o.connections) {
+        start = Clock::now();
+        end = start + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(o.seconds));
+        go = true;
+      }
+      while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));
       Stats my_posts, my_reads;
       std::map<int, int> my_acked;
       int failures_in_a_row = 0;
+      const auto interval = std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(o.rate > 0 ? o.connections / o.rate : 0));
+      auto next = start + interval * t / o.connections;
       while (!stop && Clock::now() < end) {
         const int who = install(random);
         const bool read = coin(random) < o.reads;
-        const auto t0 = Clock::now();
+        if (o.rate > 0) {
+          std::this_thread::sleep_until(next);
+          if (next >= end) break;
+        }
+        const auto t0 = o.rate > 0 ? next : Clock::now();
+        next += interval;
         bool ok = false;
         int score = 0;
         if (read) {
@@ -196,7 +220,9 @@ int main(int argc, char** argv) {
   }
   for (auto& th : threads) th.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("%d connections, %d installs, %.1f s\n", o.connections, o.installs, seconds);
+  std::printf("%d connections, %d installs, %.1f s%s\n", o.connections, o.installs, seconds,
+              o.rate > 0 ? (", paced at " + std::to_string(static_cast<int>(o.rate)) + "/s").c_str()
+                         : ", as fast as the service answers");
   Print("score posts", posts, seconds);
   Print("leaderboard reads", reads, seconds);
   if (!o.acked.empty()) {

@@ -1,6 +1,9 @@
 #include "server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
@@ -71,7 +74,37 @@ void Service::Update(const GameSettings& game, const Limits& limits) {
   live_ = std::move(next);
 }
 
+namespace {
+
+// cpp-httplib listens with a backlog of 5: a burst of new connections (a
+// game update reaching many players) overflows it and the kernel drops
+// SYNs, which clients retry a second later. Listening again on the bound
+// socket raises the backlog; the socket is found by its port.
+void WidenBacklog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_storage addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+    int bound = 0;
+    if (addr.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    if (addr.ss_family == AF_INET6)
+      bound = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    if (bound == port) listen(fd, 1024);
+  }
+}
+
+}  // namespace
+
 bool Service::Bind(std::string& error) {
+  const bool ok = BindPort(error);
+  if (ok) WidenBacklog(port_);
+  return ok;
+}
+
+bool Service::BindPort(std::string& error) {
   if (!http_->is_valid()) {
     error =
         "the TLS certificate " + start_.tls_cert + " or key " + start_.tls_key + " cannot be used";

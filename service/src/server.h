@@ -42,6 +42,7 @@ class Service {
     GameSettings game;
     Limits limits;
   };
+  bool BindPort(std::string& error);
   std::shared_ptr<const Live> Current() const;
   void Routes();
   Board Top(int count);
