@@ -16,6 +16,21 @@
 
 namespace rw {
 
+// Retries the preferences writes that had to wait, a few times a second
+// (every frame would only repeat a failed lock attempt more often).
+class PrefsRetry : public FrameService {
+ public:
+  explicit PrefsRetry(PrefsStore& prefs) : prefs_(prefs) {}
+  void OnFrame(Engine&) override {
+    if (++frames_ % kFramesBetweenTries == 0) prefs_.RetryQueuedWrites();
+  }
+
+ private:
+  static constexpr int kFramesBetweenTries = 15;
+  PrefsStore& prefs_;
+  int frames_ = 0;
+};
+
 AppServices::AppServices(const AppOptions& options) {
   settings_ = std::make_unique<Settings>();
   for (const auto& [name, value] : options.settings) {
@@ -36,6 +51,7 @@ AppServices::AppServices(const AppOptions& options) {
   host_ = std::make_unique<DesktopHost>(online);
 
   http_ = std::make_unique<AppHttpClient>();
+  prefs_retry_ = std::make_unique<PrefsRetry>(*prefs_);
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -63,11 +79,13 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+  engine.AddFrameService(prefs_retry_.get());
 }
 
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
   engine.RemoveFrameService(http_.get());
+  engine.RemoveFrameService(prefs_retry_.get());
   http_->Shutdown(kQuitGraceSeconds);
 }
 

@@ -24,7 +24,10 @@ GameRun RunSandbox(const std::vector<std::string>& args) {
   return RunProgram(ROPEWICK_SANDBOX_EXE, args);
 }
 
-GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
+namespace {
+
+GameRun Run(const std::string& exe, const std::vector<std::string>& args, const std::string& text,
+            const std::function<void()>& action) {
   TempDir io;
   const std::string out_path = io.path + "/out", err_path = io.path + "/err";
   std::vector<std::string> argv_storage{exe};
@@ -44,7 +47,18 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args)
   GameRun run;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (action) {
+      bool acted = false;
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!acted && ReadFile(err_path).find(text) != std::string::npos) {
+          acted = true;
+          action();
+        }
+        usleep(5000);
+      }
+    } else {
+      waitpid(pid, &status, 0);
+    }
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -52,6 +66,17 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args)
   run.err = ReadFile(err_path);
   NoteChildStderr(run.err);
   return run;
+}
+
+}  // namespace
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
+  return Run(exe, args, "", nullptr);
+}
+
+GameRun RunGameActingOn(const std::vector<std::string>& args, const std::string& text,
+                        const std::function<void()>& action) {
+  return Run(ROPEWICK_GAME_EXE, args, text, action);
 }
 
 TempDir::TempDir() {
