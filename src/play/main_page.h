@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "pages/page_interface.h"
+#include "platform/object_ref.h"
 #include "platform/value.h"
 #include "play/line.h"
+#include "play/step_motion.h"
 
 class Field;
 class GameButton;
@@ -41,7 +43,8 @@ class MainPage : public PageInterface {
   // Clears the line pass's page, disposes the figure and the new-record
   // window, then the page base (which destroys the page with its segments).
   void Dispose();
-  // The line pass: the figure's limbs and ropes.
+  // The line pass: the figure's limbs and ropes, and the camera, where
+  // the picture's time puts them between the last two steps.
   void draw();
   // Late per-frame step: the head image onto the head point.
   void LateUpdate() override;
@@ -73,6 +76,15 @@ class MainPage : public PageInterface {
   void ShowNewScordWindows();
   void CloseNewScordWindows();
 
+  // --- The first hint
+  // A first-time player (no stored best score) sees the hint under the
+  // camera from the start of the run until a rope of the figure sticks;
+  // then it fades out over kHintFadeSteps game steps and goes.
+  void ShowHint();
+  void UpdateHint();
+  void RemoveHint();
+  static constexpr int kHintFadeSteps = 20;
+
   // --- Segments
   // Places the next segment of `fields` at (cur_x, cur_y).
   void addNextFields();
@@ -87,6 +99,7 @@ class MainPage : public PageInterface {
   std::string GameScore_link = "GameScore";
   std::string Gamepause_link = "Gamepause";
   std::string record_link = "newRecord";
+  std::string Hint_link = "Hint";
   // The segment templates, used in this order and then again from the first.
   std::vector<std::string> fields;
 
@@ -105,7 +118,10 @@ class MainPage : public PageInterface {
   int field_index = -1;  // index in `fields` of the segment placed last
   int max_field = 24;    // number of segment templates; `fields` holds this many
   bool Paused = false;
-  int HighScore = 0;  // the stored best score at the start of the run
+  int HighScore = 0;         // the stored best score at the start of the run
+  StepMotion camera_motion;  // the camera's x after each step
+  rw::ObjectRef hint;        // the first hint while it shows
+  int hint_fade = 0;         // game steps of the fade done; 0 while the hint is whole
   // The segments in play, oldest first.
   std::vector<Field*> Fields_InAry;
 };
