@@ -5,6 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "schema.h"
 #include "store.h"
 
@@ -49,6 +54,7 @@ class Db {
     statements_.push_back(s);
     return s;
   }
+  sqlite3* handle() const { return db_; }
   [[noreturn]] void Fail() { throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
   // Steps to the next row (true) or the end (false).
   bool Step(sqlite3_stmt* s) {
@@ -100,6 +106,9 @@ class SqliteStore final : public Store {
   SqliteStore(const std::string& file, int readers) : file_(file), writer_(file, false) {
     writer_.Exec("PRAGMA journal_mode = WAL");
     writer_.Exec("PRAGMA synchronous = FULL");
+    // Checkpoints (copying the log into the file, with its syncs) run on a
+    // thread of their own, not inside a commit that posts wait for.
+    writer_.Exec("PRAGMA wal_autocheckpoint = 0");
     for (const char* sql : schema::kCreate) writer_.Exec(sql);
     find_ = writer_.Prepare("SELECT best, gems FROM installs WHERE id_hash = ?");
     seen_ = writer_.Prepare("UPDATE installs SET last_seen = ? WHERE id_hash = ?");
@@ -111,6 +120,16 @@ class SqliteStore final : public Store {
                     " first_seen, last_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") +
         schema::kUpsertTail);
     for (int i = 0; i < readers; ++i) readers_.Give(std::make_unique<Reader>(file));
+    checkpointer_ = std::thread([this] { Checkpoints(); });
+  }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard lock(checkpoint_mutex_);
+      stopping_ = true;
+    }
+    checkpoint_wake_.notify_one();
+    checkpointer_.join();
   }
 
   void Write(WriteBatch& batch) override {
@@ -207,6 +226,18 @@ class SqliteStore final : public Store {
     r.gems = r.welcome_gems;
   }
 
+  void Checkpoints() {
+    Db db(file_, true);
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(500),
+                                      [&] { return stopping_; })) {
+      lock.unlock();
+      // Passive: never waits for the writer or the readers.
+      sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
   std::string file_;
   Db writer_;
   sqlite3_stmt* find_;
@@ -214,6 +245,10 @@ class SqliteStore final : public Store {
   sqlite3_stmt* insert_;
   sqlite3_stmt* upsert_;
   Pool<Reader> readers_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace
