@@ -30,6 +30,7 @@ struct AppOptions {
   bool mute = false;
   bool report = false;
   bool draw_frames = false;  // headless: draw every frame with the software renderer
+  bool real_time = false;    // headless: frames keep pace with the real clock
 };
 
 struct GameHooks {

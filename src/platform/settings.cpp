@@ -10,10 +10,18 @@ const std::vector<SettingInfo>& Settings::BuiltIn() {
       {setting::kUpdateHost, "", "update service address (kept, not requested)"},
       {setting::kStatHost, "", "statistics service address (kept, not requested)"},
       {setting::kWebHost, "", "base URL of the web server with the app icons; empty = none"},
-      {setting::kMoreUrl, "", "store page that lists the maker's apps"},
+      {setting::kMoreUrl, "", "store page that lists the maker's apps (the More games button)"},
       {setting::kDevelopName, "", "developer name shown on the store"},
-      {setting::kFaceBookUrl, "", "the maker's social page"},
-      {setting::kFeedBackUrl, "", "the maker's contact page"},
+      {setting::kFaceBookUrl, "", "the maker's social page (the Facebook button)"},
+      {setting::kFeedBackUrl, "", "the maker's contact page (the Feedback button)"},
+      {setting::kStoreUrl, "",
+       "store page of an app: the app's store id is appended (the banner, the recommended app)"},
+      {setting::kTwitterUrl, "", "the maker's page on Twitter"},
+      {setting::kShareUrl, "", "address put into a shared text (e.g. the game's store page)"},
+      {setting::kLeaderboardUrl, "",
+       "the service's leaderboard (JSON); empty = derived from the sync address"},
+      {setting::kUrlOpener, "xdg-open",
+       "desktop: program that opens a web address in the system's browser (one argument)"},
   };
   return list;
 }
