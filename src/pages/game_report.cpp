@@ -15,6 +15,7 @@
 #include "pages/game_scene.h"
 #include "pages/host_windows.h"
 #include "pages/idle_page.h"
+#include "pages/over_page.h"
 #include "pages/page_interface.h"
 #include "pages/popup_parts.h"
 #include "pages/run_report.h"
@@ -141,6 +142,15 @@ void BannerButtons(rw::Engine& engine, GameControl* control, std::vector<ButtonE
   out.push_back({"FlowAds", px.x, px.y});
 }
 
+// The digit rows of the shown page by the name of the node they stand on
+// (the rows of the page files: "HighNum", "ScoreNum", "BestNum").
+void CollectDigitRows(const rw::GameObject& root, std::vector<std::pair<std::string, int>>& out) {
+  if (!root.activeInHierarchy()) return;
+  if (auto* row = root.GetBehaviour<GameScoreScript>())
+    out.emplace_back(root.parent() ? root.parent()->name() : root.name(), row->crrrentScore);
+  for (const rw::GameObject* child : root.children()) CollectDigitRows(*child, out);
+}
+
 }  // namespace
 
 void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
@@ -165,6 +175,15 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     j << ",\"score\":" << play->GameScore_Obj->Num->crrrentScore;
   else
     j << ",\"score\":null";
+
+  // The first hint's opacity while it shows, else null.
+  const rw::GameObject* hint = play ? engine.Resolve(play->hint) : nullptr;
+  const rw::GameObject* hint_text =
+      hint && !hint->children().empty() ? hint->children()[0] : nullptr;
+  if (hint_text && hint_text->renderer())
+    j << ",\"hint\":" << Number(hint_text->renderer()->color.a);
+  else
+    j << ",\"hint\":null";
 
   j << ",\"host_commands\":[";
   if (rw::NativeHost* host = rw::GetServices().host) {
@@ -197,11 +216,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   std::map<int, int> counts;
   if (auto* device = dynamic_cast<rw::RecordingAudioDevice*>(rw::GetServices().audio)) {
     const rw::SourceId source = control && control->Sound ? control->Sound->audio.id() : 0;
-    for (const rw::AudioEvent& e : device->events()) {
-      if (e.kind != rw::AudioEventKind::OneShot || e.source != source) continue;
-      auto it = ids.find(e.clip);
-      if (it != ids.end()) ++counts[it->second];
-    }
+    for (const auto& [clip, id] : ids)
+      if (const int n = device->CountOneShots(source, clip)) counts[id] = n;
   }
   j << ",\"sounds\":{";
   bool first = true;
@@ -215,6 +231,19 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   if (page) CollectButtons(engine, *page->gameObject(), buttons);
   if (rw::GameObject* camera = engine.main_camera()) CollectButtons(engine, *camera, buttons);
   BannerButtons(engine, control, buttons);
+  std::vector<std::pair<std::string, int>> rows;
+  if (page) CollectDigitRows(*page->gameObject(), rows);
+  j << ",\"digit_rows\":{";
+  first = true;
+  for (const auto& [name, number] : rows) {
+    j << (first ? "" : ",") << Quote(name) << ":" << number;
+    first = false;
+  }
+  j << "}";
+  auto* over = dynamic_cast<OverPage*>(page);
+  j << ",\"new_best\":"
+    << (over && over->NewBest ? (over->NewBest->activeInHierarchy() ? "true" : "false") : "null");
+
   j << ",\"buttons\":[";
   first = true;
   for (const ButtonEntry& b : buttons) {

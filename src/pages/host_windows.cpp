@@ -193,10 +193,13 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
         const rw::TableRef r = item.second.AsTable();
         if (!r) continue;
         const int rank = r->Get("rank").AsInt();
-        const TextLook look = rank == player_rank ? Look("player") : row;
+        const bool you = r->Get("you").AsInt() != 0 || (player_rank > 0 && rank == player_rank);
+        const TextLook look = you ? Look("player") : row;
         const float y = first_y + step * static_cast<float>(i++);
+        std::string name = r->Get("name").AsString();
+        if (name.empty()) name = you ? "You" : "Player";
         AddText(o, std::to_string(rank) + ".", look, rank_x, y, Align::kLeft);
-        AddText(o, r->Get("name").AsString(), look, name_x, y, Align::kLeft);
+        AddText(o, name, look, name_x, y, Align::kLeft);
         AddText(o, std::to_string(r->Get("score").AsInt()), look, score_x, y, Align::kRight);
       }
     }

@@ -15,6 +15,7 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/parse_number.h"
 #if !defined(__EMSCRIPTEN__)
@@ -38,12 +39,15 @@ std::pair<std::string, std::string> SplitAssignment(std::string_view flag, std::
   return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
 }
 
-std::string ReadFileOrDie(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fatal(kExitUsage, "cannot read input script '" + path + "'");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+// An hour of dense play is a few MiB of script; anything far beyond is no script.
+constexpr std::size_t kMaxInputScriptBytes = 64u << 20;
+
+std::string ReadInputScriptOrDie(const std::string& path) {
+  CappedRead read = ReadFileCapped(path, kMaxInputScriptBytes);
+  if (read.problem != CappedRead::Problem::None)
+    Fatal(kExitUsage,
+          "cannot read input script '" + path + "': it " + read.Why(kMaxInputScriptBytes));
+  return std::move(read.text);
 }
 
 }  // namespace
@@ -119,6 +123,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
         Fatal(kExitUsage, "--height must be between 16 and 8192");
     } else if (flag == "--data-dir") {
       o.data_dir = value();
+      // An empty folder name would quietly mean the default folder.
+      if (o.data_dir.empty()) Fatal(kExitUsage, "--data-dir needs a folder name, got ''");
     } else if (flag == "--assets") {
       o.assets_dir = value();
     } else if (flag == "--setting") {
@@ -149,7 +155,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
 std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
   std::vector<ScriptEvent> script;
   if (!options.input_file.empty()) {
-    ScriptParseResult parsed = ParseInputScript(ReadFileOrDie(options.input_file));
+    ScriptParseResult parsed = ParseInputScript(ReadInputScriptOrDie(options.input_file));
     if (!parsed.error.empty())
       Fatal(kExitUsage,
             options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);
@@ -184,6 +190,9 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     const double now = frame * dt;
     while (next < script.size() && script[next].seconds <= now + 1e-9)
       engine.QueueInput(script[next++].event);
+    // Virtual time runs far ahead of the network: a frame waits for the
+    // replies asked for, so each is applied on the frame after its request.
+    services.FinishTransfers();
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
   }

@@ -1,5 +1,7 @@
 #include "platform/app_services.h"
 
+#include <algorithm>
+
 #include "platform/assets.h"
 #include "platform/device_id.h"
 #include "platform/fatal.h"
@@ -7,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -16,6 +19,21 @@
 #endif
 
 namespace rw {
+namespace {
+
+HttpLimits HttpLimitsFromSettings(const Settings& settings) {
+  HttpLimits limits;
+  const std::string text = settings.Get(setting::kHttpTimeout);
+  double seconds = 0;
+  if (!ParseWholeNumber(text, seconds) || !(seconds > 0) || seconds > 3600)
+    Fatal(kExitUsage, "http_timeout must be a number of seconds above 0 and at most 3600, not '" +
+                          text + "'");
+  limits.transfer_timeout_seconds = seconds;
+  limits.connect_timeout_seconds = std::min(limits.connect_timeout_seconds, seconds);
+  return limits;
+}
+
+}  // namespace
 
 namespace {
 
@@ -65,7 +83,7 @@ AppServices::AppServices(const AppOptions& options) {
   host_ = std::make_unique<DesktopHost>(MakeHostConfig(*settings_, *prefs_),
                                         MakeHostActions(*settings_));
 
-  http_ = std::make_unique<AppHttpClient>();
+  http_ = std::make_unique<AppHttpClient>(HttpLimitsFromSettings(*settings_));
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -93,6 +111,13 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+}
+
+void AppServices::FinishTransfers() {
+#if !defined(__EMSCRIPTEN__)
+  // A little past the time-out: the client fails the transfer by then.
+  http_->WaitForAll(http_->limits().transfer_timeout_seconds + 1);
+#endif
 }
 
 void AppServices::Detach(Engine& engine) {

@@ -108,9 +108,13 @@ TableRef ParseLeaderboard(std::string_view json) {
     const std::size_t n = top.size();
     for (std::size_t i = 0; i < n && i < DesktopHost::kTopRows; ++i) {
       const JsonValue row = top.at(i);
+      // The service may name its players; it marks this player's row.
+      const std::string name = row.Has("name") ? CleanName(row["name"].AsString()) : "";
+      const bool you = row.Has("you") && row["you"].AsBool();
       rows->Set(std::to_string(i), ParamTable::Make({{"rank", row["rank"].AsInt()},
-                                                     {"name", CleanName(row["name"].AsString())},
-                                                     {"score", row["score"].AsInt()}}));
+                                                     {"name", name},
+                                                     {"score", row["score"].AsInt()},
+                                                     {"you", you ? 1 : 0}}));
     }
     int player_rank = 0;
     int player_score = 0;

@@ -132,7 +132,8 @@ struct HostConfig {
 //
 // The leaderboard table: "request" (int, counts up per "ShowLeaderBoard"),
 // "state" ("loading", "service", "own"), for "service" "rows" (a table of
-// tables "rank", "name", "score" keyed "0", "1", ...), "player_rank" and
+// tables "rank", "name" ("" when the service names nobody), "score", "you"
+// (1 on this player's row) keyed "0", "1", ...), "player_rank" and
 // "player_score" (0 when the service does not rank this player); for
 // "own" a "reason": "no_address", "offline", "unreachable", "bad_answer".
 class DesktopHost : public NativeHost {
@@ -168,9 +169,10 @@ class DesktopHost : public NativeHost {
 };
 
 // The table of the leaderboard JSON for the host windows, or null when the
-// text is not a leaderboard (logged): {"top": [{"rank": 1, "name": "...",
-// "score": N}, ...], "player": {"rank": R, "score": S} or null}. At most
-// DesktopHost::kTopRows rows are kept.
+// text is not a leaderboard (logged): {"top": [{"rank": 1, "score": N,
+// "you": false, "name": "..."}, ...], "player": {"rank": R, "score": S} or
+// null}; "you" and "name" may be left out. At most DesktopHost::kTopRows rows
+// are kept.
 TableRef ParseLeaderboard(std::string_view json);
 
 class RecordingHost : public NativeHost {

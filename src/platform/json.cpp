@@ -78,6 +78,12 @@ std::string JsonValue::AsString() const {
   return n.get<std::string>();
 }
 
+bool JsonValue::AsBool() const {
+  const nlohmann::json& n = Node(node_);
+  if (!n.is_boolean()) throw JsonReadError(Where(path_) + " is not true or false");
+  return n.get<bool>();
+}
+
 int JsonValue::AsInt() const {
   const nlohmann::json& n = Node(node_);
   if (n.is_number_unsigned()) {

@@ -39,6 +39,8 @@ class JsonValue {
   JsonValue at(std::size_t index) const;
   // Throws unless this node is a string.
   std::string AsString() const;
+  // Throws unless this node is true or false.
+  bool AsBool() const;
   // Throws unless this node is an integer that fits an int.
   int AsInt() const;
   // Where this node sits in the tree ("" for the root, else "/key/key").

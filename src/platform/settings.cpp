@@ -22,6 +22,8 @@ const std::vector<SettingInfo>& Settings::BuiltIn() {
        "the service's leaderboard (JSON); empty = derived from the sync address"},
       {setting::kUrlOpener, "xdg-open",
        "desktop: program that opens a web address in the system's browser (one argument)"},
+      {setting::kHttpTimeout, "30",
+       "seconds a transfer may take in all (connecting: at most 10 of them)"},
   };
   return list;
 }

@@ -53,6 +53,7 @@ inline constexpr const char* kTwitterUrl = "twitter_url";
 inline constexpr const char* kShareUrl = "share_url";
 inline constexpr const char* kLeaderboardUrl = "leaderboard_url";
 inline constexpr const char* kUrlOpener = "url_opener";
+inline constexpr const char* kHttpTimeout = "http_timeout";
 }  // namespace setting
 
 }  // namespace rw

@@ -1,6 +1,9 @@
 #include "play/play_templates.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pages/high_page.h"
@@ -21,34 +24,57 @@
 
 namespace {
 
-// The objects named in node[key] (names of descendants of root), in order.
+// The objects named in node[key] (names of descendants of root), in order:
+// for each name the first descendant in depth-first order, as
+// FindDescendant finds it. One walk of the tree whatever the number of
+// names, so a segment with thousands of areas builds in linear time.
 SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
                            const rw::GameObject* root) {
+  const std::vector<std::string> names = node.Strings(key);
   SceneObjectList areas;
-  for (const std::string& name : node.Strings(key))
-    if (rw::GameObject* a = root->FindDescendant(name)) areas.push_back(a->ref());
+  if (names.empty()) return areas;
+  std::unordered_map<std::string_view, rw::GameObject*> first;
+  std::vector<rw::GameObject*> stack(root->children().rbegin(), root->children().rend());
+  while (!stack.empty()) {
+    rw::GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->IsDestroying()) first.emplace(o->name(), o);
+    stack.insert(stack.end(), o->children().rbegin(), o->children().rend());
+  }
+  for (const std::string& name : names) {
+    auto it = first.find(name);
+    if (it != first.end()) areas.push_back(it->second->ref());
+  }
   return areas;
 }
 
-// Whether the description holds a descendant named name (with a collider when asked).
-bool DescribesChild(const rw::AssetNode& node, const std::string& name, bool collider) {
-  if (!node.Has("children")) return false;
+// The names of the descendants the description holds, and of those with a collider.
+struct DescribedNames {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> with_collider;
+};
+
+void CollectNames(const rw::AssetNode& node, DescribedNames& names) {
+  if (!node.Has("children")) return;
   const rw::AssetNode children = node.RequireArray("children");
   for (std::size_t i = 0; i < children.size(); ++i) {
     const rw::AssetNode c = children.at(i);
-    if (c.String("name", "node") == name && (!collider || c.Has("collider"))) return true;
-    if (DescribesChild(c, name, collider)) return true;
+    std::string name = c.String("name", "node");
+    if (c.Has("collider")) names.with_collider.insert(name);
+    names.all.insert(std::move(name));
+    CollectNames(c, names);
   }
-  return false;
 }
 
 // Checks a file once, at registration: every name in needed is a
 // descendant, every entry of "areas" one with a collider.
 void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& needed) {
+  DescribedNames names;
+  CollectNames(node, names);
   for (const std::string& name : needed)
-    if (!DescribesChild(node, name, false)) node.Fail("no child named '" + name + "'");
+    if (!names.all.count(name)) node.Fail("no child named '" + name + "'");
   for (const std::string& name : node.Strings("areas"))
-    if (!DescribesChild(node, name, true))
+    if (!names.with_collider.count(name))
       node["areas"].Fail("no child named '" + name + "' with a collider");
 }
 
@@ -99,6 +125,7 @@ void RegisterMainPage(rw::Engine& engine) {
         page->GameScore_link = node.String("GameScore_link", page->GameScore_link);
         page->Gamepause_link = node.String("Gamepause_link", page->Gamepause_link);
         page->record_link = node.String("record_link", page->record_link);
+        page->Hint_link = node.String("Hint_link", page->Hint_link);
         page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
         return o;
       });
@@ -133,6 +160,29 @@ void RegisterPauseButton(rw::Engine& engine) {
       [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
 }
 
+void RegisterHint(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/hint.json");
+  CheckSceneNode(engine, node);
+  engine.templates().Register(
+      node.String("name", "Hint"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+}
+
+// A page's digit row: made under the child of that name, set up from the
+// page file's object of the same name.
+GameScoreScript* PageDigitRow(const rw::AssetNode& node, const rw::GameObject* page,
+                              const std::string& name) {
+  const rw::AssetNode row = node.RequireObject(name);
+  GameScoreScript* num = MakeDigitRow(page->engine(), page->FindDescendant(name), "Num");
+  num->wei = row.Int("wei", 6);
+  num->align = row.String("align", "center");
+  num->numWidth = row.Float("numWidth", 40) / 100;
+  num->Sale = row.Float("Sale", 1);
+  num->SortName = row.String("SortName", "");
+  num->SortId = row.Int("SortId", 0);
+  return num;
+}
+
 // The three idle-figure pages: layout, areas and buttons by name.
 template <class Page>
 void RegisterIdlePage(rw::Engine& engine, const std::string& file,
@@ -161,6 +211,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterDigitTemplates(engine);
   RegisterScoreDisplay(engine);
   RegisterPauseButton(engine);
+  RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
   RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
                              {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
@@ -171,30 +222,25 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                                p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
                                p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
                              });
-  RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
-                             {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn"},
-                             [](OverPage& p, const rw::GameObject* o, const rw::AssetNode&) {
-                               p.Menu = ButtonNamed(o, "Menu");
-                               p.Play = ButtonNamed(o, "Play");
-                               p.Rank = ButtonNamed(o, "Rank");
-                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-                             });
+  RegisterIdlePage<OverPage>(
+      engine, "pages/over_page.json",
+      {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn", "ScoreNum", "BestNum", "NewBest"},
+      [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+        p.Menu = ButtonNamed(o, "Menu");
+        p.Play = ButtonNamed(o, "Play");
+        p.Rank = ButtonNamed(o, "Rank");
+        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+        p.ScoreNum = PageDigitRow(node, o, "ScoreNum");
+        p.BestNum = PageDigitRow(node, o, "BestNum");
+        p.NewBest = o->FindDescendant("NewBest");
+      });
   RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
                              [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
                                p.Menu = ButtonNamed(o, "Menu");
                                p.Play = ButtonNamed(o, "Play");
                                p.Rank = ButtonNamed(o, "Rank");
-                               const rw::AssetNode row = node.RequireObject("HighNum");
-                               GameScoreScript* num =
-                                   MakeDigitRow(o->engine(), o->FindDescendant("HighNum"), "Num");
-                               num->wei = row.Int("wei", 6);
-                               num->align = row.String("align", "center");
-                               num->numWidth = row.Float("numWidth", 40) / 100;
-                               num->Sale = row.Float("Sale", 1);
-                               num->SortName = row.String("SortName", "");
-                               num->SortId = row.Int("SortId", 0);
-                               p.HighNum = num;
+                               p.HighNum = PageDigitRow(node, o, "HighNum");
                              });
   // The controller's and the line pass's page kinds: exactly these four.
   ResetPageKinds();

@@ -168,8 +168,9 @@ TEST_F(DesktopHostTest, AnAddressThatIsNotAWebAddressIsNotOpened) {
 
 TEST_F(DesktopHostTest, TheLeaderboardComesFromTheServiceForThisPlayer) {
   server.RouteText("/leaderboard",
-                   R"({"top":[{"rank":1,"name":"Mara","score":900},)"
-                   R"({"rank":2,"name":"a\u0007very long name that goes on","score":800}],)"
+                   R"({"state":"success","total":2,"top":[)"
+                   R"({"rank":1,"name":"a\u0007very long name that goes on","score":900},)"
+                   R"({"rank":2,"score":800,"you":true}],)"
                    R"("player":{"rank":2,"score":800}})",
                    "application/json");
   HostConfig config;
@@ -188,8 +189,10 @@ TEST_F(DesktopHostTest, TheLeaderboardComesFromTheServiceForThisPlayer) {
   const TableRef rows = board->Get("rows").AsTable();
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2u);
-  EXPECT_EQ(rows->Get("0").AsTable()->Get("name").AsString(), "Mara");
-  EXPECT_EQ(rows->Get("1").AsTable()->Get("name").AsString(), "avery long name th");
+  EXPECT_EQ(rows->Get("0").AsTable()->Get("name").AsString(), "avery long name th");
+  EXPECT_EQ(rows->Get("0").AsTable()->Get("you").AsInt(), 0);
+  EXPECT_EQ(rows->Get("1").AsTable()->Get("name").AsString(), "");  // the service names nobody
+  EXPECT_EQ(rows->Get("1").AsTable()->Get("you").AsInt(), 1);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");

@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "support/log_check.h"
 
 namespace rw::test {
 
