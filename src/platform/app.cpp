@@ -76,6 +76,11 @@ Runs Ropewick in a window, or headless on a virtual clock.
                          screenshot is drawn)
   --real-time            headless: frames keep pace with the real clock (60 a
                          second), so a service's replies arrive during the run
+  --refresh HZ           headless: draw HZ pictures a second, as a display of
+                         that rate shows them between the frames (implies
+                         --draw-frames; the frames stay at --fps)
+  --picture-log FILE     headless: write "<seconds> <pixel hash>" for every
+                         drawn picture (implies --draw-frames)
   --help                 show this text
 
 The data folder is --data-dir, else $XDG_DATA_HOME/ropewick, else
@@ -145,6 +150,14 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.real_time = true;
     } else if (flag == "--draw-frames") {
       o.draw_frames = true;
+    } else if (flag == "--refresh") {
+      number(o.refresh);
+      if (!(o.refresh >= 1 && o.refresh <= 1000))
+        Fatal(kExitUsage, "--refresh must be between 1 and 1000");
+      o.draw_frames = true;
+    } else if (flag == "--picture-log") {
+      o.picture_log = value();
+      o.draw_frames = true;
     } else {
       Fatal(kExitUsage, "unknown option '" + std::string(flag) + "' (see --help)");
     }
@@ -171,16 +184,33 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   services.Attach(engine);
 #if !defined(__EMSCRIPTEN__)
   std::unique_ptr<SoftwareRenderer> drawer;
+  std::unique_ptr<std::ofstream> picture_log;
   if (options.draw_frames) {
     drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
     drawer->set_draw_every_frame(true);
     engine.SetRenderBackend(drawer.get());
+    // With a refresh rate of its own, every picture is drawn between frames.
+    if (options.refresh > 0) engine.SetDrawInFrames(false);
   }
+  if (!options.picture_log.empty()) {
+    picture_log = std::make_unique<std::ofstream>(options.picture_log);
+    if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
+  }
+  auto log_picture = [&](double seconds) {
+    if (!picture_log) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
+                  static_cast<unsigned long long>(drawer->PixelHash()));
+    *picture_log << line;
+  };
 #endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next = 0;
+#if !defined(__EMSCRIPTEN__)
+  long long picture = 0;  // index of the next picture at the refresh rate
+#endif
   for (int frame = 0; frame < options.frames; ++frame) {
     // Engine time stays the virtual clock's; only the pace follows the
     // real one, so that replies of a real service arrive during the run.
@@ -195,6 +225,21 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     services.FinishTransfers();
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
+#if !defined(__EMSCRIPTEN__)
+    if (options.refresh > 0) {
+      // The display's pictures due before the next frame.
+      while (true) {
+        const double at = static_cast<double>(picture) / options.refresh;
+        if (at >= now + dt - 1e-9) break;
+        ++picture;
+        if (at < now - 1e-9) continue;
+        engine.DrawBetween(at - now);
+        log_picture(at);
+      }
+    } else if (drawer) {
+      log_picture(now);
+    }
+#endif
   }
   // The last frame as it was drawn: the scene and the line pass still stand
   // as the frame left them (see SoftwareRenderer::Capture).

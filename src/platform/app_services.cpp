@@ -26,8 +26,8 @@ HttpLimits HttpLimitsFromSettings(const Settings& settings) {
   const std::string text = settings.Get(setting::kHttpTimeout);
   double seconds = 0;
   if (!ParseWholeNumber(text, seconds) || !(seconds > 0) || seconds > 3600)
-    Fatal(kExitUsage, "http_timeout must be a number of seconds above 0 and at most 3600, not '" +
-                          text + "'");
+    Fatal(kExitUsage,
+          "http_timeout must be a number of seconds above 0 and at most 3600, not '" + text + "'");
   limits.transfer_timeout_seconds = seconds;
   limits.connect_timeout_seconds = std::min(limits.connect_timeout_seconds, seconds);
   return limits;
