@@ -26,8 +26,23 @@ GameRun RunSandbox(const std::vector<std::string>& args) {
 
 namespace {
 
-GameRun Run(const std::string& exe, const std::vector<std::string>& args, const std::string& text,
+GameRun Run(const std::string& exe, const std::vector<std::string>& args,
+            const std::vector<std::string>& env, const std::string& text,
             const std::function<void()>& action) {
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> env_storage;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& extra : env) replaced = replaced || name_of(extra) == name_of(entry);
+    if (!replaced) env_storage.push_back(entry);
+  }
+  for (const std::string& extra : env)
+    if (extra.find('=') != std::string::npos) env_storage.push_back(extra);
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   TempDir io;
   const std::string out_path = io.path + "/out", err_path = io.path + "/err";
   std::vector<std::string> argv_storage{exe};
@@ -45,7 +60,7 @@ GameRun Run(const std::string& exe, const std::vector<std::string>& args, const 
                                    0644);
   pid_t pid = 0;
   GameRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     if (action) {
       bool acted = false;
@@ -71,12 +86,17 @@ GameRun Run(const std::string& exe, const std::vector<std::string>& args, const 
 }  // namespace
 
 GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
-  return Run(exe, args, "", nullptr);
+  return Run(exe, args, {}, "", nullptr);
+}
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+  return Run(exe, args, env, "", nullptr);
 }
 
 GameRun RunGameActingOn(const std::vector<std::string>& args, const std::string& text,
                         const std::function<void()>& action) {
-  return Run(ROPEWICK_GAME_EXE, args, text, action);
+  return Run(ROPEWICK_GAME_EXE, args, {}, text, action);
 }
 
 TempDir::TempDir() {
