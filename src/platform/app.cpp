@@ -164,12 +164,11 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
 #if !defined(__EMSCRIPTEN__)
-  std::unique_ptr<SoftwareRenderer> drawer;
-  if (options.draw_frames) {
-    drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
-    drawer->set_draw_every_frame(true);
-    engine.SetRenderBackend(drawer.get());
-  }
+  // Without --draw-frames it draws nothing until the screenshot, and the
+  // frames build no line geometry.
+  SoftwareRenderer drawer(options.width, options.height);
+  drawer.set_draw_every_frame(options.draw_frames);
+  engine.SetRenderBackend(&drawer);
 #endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;

@@ -509,14 +509,27 @@ void Engine::RunFrame(double dt) {
 
   ForEachActiveBehaviour([this](Behaviour* b) { Guard("LateUpdate", [b] { b->LateUpdate(); }); });
 
+  if (!backend_ || backend_->DrawsEveryFrame()) {
+    RunLinePass();
+  } else {
+    line_pass_stale_ = true;
+  }
+  if (backend_) backend_->RenderFrame(*this);
+
+  CollectDestroyed();
+}
+
+void Engine::RunLinePass() {
+  line_pass_stale_ = false;
   immediate_.BeginFrame();
   immediate_.SetAllowed(true);
   ForEachActiveBehaviour(
       [this](Behaviour* b) { Guard("OnPostRender", [b] { b->OnPostRender(); }); });
   immediate_.SetAllowed(false);
-  if (backend_) backend_->RenderFrame(*this);
+}
 
-  CollectDestroyed();
+void Engine::EnsureLinePass() {
+  if (line_pass_stale_) RunLinePass();
 }
 
 void Engine::NotifyQuit() {
