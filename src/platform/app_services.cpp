@@ -1,11 +1,14 @@
 #include "platform/app_services.h"
 
+#include <algorithm>
+
 #include "platform/assets.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "platform/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -15,6 +18,21 @@
 #endif
 
 namespace rw {
+namespace {
+
+HttpLimits HttpLimitsFromSettings(const Settings& settings) {
+  HttpLimits limits;
+  const std::string text = settings.Get(setting::kHttpTimeout);
+  double seconds = 0;
+  if (!ParseWholeNumber(text, seconds) || !(seconds > 0) || seconds > 3600)
+    Fatal(kExitUsage, "http_timeout must be a number of seconds above 0 and at most 3600, not '" +
+                          text + "'");
+  limits.transfer_timeout_seconds = seconds;
+  limits.connect_timeout_seconds = std::min(limits.connect_timeout_seconds, seconds);
+  return limits;
+}
+
+}  // namespace
 
 AppServices::AppServices(const AppOptions& options) {
   settings_ = std::make_unique<Settings>();
@@ -35,7 +53,7 @@ AppServices::AppServices(const AppOptions& options) {
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
 
-  http_ = std::make_unique<AppHttpClient>();
+  http_ = std::make_unique<AppHttpClient>(HttpLimitsFromSettings(*settings_));
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -63,6 +81,13 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+}
+
+void AppServices::FinishTransfers() {
+#if !defined(__EMSCRIPTEN__)
+  // A little past the time-out: the client fails the transfer by then.
+  http_->WaitForAll(http_->limits().transfer_timeout_seconds + 1);
+#endif
 }
 
 void AppServices::Detach(Engine& engine) {

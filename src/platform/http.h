@@ -115,6 +115,13 @@ class CurlHttpClient : public HttpClient, public FrameService {
   void Shutdown(double grace_seconds);
   // Transfers started and not yet handed to the main thread.
   std::size_t pending() const;
+  // Blocks until every transfer started so far has finished (the results
+  // wait for the next OnFrame), at most timeout_seconds. Returns whether
+  // all finished. The headless run calls it between frames, so that a
+  // reply is applied on the frame after its request whatever the network's
+  // timing.
+  bool WaitForAll(double timeout_seconds);
+  const HttpLimits& limits() const;
 
  private:
   struct Worker;
