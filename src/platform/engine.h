@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -167,6 +168,37 @@ class Engine {
   T& OwnedService();
   // Runs one frame `dt` seconds after the previous one (the first frame is at time 0).
   void RunFrame(double dt);
+
+  // --- Pictures between frames (smooth motion on any display)
+  // Frames run at the game's own rate; a display may show more pictures
+  // than that. DrawBetween draws one `lag` seconds after this frame's time
+  // without running a frame: the line pass again, then the backend. The
+  // game draws what its steps move where it stands at time() + draw_lag(),
+  // between its last two steps.
+  void DrawBetween(double lag);
+  // Seconds after time() of the picture being drawn; 0 in a frame's own.
+  double draw_lag() const { return draw_lag_; }
+  // Whether RunFrame has the backend draw its picture (default); a loop
+  // that draws each picture with DrawBetween turns it off.
+  void SetDrawInFrames(bool on) { draw_in_frames_ = on; }
+  // Inside the line pass: for this picture only the object stands at `world`
+  // (where its motion is at the picture's time); the engine puts it back
+  // once drawn. A later capture of the last picture (a screenshot) stands
+  // it there again.
+  void DrawAt(GameObject* object, Vec3 world);
+  // Stands the objects of the last picture's DrawAt where they were drawn,
+  // for as long as it lives.
+  class DrawnPoses {
+   public:
+    explicit DrawnPoses(Engine& engine);
+    ~DrawnPoses();
+    DrawnPoses(const DrawnPoses&) = delete;
+    DrawnPoses& operator=(const DrawnPoses&) = delete;
+
+   private:
+    Engine& engine_;
+    std::vector<std::pair<ObjectRef, Vec3>> saved_;  // local positions
+  };
   // Sends the quit notification to every behaviour (once).
   void NotifyQuit();
   // Called for every behaviour hook; an exception thrown by game code ends
@@ -184,7 +216,6 @@ class Engine {
   void ApplyInput();
   void DestroyNow(GameObject* object);
   void CollectDestroyed();
-  void RunLinePass();
   bool ColliderContains(const GameObject& object, Vec2 world, bool include_3d) const;
   GameObject* Pick(Vec2 world, bool include_3d) const;
   struct ColliderEntry {
@@ -245,6 +276,10 @@ class Engine {
   std::vector<std::unique_ptr<FrameService>> owned_services_;
   RenderBackend* backend_ = nullptr;
   bool line_pass_stale_ = false;  // the immediate batches are not those of the last frame
+  double draw_lag_ = 0;
+  bool draw_in_frames_ = true;
+  std::vector<std::pair<ObjectRef, Vec3>> draw_poses_;  // world positions of this picture
+  void LinePass();
   Engine* previous_current_ = nullptr;
 };
 

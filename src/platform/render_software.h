@@ -5,6 +5,7 @@
 // for (Capture: the screenshot of the last frame); with draw_every_frame
 // it draws each frame the engine renders.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine.h"
@@ -30,6 +31,9 @@ class SoftwareRenderer : public RenderBackend {
   Image Capture(Engine& engine);
   // The pixels of the last frame drawn (empty before the first).
   Image Pixels() const;
+  // A hash of the last frame's colours (FNV-1a; 0 before the first): two
+  // pictures with the same hash look the same.
+  std::uint64_t PixelHash() const;
 
  private:
   struct Impl;
