@@ -157,6 +157,35 @@ TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {
   EXPECT_EQ(PixelAt(frame, 50, 40), (Rgb{0, 0, 0}));  // the line ends at x = -3
 }
 
+// Limbs and ropes have smooth edges: a slanted quad's edge passes through
+// grey levels between the quad and the background, within a pixel or two,
+// and its inside stays whole.
+TEST_F(RenderTest, LinePassQuadsHaveAntiAliasedEdges) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  pass->draw = [&](Immediate& gl) {
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    // A bar 20 px thick from (200, 340) to (600, 140): a slope of one half.
+    gl.Quad({-2, -0.9f, 0}, {-2, -1.1f, 0}, {2, 0.9f, 0}, {2, 1.1f, 0});
+    gl.End();
+  };
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 255, 255}));
+  // Down the column x = 400 from well above the bar to its inside.
+  int partial = 0;
+  for (int y = 200; y < 240; ++y) {
+    const int v = PixelAt(frame, 400, y).r;
+    if (v > 0 && v < 255) ++partial;
+    if (y < 225) {
+      EXPECT_EQ(v, 0) << "the edge spreads no further, row " << y;
+    }
+  }
+  EXPECT_GE(partial, 1) << "a stepped edge";
+  EXPECT_LE(partial, 3);
+}
+
 TEST_F(RenderTest, LinePassDrawsOverTheSceneAndUnderWindows) {
   auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
   Material material(FindShader("Lines/Colored Blended2"));
