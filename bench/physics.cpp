@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "scenes.h"
 
 namespace {

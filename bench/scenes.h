@@ -25,7 +25,7 @@
 #include "platform/app.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "play/line.h"
 
 class Human;

@@ -1,8 +1,8 @@
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 

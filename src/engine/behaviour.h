@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object_ref.h"
-#include "platform/task.h"
-#include "platform/value.h"
+#include "engine/object_ref.h"
+#include "engine/task.h"
+#include "engine/value.h"
 
 namespace rw {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 

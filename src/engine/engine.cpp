@@ -1,12 +1,12 @@
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/render_sorting.h"
+#include "engine/log.h"
+#include "engine/render_sorting.h"
 
 namespace rw {
 namespace {

@@ -25,13 +25,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/immediate.h"
-#include "platform/input.h"
-#include "platform/random.h"
-#include "platform/templates.h"
-#include "platform/texture.h"
-#include "platform/value.h"
+#include "engine/game_object.h"
+#include "engine/immediate.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/templates.h"
+#include "engine/texture.h"
+#include "engine/value.h"
 
 namespace rw {
 
@@ -238,4 +238,4 @@ class Engine {
 
 }  // namespace rw
 
-#include "platform/engine_inl.h"
+#include "engine/engine_inl.h"

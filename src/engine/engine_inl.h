@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 

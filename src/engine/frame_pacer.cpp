@@ -1,4 +1,4 @@
-#include "platform/frame_pacer.h"
+#include "engine/frame_pacer.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 

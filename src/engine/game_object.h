@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/components.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "engine/math.h"
+#include "engine/object_ref.h"
 
 namespace rw {
 

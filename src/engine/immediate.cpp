@@ -1,6 +1,6 @@
-#include "platform/immediate.h"
+#include "engine/immediate.h"
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 

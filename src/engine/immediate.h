@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/material.h"
-#include "platform/math.h"
+#include "engine/material.h"
+#include "engine/math.h"
 
 namespace rw {
 

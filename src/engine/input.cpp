@@ -1,9 +1,9 @@
-#include "platform/input.h"
+#include "engine/input.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "platform/parse_number.h"
+#include "engine/parse_number.h"
 
 namespace rw {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/input_gate.h"
+#include "engine/input_gate.h"
 
 namespace rw {
 

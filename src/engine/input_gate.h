@@ -8,8 +8,8 @@
 
 #include <deque>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 
 namespace rw {
 

@@ -1,9 +1,9 @@
-#include "platform/material.h"
+#include "engine/material.h"
 
 #include <array>
 #include <string>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 

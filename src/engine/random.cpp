@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "engine/random.h"
 
 namespace rw {
 namespace {

@@ -3,7 +3,7 @@
 // pixels of a target, the same mapping as Engine::WorldToScreenPoint when
 // the target has the screen's size.
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 

@@ -1,14 +1,14 @@
-#include "platform/render_geometry.h"
+#include "engine/render_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_camera.h"
-#include "platform/render_sorting.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render_camera.h"
+#include "engine/render_sorting.h"
 
 namespace rw {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/components.h"
+#include "engine/components.h"
 
 namespace rw {
 

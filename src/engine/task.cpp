@@ -1,8 +1,8 @@
-#include "platform/task.h"
+#include "engine/task.h"
 
 #include <memory>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 

@@ -1,8 +1,8 @@
-#include "platform/templates.h"
+#include "engine/templates.h"
 
 #include <string>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 

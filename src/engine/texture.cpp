@@ -1,4 +1,4 @@
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace rw {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/components.h"
+#include "engine/components.h"
 
 namespace rw {
 

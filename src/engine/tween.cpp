@@ -1,4 +1,4 @@
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 #include <algorithm>
 #include <cmath>

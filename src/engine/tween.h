@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/math.h"
-#include "platform/object_ref.h"
-#include "platform/value.h"
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "engine/object_ref.h"
+#include "engine/value.h"
 
 namespace rw {
 

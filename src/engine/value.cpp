@@ -1,4 +1,4 @@
-#include "platform/value.h"
+#include "engine/value.h"
 
 namespace rw {
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/object_ref.h"
+#include "engine/object_ref.h"
 
 namespace rw {
 

@@ -1,4 +1,4 @@
-#include "play/main_page.h"
+#include "pages/main_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "pages/game_control.h"
 #include "pages/pausewin.h"
 #include "pages/run_report.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
 #include "play/field.h"
 #include "play/human.h"
 #include "play/point.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "pages/page_interface.h"
-#include "platform/value.h"
+#include "engine/value.h"
 #include "play/line.h"
 
 class Field;

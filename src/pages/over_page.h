@@ -5,7 +5,7 @@
 // the play page) shows an interstitial ad.
 
 #include "pages/idle_page.h"
-#include "platform/value.h"
+#include "engine/value.h"
 
 class OverPage : public IdlePage {
  public:

@@ -1,4 +1,4 @@
-#include "play/play_templates.h"
+#include "pages/play_templates.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "pages/page_kinds.h"
 #include "pages/scene_assets.h"
 #include "platform/assets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "play/field.h"
-#include "play/main_page.h"
+#include "pages/main_page.h"
 #include "play/sandbox.h"
 #include "score/digit_templates.h"
 #include "score/game_score.h"

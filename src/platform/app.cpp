@@ -13,13 +13,10 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/fatal.h"
-#include "platform/log.h"
-#include "platform/parse_number.h"
-#if !defined(__EMSCRIPTEN__)
-#include "platform/render_software.h"
-#endif
+#include "engine/log.h"
+#include "engine/parse_number.h"
+#include "platform/backend.h"
 #include "platform/settings.h"
-#include "platform/window.h"
 
 namespace rw {
 namespace {
@@ -152,19 +149,16 @@ std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
   return script;
 }
 
-int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
+int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend& backend) {
   std::vector<ScriptEvent> script = LoadInputScript(options);
-  AppServices services(options);
+  AppServices services(options, backend);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
-#if !defined(__EMSCRIPTEN__)
-  std::unique_ptr<SoftwareRenderer> drawer;
+  std::unique_ptr<RenderBackend> drawer;
   if (options.draw_frames) {
-    drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
-    drawer->set_draw_every_frame(true);
+    drawer = backend.MakeFrameRenderer(options.width, options.height);
     engine.SetRenderBackend(drawer.get());
   }
-#endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   std::size_t next = 0;
@@ -179,7 +173,8 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   // The last frame as it was drawn: the scene and the line pass still stand
   // as the frame left them (see SoftwareRenderer::Capture).
   int result = 0;
-  if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
+  if (!options.screenshot.empty() && !backend.WriteScreenshot(engine, options.screenshot))
+    result = 1;
   engine.NotifyQuit();
   if (hooks.on_exit) hooks.on_exit(engine, options);
   services.Detach(engine);
@@ -187,12 +182,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   return result;
 }
 
-int RunApp(int argc, char** argv, const GameHooks& hooks) {
+int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
   const AppOptions options = ParseAppOptions(argc, argv);
   // Outlives the engine, whose audio sources use it until they go.
-  ScopedAudioService audio(options.headless, options.mute);
-  if (options.headless) return RunHeadless(options, hooks);
-  return RunWindow(options, hooks);
+  ScopedAudioService audio(backend.OpenAudioDevice(options.headless), options.mute);
+  if (options.headless) return RunHeadless(options, hooks, backend);
+  return backend.RunWindow(options, hooks);
 }
 
 }  // namespace rw

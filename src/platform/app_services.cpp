@@ -1,22 +1,20 @@
 #include "platform/app_services.h"
 
 #include "platform/assets.h"
+#include "platform/backend.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/texture_loader.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/web_http.h"
-#endif
 
 namespace rw {
 
-AppServices::AppServices(const AppOptions& options) {
+AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   settings_ = std::make_unique<Settings>();
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
@@ -24,9 +22,9 @@ AppServices::AppServices(const AppOptions& options) {
   }
 
   const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
-  files_ = MakeFileStore(options.data_dir, assets);
+  files_ = backend.MakeFileStore(options.data_dir, assets);
   SetAssetsDir(files_->assets_dir());
-  prefs_ = OpenPrefs(*files_);
+  prefs_ = backend.OpenPrefs(*files_);
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
@@ -35,7 +33,7 @@ AppServices::AppServices(const AppOptions& options) {
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
 
-  http_ = std::make_unique<AppHttpClient>();
+  http_ = backend.MakeHttpClient();
 
   Services& s = GetServices();
   s.http = http_.get();

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 

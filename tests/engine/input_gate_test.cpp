@@ -1,6 +1,6 @@
 // Live input: a tap shorter than a frame keeps its release.
 
-#include "platform/input_gate.h"
+#include "engine/input_gate.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
+#include "engine/input.h"
 
 namespace rw {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/random.h"
+#include "engine/random.h"
 #include "support/engine_fixture.h"
 
 namespace rw {

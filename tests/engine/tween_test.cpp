@@ -1,7 +1,7 @@
 // Tweens: end values of each kind, delays, completions, replacement, shakes,
 // and tweens whose object goes away.
 
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-// The SDL sound card device and the device factory.
+// The SDL sound card device and the desktop's device factory.
 #include <memory>
 #include <string>
 
 #include <SDL.h>
 
 #include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/services.h"
+#include "platform/desktop/desktop_backend.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace {
@@ -63,16 +63,6 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) {
     LogWarning("audio", "sound is off for this run");
   }
   return std::make_unique<RecordingAudioDevice>();
-}
-
-ScopedAudioService::ScopedAudioService(bool headless, bool mute)
-    : device_(OpenAudioDevice(headless)), previous_(GetServices().audio) {
-  device_->SetMasterMute(mute);
-  GetServices().audio = device_.get();
-}
-
-ScopedAudioService::~ScopedAudioService() {
-  GetServices().audio = previous_;
 }
 
 }  // namespace rw

@@ -1,6 +1,6 @@
 // The HTTP client on libcurl (desktop builds; the browser build has its own
 // on fetch in web_http.cpp).
-#include "platform/http.h"
+#include "platform/desktop/http_curl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/prefs.h"
+#include "platform/desktop/prefs_sqlite.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/render_draw.h"
+#include "platform/desktop/render_draw.h"
 
 #include <string>
 
 #include <SDL.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace rw {
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/components.h"
-#include "platform/render_geometry.h"
+#include "engine/components.h"
+#include "engine/render_geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

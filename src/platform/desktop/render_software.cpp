@@ -1,4 +1,4 @@
-#include "platform/render_software.h"
+#include "platform/desktop/render_software.h"
 
 #include <cstring>
 #include <string>
@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "platform/fatal.h"
-#include "platform/render_draw.h"
+#include "platform/desktop/render_draw.h"
 
 namespace rw {
 

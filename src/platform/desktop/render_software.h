@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/texture.h"
+#include "engine/engine.h"
+#include "engine/texture.h"
 
 namespace rw {
 

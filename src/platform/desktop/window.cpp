@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/desktop/desktop_backend.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <SDL.h>
 
 #include "platform/app_services.h"
-#include "platform/input_gate.h"
-#include "platform/log.h"
+#include "engine/input_gate.h"
+#include "engine/log.h"
 #include "platform/png.h"
-#include "platform/render_draw.h"
-#include "platform/render_software.h"
+#include "platform/desktop/render_draw.h"
+#include "platform/desktop/render_software.h"
 
 namespace rw {
 namespace {
@@ -153,7 +153,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
 
   int result = 0;
   {
-    AppServices services(options);
+    AppServices services(options, BuildBackend());
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
     WindowBackend backend(renderer, options.width, options.height);

@@ -6,8 +6,8 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/audio.h"
-#include "platform/services.h"
-#include "platform/web_js.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_js.h"
 
 namespace rw {
 namespace {
@@ -32,19 +32,9 @@ class WebAudioDevice : public RecordingAudioDevice {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) {
+std::unique_ptr<AudioDevice> OpenWebAudioDevice(bool headless) {
   if (headless) return std::make_unique<RecordingAudioDevice>();
   return std::make_unique<WebAudioDevice>();
-}
-
-ScopedAudioService::ScopedAudioService(bool headless, bool mute)
-    : device_(OpenAudioDevice(headless)), previous_(GetServices().audio) {
-  device_->SetMasterMute(mute);
-  GetServices().audio = device_.get();
-}
-
-ScopedAudioService::~ScopedAudioService() {
-  GetServices().audio = previous_;
 }
 
 }  // namespace rw

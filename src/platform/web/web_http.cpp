@@ -1,4 +1,4 @@
-#include "platform/web_http.h"
+#include "platform/web/web_http.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/web_js.h"
+#include "platform/web/web_js.h"
 
 namespace rw {
 

@@ -14,7 +14,7 @@
 
 namespace rw {
 
-class WebHttpClient : public HttpClient, public FrameService {
+class WebHttpClient : public BackgroundHttpClient {
  public:
   explicit WebHttpClient(HttpLimits limits = {});
   ~WebHttpClient() override;
@@ -25,7 +25,7 @@ class WebHttpClient : public HttpClient, public FrameService {
   HttpTransferRef Get(const std::string& url, HttpBody body) override;
   void OnFrame(Engine& engine) override;
   // Later requests fail at once; the browser drops what is under way.
-  void Shutdown(double grace_seconds);
+  void Shutdown(double grace_seconds) override;
 
   // From the page: a transfer finished (error empty on success).
   void Finished(int id, std::string error, std::string body, long status);

@@ -1,12 +1,12 @@
-#include "platform/web_prefs.h"
+#include "platform/web/web_prefs.h"
 
 #include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/web_js.h"
+#include "engine/log.h"
+#include "platform/web/web_js.h"
 
 namespace rw {
 

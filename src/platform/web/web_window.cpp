@@ -2,9 +2,9 @@
 // animation frame of the browser (paced to 60 a second), pointer input from
 // the page, WebGL drawing, and the page's visibility as the focus.
 //
-// RunWindow never returns while the page lives: the browser owns the loop,
+// RunWebWindow never returns while the page lives: the browser owns the loop,
 // so the objects of the run are kept on the heap for the page's lifetime.
-#include "platform/window.h"
+#include "platform/web/web_backend.h"
 
 #include <iostream>
 #include <memory>
@@ -15,11 +15,11 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/app_services.h"
-#include "platform/frame_pacer.h"
-#include "platform/input_gate.h"
-#include "platform/log.h"
-#include "platform/render_geometry.h"
-#include "platform/web_js.h"
+#include "engine/frame_pacer.h"
+#include "engine/input_gate.h"
+#include "engine/log.h"
+#include "engine/render_geometry.h"
+#include "platform/web/web_js.h"
 
 namespace rw {
 namespace {
@@ -105,13 +105,7 @@ void Frame() {
 
 }  // namespace
 
-bool WriteScreenshot(Engine&, const std::string& path) {
-  LogWarning("web", "no screenshot file in the browser ('" + path +
-                        "'); the page's canvas shows the frame");
-  return false;
-}
-
-int RunWindow(const AppOptions& options, const GameHooks& hooks) {
+int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   SetLogSink([](const LogLine& line) {
     const std::string text =
         "[" + std::string(LogLevelName(line.level)) + "] " + line.category + ": " + line.text;
@@ -125,7 +119,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
   g_run->options = options;
   g_run->hooks = hooks;
   WebRun& run = *g_run;
-  run.services = std::make_unique<AppServices>(options);
+  run.services = std::make_unique<AppServices>(options, BuildBackend());
   run.engine = std::make_unique<Engine>(
       EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   run.services->Attach(*run.engine);
