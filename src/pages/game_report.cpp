@@ -14,6 +14,7 @@
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
 #include "pages/idle_page.h"
+#include "pages/over_page.h"
 #include "pages/page_interface.h"
 #include "pages/popup_parts.h"
 #include "pages/run_report.h"
@@ -140,6 +141,15 @@ void BannerButtons(rw::Engine& engine, GameControl* control, std::vector<ButtonE
   out.push_back({"FlowAds", px.x, px.y});
 }
 
+// The digit rows of the shown page by the name of the node they stand on
+// (the rows of the page files: "HighNum", "ScoreNum", "BestNum").
+void CollectDigitRows(const rw::GameObject& root, std::vector<std::pair<std::string, int>>& out) {
+  if (!root.activeInHierarchy()) return;
+  if (auto* row = root.GetBehaviour<GameScoreScript>())
+    out.emplace_back(root.parent() ? root.parent()->name() : root.name(), row->crrrentScore);
+  for (const rw::GameObject* child : root.children()) CollectDigitRows(*child, out);
+}
+
 }  // namespace
 
 void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
@@ -199,6 +209,19 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   if (page) CollectButtons(engine, *page->gameObject(), buttons);
   if (rw::GameObject* camera = engine.main_camera()) CollectButtons(engine, *camera, buttons);
   BannerButtons(engine, control, buttons);
+  std::vector<std::pair<std::string, int>> rows;
+  if (page) CollectDigitRows(*page->gameObject(), rows);
+  j << ",\"digit_rows\":{";
+  first = true;
+  for (const auto& [name, number] : rows) {
+    j << (first ? "" : ",") << Quote(name) << ":" << number;
+    first = false;
+  }
+  j << "}";
+  auto* over = dynamic_cast<OverPage*>(page);
+  j << ",\"new_best\":"
+    << (over && over->NewBest ? (over->NewBest->activeInHierarchy() ? "true" : "false") : "null");
+
   j << ",\"buttons\":[";
   first = true;
   for (const ButtonEntry& b : buttons) {

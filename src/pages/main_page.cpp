@@ -152,6 +152,8 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   }
   GameData::ShowAd();
   rw::TableRef Para = GameOverPara();
+  Para->Set("Score", score);
+  if (score > HighScore) Para->Set("NewBest", 1);
   if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
   Play(Control, GameConfig::GameOverClip);
 }
@@ -204,6 +206,13 @@ void MainPage::PuasedHandle() {
   if (Paused) return;
   GameData::ShowAd();
   Play(Control, GameConfig::BubbleClip);
+  Paused = true;
+  ShowPauseWins();
+}
+
+void MainPage::OnApplicationFocus(bool focusStatus) {
+  if (focusStatus || !human || Paused || !init) return;
+  GameData::ShowAd();
   Paused = true;
   ShowPauseWins();
 }

@@ -54,12 +54,17 @@ class MainPage : public PageInterface {
   void initGame();
   // The table handed to the game-over page at the end of a run: "Ad" = 1
   // when the segment placed last has an index above 5 and a draw from the
-  // engine's range [0, 10) is above 5 (4 times in 10).
+  // engine's range [0, 10) is above 5 (4 times in 10). The end of the run
+  // adds its "Score" and "NewBest" = 1 when that beat the stored best.
   rw::TableRef GameOverPara();
 
   // --- Pause and new record
   // Pause button released: opens the pause window unless it is open.
   void PuasedHandle();
+  // Leaving the game (another window in front, a hidden page) pauses a run
+  // as the pause button does, without its click, so that the player comes
+  // back to the pause window rather than to a figure lost in a pit.
+  void OnApplicationFocus(bool focusStatus) override;
   void ShowPauseWins();
   // The pause window's closing animation has ended: resume. Type is not used.
   void PauseWinCloseHandle(const std::string& Type);

@@ -2,6 +2,7 @@
 
 #include "data/game_data.h"
 #include "pages/game_control.h"
+#include "score/game_score_script.h"
 #include "stage/screen_adaptation.h"
 
 void OverPage::Start() {
@@ -26,10 +27,20 @@ void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
   Listen<OverPage>(Menu, &OverPage::MenuHandle);
   Listen<OverPage>(Play, &OverPage::PlayHandle);
   Listen<OverPage>(Rank, &OverPage::RankHandle);
-  if (Para) {
-    const rw::Value* ad = Para->Find("Ad");
-    if (ad && ad->IsInt() && ad->AsInt() == 1) GameData::ShowInterstitial();
+  auto para_int = [&Para](const char* key) {
+    const rw::Value* v = Para ? Para->Find(key) : nullptr;
+    return v && v->IsInt() ? v->AsInt() : 0;
+  };
+  if (para_int("Ad") == 1) GameData::ShowInterstitial();
+  if (ScoreNum) {
+    ScoreNum->init();
+    ScoreNum->setNumber(para_int("Score"));
   }
+  if (BestNum) {
+    BestNum->init();
+    BestNum->setNumber(GameData::getHighScore(GameData::scoreMode_Index));
+  }
+  if (NewBest) NewBest->SetActive(para_int("NewBest") == 1);
 }
 
 void OverPage::Dispose() {

@@ -2,10 +2,14 @@
 // OverPage: the game-over page (index 3). Buttons: menu, play again,
 // leaderboard, feedback and Facebook; an idle figure falls in from above
 // the middle of the screen. A page change table with "Ad" = 1 (put in by
-// the play page) shows an interstitial ad.
+// the play page) shows an interstitial ad. The page tells how the run
+// went: its "Score" and the best score in two digit rows, and a mark when
+// "NewBest" is 1 (the run beat the best stored before it).
 
 #include "pages/idle_page.h"
 #include "engine/value.h"
+
+class GameScoreScript;
 
 class OverPage : public IdlePage {
  public:
@@ -28,4 +32,7 @@ class OverPage : public IdlePage {
   GameButton* Rank = nullptr;
   GameButton* FeedBackBtn = nullptr;
   GameButton* FaceBookBtn = nullptr;
+  GameScoreScript* ScoreNum = nullptr;  // this run's score
+  GameScoreScript* BestNum = nullptr;   // the stored best score
+  rw::GameObject* NewBest = nullptr;    // the "new best" mark, shown when the run beat it
 };

@@ -133,6 +133,21 @@ void RegisterPauseButton(rw::Engine& engine) {
       [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
 }
 
+// A page's digit row: made under the child of that name, set up from the
+// page file's object of the same name.
+GameScoreScript* PageDigitRow(const rw::AssetNode& node, const rw::GameObject* page,
+                              const std::string& name) {
+  const rw::AssetNode row = node.RequireObject(name);
+  GameScoreScript* num = MakeDigitRow(page->engine(), page->FindDescendant(name), "Num");
+  num->wei = row.Int("wei", 6);
+  num->align = row.String("align", "center");
+  num->numWidth = row.Float("numWidth", 40) / 100;
+  num->Sale = row.Float("Sale", 1);
+  num->SortName = row.String("SortName", "");
+  num->SortId = row.Int("SortId", 0);
+  return num;
+}
+
 // The three idle-figure pages: layout, areas and buttons by name.
 template <class Page>
 void RegisterIdlePage(rw::Engine& engine, const std::string& file,
@@ -171,30 +186,25 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                                p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
                                p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
                              });
-  RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
-                             {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn"},
-                             [](OverPage& p, const rw::GameObject* o, const rw::AssetNode&) {
-                               p.Menu = ButtonNamed(o, "Menu");
-                               p.Play = ButtonNamed(o, "Play");
-                               p.Rank = ButtonNamed(o, "Rank");
-                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-                             });
+  RegisterIdlePage<OverPage>(
+      engine, "pages/over_page.json",
+      {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn", "ScoreNum", "BestNum", "NewBest"},
+      [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+        p.Menu = ButtonNamed(o, "Menu");
+        p.Play = ButtonNamed(o, "Play");
+        p.Rank = ButtonNamed(o, "Rank");
+        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+        p.ScoreNum = PageDigitRow(node, o, "ScoreNum");
+        p.BestNum = PageDigitRow(node, o, "BestNum");
+        p.NewBest = o->FindDescendant("NewBest");
+      });
   RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
                              [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
                                p.Menu = ButtonNamed(o, "Menu");
                                p.Play = ButtonNamed(o, "Play");
                                p.Rank = ButtonNamed(o, "Rank");
-                               const rw::AssetNode row = node.RequireObject("HighNum");
-                               GameScoreScript* num =
-                                   MakeDigitRow(o->engine(), o->FindDescendant("HighNum"), "Num");
-                               num->wei = row.Int("wei", 6);
-                               num->align = row.String("align", "center");
-                               num->numWidth = row.Float("numWidth", 40) / 100;
-                               num->Sale = row.Float("Sale", 1);
-                               num->SortName = row.String("SortName", "");
-                               num->SortId = row.Int("SortId", 0);
-                               p.HighNum = num;
+                               p.HighNum = PageDigitRow(node, o, "HighNum");
                              });
   // The controller's and the line pass's page kinds: exactly these four.
   ResetPageKinds();

@@ -33,7 +33,8 @@ void ApplyExtras(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* 
                              ? static_cast<float>(image->width) / static_cast<float>(image->height)
                              : 1.0f;
     r.size = {height * aspect / 100, height / 100};
-    r.sorting_layer = object->renderer() ? object->renderer()->sorting_layer : "UI";
+    r.sorting_layer = c.String(
+        "layer", object->renderer() ? object->renderer()->sorting_layer : std::string("UI"));
     r.sorting_order = (object->renderer() ? object->renderer()->sorting_order : 0) + 1;
   }
   if (node.Has("button")) {
@@ -59,6 +60,7 @@ void CheckExtras(const rw::AssetNode& node) {
     const float height = c.Float("height", 20);
     if (height <= 0 || height > 480) c["height"].Fail("caption height must be 0..480");
     c.RequireString("text");
+    c.String("layer", "UI");
     c.ColorOf("color", {1, 1, 1, 1});
   }
   if (node.Has("button")) {

@@ -3,7 +3,8 @@
 // values windows and popups carry beyond it (applied to the object made
 // from each node, children in the same order):
 //   "caption": { "text": "Close", "height": 20, "color": "#ffffff" }
-//       a text sprite on top of the node (height in design units)
+//       a text sprite on top of the node (height in design units); an
+//       optional "layer" sorting layer, else the node's own (or "UI")
 //   "button":  { "onceClick": false, "Anim_type": 0, "ButtonWait": false,
 //                "ButtonWaitTime": 1 }
 //       a GameButton on the node (it needs a collider or a "button_box")

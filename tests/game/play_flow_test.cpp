@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,36 @@ TEST(PlayFlowTest, NewRecordWindowAppearsOnceWhenTheStoredBestIsPassed) {
   }
 }
 
+TEST(PlayFlowTest, GameOverPageShowsTheRunsScoreTheBestAndWhetherItWasBeaten) {
+  struct Case {
+    std::vector<std::string> prefs;
+    int stored;  // the best before the run
+  } cases[] = {
+      {{}, 0},
+      {{"--pref-int", "HIGHSCORES_0=100"}, 100},
+      {{"--pref-int", "HIGHSCORES_0=100000"}, 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TempDir dir;
+    const AssetNode over = RunWithTaps(dir, {{0.5, kMenuGo}}, 12 * 60, c.prefs);
+    ASSERT_EQ(over["page"].AsString(), "OverPage");
+    const int score = static_cast<int>(over["last_score"].AsFloat());
+    ASSERT_GT(score, 100);
+    const AssetNode rows = over["digit_rows"];
+    EXPECT_EQ(rows.Int("ScoreNum", -1), score);
+    EXPECT_EQ(rows.Int("BestNum", -1), std::max(score, c.stored));
+    EXPECT_EQ(over.Bool("new_best", !(score > c.stored)), score > c.stored);
+  }
+  // The mark and the rows are the game-over page's own.
+  TempDir dir;
+  const AssetNode high =
+      RunWithTaps(dir, {{0.5, kMenuHigh}}, 120, {"--pref-int", "HIGHSCORES_0=77"});
+  ASSERT_EQ(high["page"].AsString(), "HighPage");
+  EXPECT_TRUE(high["new_best"].IsNull());
+  EXPECT_EQ(high["digit_rows"].Int("HighNum", -1), 77);
+}
+
 TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
   struct Case {
     const char* script;
@@ -132,6 +163,47 @@ TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
     EXPECT_EQ(report.Int("open_windows", -1), c.open_windows) << c.script;
     EXPECT_EQ(Sounds(report, "2"), c.clicks) << c.script;
   }
+}
+
+TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) {
+  // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the last
+  // case, a tap on the pause window's surface.
+  const std::string left = "0.5 down 400 290\n0.55 up 400 290\n2.0 focus 0\n3.0 focus 1\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    int frames;
+  } cases[] = {
+      {"just after the return", left, 200},
+      {"long after the return", left, 420},
+      {"tapped", left + "4.0 down 400 240\n4.05 up 400 240\n", 420},
+      {"menu page", "1.0 focus 0\n2.0 focus 1\n", 200},
+  };
+  std::vector<AssetNode> reports;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const GameRun run =
+        RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", dir.path + "/d",
+                 "--input", dir.Write("s.txt", c.script), "--report"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    reports.push_back(ParseAsset("report", run.out));
+  }
+  const AssetNode& soon = reports[0];
+  const AssetNode& late = reports[1];
+  const AssetNode& tapped = reports[2];
+  ASSERT_EQ(soon["page"].AsString(), "MainPage");
+  EXPECT_EQ(soon.Int("open_windows", -1), 1);
+  EXPECT_EQ(late.Int("open_windows", -1), 1);
+  // The game step stood still from the focus loss on.
+  EXPECT_EQ(soon.Int("score", -1), late.Int("score", -2));
+  EXPECT_EQ(soon["head"].RequireFloat("y"), late["head"].RequireFloat("y"));
+  EXPECT_EQ(Sounds(soon, "2"), 1) << "only the play button clicks";
+  // A tap on the pause window resumes the run.
+  EXPECT_EQ(tapped.Int("open_windows", -1), 0);
+  EXPECT_NE(tapped["head"].RequireFloat("y"), late["head"].RequireFloat("y"));
+  // No run, nothing to pause.
+  EXPECT_EQ(reports[3]["page"].AsString(), "MenuPage");
+  EXPECT_EQ(reports[3].Int("open_windows", -1), 0);
 }
 
 }  // namespace
