@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/collider_index.h"
 #include "engine/game_object.h"
 #include "engine/immediate.h"
 #include "engine/input.h"
@@ -128,12 +129,10 @@ class Engine {
 
   // --- 2D point query: the first enabled 2D collider on an active object
   // containing the world point. "First" is the collider nearest the camera
-  // (lowest world z), then the most recently created. The world transforms
-  // and bounds of the colliders are cached: an active flag, a parent or a
-  // collider that changes rebuilds the list, a transform that changes
-  // refreshes the entries below it, so the many queries of one game step
-  // cost a bounds test per collider. A collider's shape is fixed once
-  // added (add a new one to change it); its enabled flag is read live.
+  // (lowest world z), then the most recently created. The colliders' world
+  // transforms and bounds are cached (engine/collider_index.h), so a
+  // collider's shape is fixed once added (add a new one to change it); its
+  // enabled flag is read live.
   GameObject* OverlapPoint(Vec2 world) const;
   // The object whose collider (2D or 3D box) takes a press at this world
   // point: the one drawn on top (sorting layer, then order, of its own sprite
@@ -176,23 +175,6 @@ class Engine {
   void CollectDestroyed();
   bool ColliderContains(const GameObject& object, Vec2 world, bool include_3d) const;
   GameObject* Pick(Vec2 world, bool include_3d) const;
-  struct ColliderEntry {
-    GameObject* object;
-    Affine to_local;
-    float z;
-    std::uint64_t serial;
-    float min_x, min_y, max_x, max_y;  // world bounds
-    std::uint64_t stamp;               // move stamps of the object's chain when filled
-  };
-  // False for a collider without extent (an empty polygon).
-  bool FillColliderEntry(GameObject* object, ColliderEntry& entry) const;
-  void RebuildColliderCache() const;
-  void RefreshColliderCache() const;
-  // A grid of cells (at least kCellSize world units a side) over the cached
-  // colliders' bounds: a query tests only the colliders whose bounds reach
-  // its cell. The answer is the same as testing them all.
-  void RebuildColliderGrid() const;
-  static constexpr float kCellSize = 1.0f;
   template <class F>
   void ForEachActiveBehaviour(F&& f);
 
@@ -201,15 +183,8 @@ class Engine {
   std::vector<std::uint32_t> free_slots_;
   std::size_t live_objects_ = 0;
   std::uint64_t next_serial_ = 1;
-  std::uint64_t scene_version_ = 1;  // bumped by every change the point query depends on
-  mutable std::uint64_t cache_version_ = 0;
-  std::uint64_t moves_ = 0;  // bumped by every transform change
-  mutable std::uint64_t cache_moves_ = 0;
-  mutable std::vector<ColliderEntry> collider_cache_;
-  mutable std::vector<std::vector<std::uint32_t>> collider_cells_;  // indices into the cache
-  mutable std::size_t cells_x_ = 0, cells_y_ = 0;
-  mutable float cells_min_x_ = 0, cells_min_y_ = 0;
-  mutable float cell_w_ = kCellSize, cell_h_ = kCellSize;
+  // The point query's cache; a query refreshes it, so it changes under const.
+  mutable ColliderIndex colliders_;
   std::vector<Behaviour*> behaviours_;  // creation order; null entries are compacted at frame end
   std::vector<GameObject*> pending_destroy_;
   TemplateRegistry templates_;

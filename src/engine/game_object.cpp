@@ -96,11 +96,11 @@ void GameObject::SetPosition(Vec3 world) {
   Moved();
 }
 
-void GameObject::Changed() { ++engine_->scene_version_; }
+void GameObject::Changed() { engine_->colliders_.SceneChanged(); }
 
 void GameObject::Moved() {
   ++move_stamp_;
-  ++engine_->moves_;
+  engine_->colliders_.Moved();
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
