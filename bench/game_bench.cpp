@@ -1,9 +1,11 @@
 // The game's benchmarks that print figures (see docs/PERFORMANCE.md):
 //
-//   game_bench count figure|box2d|play|play-drawn N
+//   game_bench count figure|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]
 //       N steps of one scene with callgrind's collection on for exactly
 //       those steps (run it under valgrind --tool=callgrind
-//       --collect-atstart=no; natively the toggles do nothing). "play" is
+//       --collect-atstart=no; natively the toggles do nothing), after the
+//       same warm-up for the figure and Box2D (at VELOCITY and POSITION
+//       iterations, continuous collision 1 or 0; 8 3 1 without them). "play" is
 //       one engine frame while a run is under way on the real play page;
 //       "play-drawn" the same frame drawn by the software renderer.
 //   game_bench frame [FRAMES] [--trace-allocs]
@@ -168,22 +170,25 @@ void RemoveDir(const std::string& dir) {
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
 
-int Count(const std::string& scene, long n) {
+int Count(const std::string& scene, long n, const bench::Box2DSettings& box2d) {
   double sink = 0;
+  bool finite = true;
   if (scene == "figure") {
     bench::FigureScene s;
-    for (int i = 0; i < 600; ++i) s.Step();
+    for (int i = 0; i < bench::kWarmUpSteps; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     for (long i = 0; i < n; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     sink = s.HeadX();
+    finite = s.Finite();
   } else if (scene == "box2d") {
-    bench::Box2DScene s;
-    for (int i = 0; i < 600; ++i) s.Step();
+    bench::Box2DScene s(box2d);
+    for (int i = 0; i < bench::kWarmUpSteps; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     for (long i = 0; i < n; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     sink = s.HeadX();
+    finite = s.Finite();
   } else if (scene == "play" || scene == "play-drawn") {
     // Frames that begin with a run under way on the play page count; the
     // frame in which a run ends (the page change to the game-over page)
@@ -232,6 +237,10 @@ int Count(const std::string& scene, long n) {
   } else {
     std::fprintf(stderr, "unknown scene '%s'\n", scene.c_str());
     return 2;
+  }
+  if (!finite) {
+    std::fprintf(stderr, "%s: a point is no longer finite\n", scene.c_str());
+    return 1;
   }
   std::printf("steps %ld (%g)\n", n, sink);
   return 0;
@@ -448,11 +457,12 @@ int Startup(int n, char** argv) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: game_bench count figure|box2d|play|play-drawn N\n"
-               "       game_bench frame [FRAMES] [--trace-allocs]\n"
-               "       game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]\n"
-               "       game_bench startup N EXE ARGS...\n");
+  std::fprintf(
+      stderr,
+      "usage: game_bench count figure|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]\n"
+      "       game_bench frame [FRAMES] [--trace-allocs]\n"
+      "       game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]\n"
+      "       game_bench startup N EXE ARGS...\n");
   return 2;
 }
 
@@ -462,7 +472,15 @@ int main(int argc, char** argv) {
   rw::SetLogLevel(rw::LogLevel::Warning);
   if (argc < 2) return Usage();
   const std::string mode = argv[1];
-  if (mode == "count" && argc == 4) return Count(argv[2], std::atol(argv[3]));
+  if (mode == "count" && (argc == 4 || argc == 7)) {
+    bench::Box2DSettings box2d;
+    if (argc == 7) {
+      box2d.velocity_iterations = std::atoi(argv[4]);
+      box2d.position_iterations = std::atoi(argv[5]);
+      box2d.continuous = std::atoi(argv[6]) != 0;
+    }
+    return Count(argv[2], std::atol(argv[3]), box2d);
+  }
   if (mode == "frame") {
     int frames = 3000;
     bool trace = false;

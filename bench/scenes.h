@@ -2,14 +2,23 @@
 // The scenes the benchmarks step, shared by the Google Benchmark timings
 // and the instruction counts under callgrind:
 //
+//   The swing:    both physics scenes play the same script, one cycle of
+//                 kSwingCycle steps: the body starts at rest at the same
+//                 place under a ceiling bar; a rope flies to an anchor on
+//                 the bar, sticks, shortens and drags the body up, lets go;
+//                 a second rope from the other hand does the same further
+//                 ahead; then the body falls, lands on the floor and stays
+//                 there until the cycle starts again (at rest once more).
 //   FigureScene:  the figure and its two ropes among 20 collision areas
 //                 spread over three segments; one step = the figure's hit
 //                 test and one update (11 points, 10 links, two 10-point
-//                 ropes), with a rope shot now and then.
-//   Box2DScene:   the closest Box2D scene: an 11-body ragdoll on 10
-//                 distance joints and two 10-body ropes on distance joints
-//                 hanging from its hands, 20 static boxes, stepped at 60 Hz
-//                 with 8 velocity and 3 position iterations.
+//                 ropes).
+//   Box2DScene:   the same bodies in Box2D: an 11-body ragdoll on 10
+//                 distance joints colliding with 20 static boxes, and two
+//                 10-body ropes on distance joints from its hands that
+//                 collide with nothing (as the figure's ropes do; only the
+//                 flying tip tests for an area), with the figure's gravity,
+//                 one 60 Hz step at the given solver settings.
 //   GameSession:  the whole game as `ropewick --headless` runs it (real
 //                 services in a data folder of its own, the real scene,
 //                 templates and segments), with a bot that plays: on the
@@ -21,41 +30,90 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "engine/engine.h"
 #include "play/line.h"
+#include "play/vec.h"
 
 class Human;
 class MainPage;
 
 namespace bench {
 
+// Steps of one swing cycle, and the warm-up both scenes get before they
+// are measured (whole cycles, so every measured stretch starts alike).
+constexpr int kSwingCycle = 300;
+constexpr int kWarmUpSteps = 2 * kSwingCycle;
+
 class FigureScene {
  public:
   FigureScene();
   void Step();
   float HeadX() const;
+  // Every point of the figure and its ropes has finite coordinates.
+  bool Finite() const;
 
  private:
+  void Respawn();
+
   rw::Engine engine_;
   SceneObjectList areas_;
   Human* human_ = nullptr;
+  std::vector<Vec> start_;  // every point as laid out at the start
   std::uint64_t steps_ = 0;
+};
+
+// Box2D's solver work per step. Box2D's usual setting for games is 8
+// velocity and 3 position iterations with continuous collision; the
+// benchmark looks for the lightest that keeps the ragdoll out of the floor.
+struct Box2DSettings {
+  int velocity_iterations = 8;
+  int position_iterations = 3;
+  bool continuous = true;
+  bool sleeping = true;
 };
 
 class Box2DScene {
  public:
-  Box2DScene();
+  explicit Box2DScene(Box2DSettings settings = {});
   void Step();
   float HeadX() const { return parts_[0]->GetPosition().x; }
+  bool Finite() const;
+  // Notes how deep the ragdoll is in the boxes now (not part of a step).
+  void TrackPenetration();
+  // The deepest any ragdoll body has reached into a static box so far, in
+  // design units (0 when none touched one); the ropes do not collide.
+  float max_penetration() const { return max_penetration_; }
 
  private:
-  b2World world_{b2Vec2(0, 10)};
+  struct Rope {
+    int hand = 0;
+    b2Body* links[10] = {};
+    b2DistanceJoint* joints[10] = {};  // joints[0] holds links[0] to the hand
+    b2DistanceJoint* hold = nullptr;   // stuck: from the hand to the anchor
+    b2Joint* tip_hold = nullptr;       // stuck: the chain's tip on the anchor
+    b2Vec2 tip, step;                  // flying: the tip and its move per step
+    int flying = 0, stuck = 0;         // steps left
+    float length = 0;                  // link length when it stuck
+  };
+  void Respawn();
+  void Fire(Rope& rope, float aim_x, float aim_y);
+  void StepRope(Rope& rope);
+  void SetLinkLength(Rope& rope, float length);
+  void LetGo(Rope& rope);
+
+  Box2DSettings settings_;
+  b2World world_;
+  b2Body* boxes_[20] = {};
   b2Body* parts_[11] = {};
+  Rope ropes_[2];
+  std::vector<b2Vec2> start_;  // every dynamic body's first position
   std::uint64_t steps_ = 0;
+  float max_penetration_ = 0;
 };
 
 class GameSession {

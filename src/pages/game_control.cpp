@@ -58,27 +58,7 @@ void GameControl::Start() {
   if (GameData::Platform != GameConfig::IPHONE)
     GameData::Phone_UUID = rw::DeviceUniqueIdentifier(rw::GetServices().prefs);
   if (GameData::IsDebug) GameData::Phone_UUID = "umxw904cg17";
-  if (!GameData::Init) {
-    GameData::Init = true;
-    if (GameData::Platform == GameConfig::IPHONE) {
-      rw::GameObject* bridge = engine.Instantiate(IpInterface);
-      auto* phone = bridge ? bridge->GetBehaviour<IphoneInterface>() : nullptr;
-      GameData::GameInterface = phone;
-      if (phone) {
-        phone->init();
-        phone->Control = this;
-      }
-    } else {
-      rw::GameObject* bridge = engine.Instantiate(AndInterface);
-      auto* phone = bridge ? bridge->GetBehaviour<AndroidInterface>() : nullptr;
-      GameData::GameInterface = phone;
-      if (phone) {
-        phone->init();
-        phone->Control = this;
-      }
-    }
-    GameData::InitGameData();
-  }
+  StartProcessOnce(engine, this, AndInterface, IpInterface);
   OnStartAdapters();
 
   GAME_STATE = MENU_INDEX;
@@ -91,6 +71,30 @@ void GameControl::Start() {
     DelayTimer->ClearInterval();
     DelayTimer->StartIntervalOneTime("CheckServiceData", nullptr, gameObject(), 0.3f, 0);
   }
+}
+
+void GameControl::StartProcessOnce(rw::Engine& engine, GameControl* control,
+                                   const std::string& and_link, const std::string& ip_link) {
+  if (GameData::Init) return;
+  GameData::Init = true;
+  if (GameData::Platform == GameConfig::IPHONE) {
+    rw::GameObject* bridge = engine.Instantiate(ip_link);
+    auto* phone = bridge ? bridge->GetBehaviour<IphoneInterface>() : nullptr;
+    GameData::GameInterface = phone;
+    if (phone) {
+      phone->init();
+      phone->Control = control;
+    }
+  } else {
+    rw::GameObject* bridge = engine.Instantiate(and_link);
+    auto* phone = bridge ? bridge->GetBehaviour<AndroidInterface>() : nullptr;
+    GameData::GameInterface = phone;
+    if (phone) {
+      phone->init();
+      phone->Control = control;
+    }
+  }
+  GameData::InitGameData();
 }
 
 void GameControl::GoToPage(int Page_id, rw::TableRef Para) {

@@ -55,6 +55,14 @@ class GameControl : public EventDispatcher {
 
   // The start-up sequence (once, when the scene starts).
   void Start() override;
+  // The start-up step that runs once per process, from Start: the bridge
+  // object is instantiated from the platform's template (and_link or
+  // ip_link), stored in GameData::GameInterface, initialised and given
+  // `control`; then the stored values are loaded. Parts of the game
+  // started without a controller (the play page's tests) call it too, so
+  // the bridge they talk to is the game's own.
+  static void StartProcessOnce(rw::Engine& engine, GameControl* control,
+                               const std::string& and_link, const std::string& ip_link);
 
   // Forward page change: the new page slides in from the right. An absent
   // table is replaced by an empty one. Ignored while a slide runs.

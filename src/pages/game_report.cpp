@@ -191,11 +191,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   std::map<int, int> counts;
   if (auto* device = dynamic_cast<rw::RecordingAudioDevice*>(rw::GetServices().audio)) {
     const rw::SourceId source = control && control->Sound ? control->Sound->audio.id() : 0;
-    for (const rw::AudioEvent& e : device->events()) {
-      if (e.kind != rw::AudioEventKind::OneShot || e.source != source) continue;
-      auto it = ids.find(e.clip);
-      if (it != ids.end()) ++counts[it->second];
-    }
+    for (const auto& [clip, id] : ids)
+      if (const int n = device->CountOneShots(source, clip)) counts[id] = n;
   }
   j << ",\"sounds\":{";
   bool first = true;

@@ -1,6 +1,9 @@
 #include "pages/play_templates.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pages/high_page.h"
@@ -21,34 +24,57 @@
 
 namespace {
 
-// The objects named in node[key] (names of descendants of root), in order.
+// The objects named in node[key] (names of descendants of root), in order:
+// for each name the first descendant in depth-first order, as
+// FindDescendant finds it. One walk of the tree whatever the number of
+// names, so a segment with thousands of areas builds in linear time.
 SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
                            const rw::GameObject* root) {
+  const std::vector<std::string> names = node.Strings(key);
   SceneObjectList areas;
-  for (const std::string& name : node.Strings(key))
-    if (rw::GameObject* a = root->FindDescendant(name)) areas.push_back(a->ref());
+  if (names.empty()) return areas;
+  std::unordered_map<std::string_view, rw::GameObject*> first;
+  std::vector<rw::GameObject*> stack(root->children().rbegin(), root->children().rend());
+  while (!stack.empty()) {
+    rw::GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->IsDestroying()) first.emplace(o->name(), o);
+    stack.insert(stack.end(), o->children().rbegin(), o->children().rend());
+  }
+  for (const std::string& name : names) {
+    auto it = first.find(name);
+    if (it != first.end()) areas.push_back(it->second->ref());
+  }
   return areas;
 }
 
-// Whether the description holds a descendant named name (with a collider when asked).
-bool DescribesChild(const rw::AssetNode& node, const std::string& name, bool collider) {
-  if (!node.Has("children")) return false;
+// The names of the descendants the description holds, and of those with a collider.
+struct DescribedNames {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> with_collider;
+};
+
+void CollectNames(const rw::AssetNode& node, DescribedNames& names) {
+  if (!node.Has("children")) return;
   const rw::AssetNode children = node.RequireArray("children");
   for (std::size_t i = 0; i < children.size(); ++i) {
     const rw::AssetNode c = children.at(i);
-    if (c.String("name", "node") == name && (!collider || c.Has("collider"))) return true;
-    if (DescribesChild(c, name, collider)) return true;
+    std::string name = c.String("name", "node");
+    if (c.Has("collider")) names.with_collider.insert(name);
+    names.all.insert(std::move(name));
+    CollectNames(c, names);
   }
-  return false;
 }
 
 // Checks a file once, at registration: every name in needed is a
 // descendant, every entry of "areas" one with a collider.
 void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& needed) {
+  DescribedNames names;
+  CollectNames(node, names);
   for (const std::string& name : needed)
-    if (!DescribesChild(node, name, false)) node.Fail("no child named '" + name + "'");
+    if (!names.all.count(name)) node.Fail("no child named '" + name + "'");
   for (const std::string& name : node.Strings("areas"))
-    if (!DescribesChild(node, name, true))
+    if (!names.with_collider.count(name))
       node["areas"].Fail("no child named '" + name + "' with a collider");
 }
 

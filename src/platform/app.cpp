@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 
 namespace rw {
@@ -33,12 +34,15 @@ std::pair<std::string, std::string> SplitAssignment(std::string_view flag, std::
   return {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
 }
 
-std::string ReadFileOrDie(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fatal(kExitUsage, "cannot read input script '" + path + "'");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+// An hour of dense play is a few MiB of script; anything far beyond is no script.
+constexpr std::size_t kMaxInputScriptBytes = 64u << 20;
+
+std::string ReadInputScriptOrDie(const std::string& path) {
+  CappedRead read = ReadFileCapped(path, kMaxInputScriptBytes);
+  if (read.problem != CappedRead::Problem::None)
+    Fatal(kExitUsage,
+          "cannot read input script '" + path + "': it " + read.Why(kMaxInputScriptBytes));
+  return std::move(read.text);
 }
 
 }  // namespace
@@ -112,6 +116,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
         Fatal(kExitUsage, "--height must be between 16 and 8192");
     } else if (flag == "--data-dir") {
       o.data_dir = value();
+      // An empty folder name would quietly mean the default folder.
+      if (o.data_dir.empty()) Fatal(kExitUsage, "--data-dir needs a folder name, got ''");
     } else if (flag == "--assets") {
       o.assets_dir = value();
     } else if (flag == "--setting") {
@@ -140,7 +146,7 @@ AppOptions ParseAppOptions(int argc, char** argv) {
 std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
   std::vector<ScriptEvent> script;
   if (!options.input_file.empty()) {
-    ScriptParseResult parsed = ParseInputScript(ReadFileOrDie(options.input_file));
+    ScriptParseResult parsed = ParseInputScript(ReadInputScriptOrDie(options.input_file));
     if (!parsed.error.empty())
       Fatal(kExitUsage,
             options.input_file + ":" + std::to_string(parsed.error_line) + ": " + parsed.error);

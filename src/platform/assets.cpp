@@ -1,12 +1,11 @@
 #include "platform/assets.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "platform/files.h"
 
 namespace rw {
 
@@ -54,6 +53,31 @@ const char* TypeName(const Json& j) {
       return "an unknown value";
   }
 }
+
+// Follows how deep objects and lists nest, and stops the parse past kMaxAssetDepth.
+struct DepthCheck : nlohmann::json_sax<Json> {
+  int depth = 0;
+  bool too_deep = false;
+  bool Open() {
+    too_deep = ++depth > kMaxAssetDepth;
+    return !too_deep;
+  }
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return Open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth, true; }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return --depth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;  // the real parse below says what is wrong
+  }
+};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -232,6 +256,15 @@ AssetNode AssetNode::RequireArray(const std::string& key) const {
 }
 
 AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
+  // The readers of a description walk it by recursion; a bound on the
+  // nesting keeps a hostile file from exhausting the stack. The parser
+  // itself keeps its own stack on the heap. (A parse callback would also
+  // see the depth, but it makes the parse quadratic in a list's length.)
+  DepthCheck depth;
+  Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                  /*ignore_comments=*/true);
+  if (depth.too_deep)
+    throw AssetError(file_name, "nests deeper than " + std::to_string(kMaxAssetDepth) + " levels");
   Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (json.is_discarded()) throw AssetError(file_name, "not valid JSON");
   if (!json.is_object()) throw AssetError(file_name, "the file must hold one JSON object");
@@ -241,11 +274,11 @@ AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
 
 AssetNode LoadAsset(const std::string& relative_path) {
   const std::string full = AssetsDir() + "/" + relative_path;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw AssetError(full, "cannot be read (missing?)");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseAsset(full, text.str());
+  const CappedRead read = ReadFileCapped(full, kMaxAssetBytes);
+  if (read.problem == CappedRead::Problem::Unreadable)
+    throw AssetError(full, "cannot be read (missing?)");
+  if (read.problem != CappedRead::Problem::None) throw AssetError(full, read.Why(kMaxAssetBytes));
+  return ParseAsset(full, read.text);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // Units in asset files are design units (the 800 x 480 stage, y down,
 // rotations in degrees clockwise); BuildTree converts them to world units.
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -90,7 +91,13 @@ class AssetNode {
   std::string path_;
 };
 
-// Loads assets/<relative_path>; throws AssetError when it is missing, is
+// Bounds on an asset file: its size in bytes and how deep its objects and
+// lists nest (a scene object's children are two levels below it).
+inline constexpr std::size_t kMaxAssetBytes = 16u << 20;
+inline constexpr int kMaxAssetDepth = 128;
+
+// Loads assets/<relative_path>; throws AssetError when it is missing, a
+// folder, larger than kMaxAssetBytes, nested deeper than kMaxAssetDepth,
 // not valid JSON, or its root is not an object.
 AssetNode LoadAsset(const std::string& relative_path);
 // Parses text as if it were that file (tests and tools).

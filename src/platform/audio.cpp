@@ -55,9 +55,12 @@ SourceId AudioDevice::CreateSource() {
 }
 
 void AudioDevice::DestroySource(SourceId source) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(sources_, [&](const Source& s) { return s.id == source; });
-  std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sources_, [&](const Source& s) { return s.id == source; });
+    std::erase_if(voices_, [&](const Voice& v) { return v.source == source; });
+  }
+  OnSourceDestroyed(source);
 }
 
 void AudioDevice::PlayOneShot(SourceId source, const ClipRef& clip, float volume) {
@@ -182,10 +185,37 @@ void AudioDevice::Mix(float* out, int frames) {
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void RecordingAudioDevice::OnEvent(const AudioEvent& event) {
+  if (event.kind == AudioEventKind::OneShot || event.kind == AudioEventKind::Play) {
+    auto it = plays_.find(event.clip);
+    if (it == plays_.end()) it = plays_.emplace(event.clip, 0).first;
+    ++it->second;
+  }
+  if (event.kind == AudioEventKind::OneShot) ++one_shots_[{event.source, event.clip}];
+  // Dropping the older half at once keeps the cost per call constant.
+  if (events_.size() >= 2 * kKeptEvents)
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(kKeptEvents));
+  events_.push_back(event);
+}
+
+void RecordingAudioDevice::OnSourceDestroyed(SourceId source) {
+  std::erase_if(one_shots_, [&](const auto& entry) { return entry.first.first == source; });
+}
+
+void RecordingAudioDevice::Clear() {
+  events_.clear();
+  plays_.clear();
+  one_shots_.clear();
+}
+
 int RecordingAudioDevice::CountPlays(const std::string& clip) const {
-  return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AudioEvent& e) {
-    return e.clip == clip && (e.kind == AudioEventKind::OneShot || e.kind == AudioEventKind::Play);
-  }));
+  auto it = plays_.find(clip);
+  return it == plays_.end() ? 0 : it->second;
+}
+
+int RecordingAudioDevice::CountOneShots(SourceId source, const std::string& clip) const {
+  auto it = one_shots_.find(std::pair<SourceId, std::string>(source, clip));
+  return it == one_shots_.end() ? 0 : it->second;
 }
 
 AudioSource::AudioSource() : device_(GetServices().audio) {

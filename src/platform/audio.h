@@ -10,7 +10,8 @@
 //   (--mute) silences every source for the whole run.
 //   Two kinds: the SDL device mixes into the sound card from SDL's audio
 //   thread; the recording device is silent and keeps a list of what was
-//   played and when (engine time), for headless runs and tests.
+//   played (counts, and the latest calls with their engine time), for
+//   headless runs and tests.
 // - AudioSource: one source on the device in rw::GetServices().audio,
 //   released with the object that holds it. Without a device it does nothing.
 //
@@ -18,9 +19,11 @@
 // thread of the SDL device, so the device's state sits behind one mutex.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rw {
@@ -81,6 +84,8 @@ class AudioDevice {
  protected:
   // Called on the main thread after each call that changes what plays.
   virtual void OnEvent(const AudioEvent&) {}
+  // Called on the main thread when a source goes.
+  virtual void OnSourceDestroyed(SourceId) {}
   // A device that nothing pulls samples from (the recording one) drops
   // clips once engine time says they have ended, so a long run keeps no
   // list of every sound it ever played.
@@ -116,20 +121,30 @@ class AudioDevice {
   bool master_mute_ = false;
 };
 
-// Silent; keeps every call with its engine time.
+// Silent; counts the clips played and keeps the latest calls with their
+// engine time, so a run of any length costs the same memory.
 class RecordingAudioDevice : public AudioDevice {
  public:
   RecordingAudioDevice() { prune_by_engine_time_ = true; }
+  // The latest calls, oldest first: at least the last kKeptEvents (all of
+  // them in a short run).
   const std::vector<AudioEvent>& events() const { return events_; }
-  void Clear() { events_.clear(); }
+  void Clear();
   // One-shots and plays of the clip so far.
   int CountPlays(const std::string& clip) const;
+  // One-shots of the clip on a source that is still there.
+  int CountOneShots(SourceId source, const std::string& clip) const;
+
+  static constexpr std::size_t kKeptEvents = 1024;
 
  protected:
-  void OnEvent(const AudioEvent& event) override { events_.push_back(event); }
+  void OnEvent(const AudioEvent& event) override;
+  void OnSourceDestroyed(SourceId source) override;
 
  private:
   std::vector<AudioEvent> events_;
+  std::map<std::string, int, std::less<>> plays_;
+  std::map<std::pair<SourceId, std::string>, int, std::less<>> one_shots_;
 };
 
 // Puts a run's device (Backend::OpenAudioDevice) in rw::GetServices().audio

@@ -23,6 +23,50 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
 
 }  // namespace
 
+CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes) {
+  CappedRead r;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    r.problem = CappedRead::Problem::Folder;
+    return r;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    r.problem = CappedRead::Problem::Unreadable;
+    return r;
+  }
+  char chunk[64 * 1024];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    r.text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (r.text.size() > max_bytes) {
+      r.problem = CappedRead::Problem::TooLarge;
+      r.text.clear();
+      r.text.shrink_to_fit();
+      return r;
+    }
+  }
+  if (in.bad()) {
+    r.problem = CappedRead::Problem::Unreadable;
+    r.text.clear();
+  }
+  return r;
+}
+
+std::string CappedRead::Why(std::size_t max_bytes) const {
+  switch (problem) {
+    case Problem::None:
+      return "";
+    case Problem::Folder:
+      return "is a folder, not a file";
+    case Problem::Unreadable:
+      return "is missing or not readable";
+    case Problem::TooLarge:
+      return "is larger than " + std::to_string(max_bytes >> 20) + " MiB";
+  }
+  return "";
+}
+
 std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home) {
   if (!flag.empty()) return std::string(flag);
   if (xdg_data_home && *xdg_data_home == '/')

@@ -6,6 +6,7 @@
 // a path that is absolute or climbs out with ".." is refused, so a name
 // that comes from outside (a server reply) can never reach other files.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,18 @@ namespace rw {
 std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home);
 // The same with the process environment.
 std::string ResolveDataDir(std::string_view flag);
+
+// Reads a whole local file of at most max_bytes. A folder, a file that
+// cannot be read and one that holds more (a device like /dev/zero, a pipe
+// that never ends) fail; no more than max_bytes + 64 KiB is ever read.
+struct CappedRead {
+  enum class Problem { None, Folder, Unreadable, TooLarge };
+  Problem problem = Problem::None;
+  std::string text;
+  // "" when there was no problem, else the reason in a few words.
+  std::string Why(std::size_t max_bytes) const;
+};
+CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes);
 
 // True for a non-empty relative path with no "..", no "." and no empty part.
 bool IsSafeRelativePath(std::string_view path);

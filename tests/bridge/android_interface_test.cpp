@@ -183,6 +183,7 @@ TEST_F(BridgeTest, HostCallbacksUpdateTheGameData) {
   }
   EXPECT_EQ(ErrorCount(), 0);
   // A level string that is not numbers ends that callback, logged, nothing else.
+  ExpectErrorLine("message failed: level string part 'x' is not a whole number");
   Callback("LoadScoreDataCallBack", "3|x");
   EXPECT_EQ(ErrorCount(), 1);
 }

@@ -20,7 +20,8 @@ using test::EngineTest;
 // Records every hook it receives into a shared journal.
 class Probe : public Behaviour {
  public:
-  Probe(std::vector<std::string>* journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+  Probe(std::vector<std::string>* journal, std::string tag)
+      : journal_(journal), tag_(std::move(tag)) {}
   void Start() override { Note("start"); }
   void Update() override { Note("update"); }
   void LateUpdate() override { Note("late"); }
@@ -66,7 +67,8 @@ TEST_F(EngineTest, DestroyIsDeferredAndInvalidatesHandles) {
   EXPECT_EQ(parent_ref.get(), parent) << "still there until the frame ends";
   j.clear();
   RunFrames(1);
-  EXPECT_EQ(j, std::vector<std::string>{"c:destroy"}) << "a destroyed subtree takes no further part in the frame";
+  EXPECT_EQ(j, std::vector<std::string>{"c:destroy"})
+      << "a destroyed subtree takes no further part in the frame";
   EXPECT_EQ(parent_ref.get(), nullptr);
   EXPECT_EQ(child_ref.get(), nullptr);
   // Slots are reused with a new generation; the old handles stay dead.
@@ -119,6 +121,8 @@ TEST_F(EngineTest, NamedMessagesReachEveryHandlerOnTheTarget) {
 }
 
 TEST_F(EngineTest, MessageWithoutReceiverIsLoggedNotFatal) {
+  test::ExpectErrorLine("'Nobody' has no receiver");
+  test::ExpectErrorLine("'Hit' has no receiver on a destroyed object");
   GameObject* o = engine.CreateObject("target");
   struct Case {
     ObjectRef target;
@@ -142,6 +146,7 @@ TEST_F(EngineTest, ExceptionInAHookEndsOnlyThatCallback) {
   struct Thrower : Behaviour {
     void Update() override { throw std::runtime_error("boom"); }
   };
+  test::ExpectErrorLine("Update failed: boom");
   auto& j = journal;
   engine.CreateObject("t")->AddBehaviour<Thrower>();
   engine.CreateObject("p")->AddBehaviour<Probe>(&j, "p");
@@ -243,7 +248,8 @@ TEST_F(EngineTest, ColliderShapes) {
   struct Case {
     Vec2 p;
     std::string expect;  // empty: no collider
-  } cases[] = {{{10.7f, 0.7f}, "circle"}, {{10.8f, 0.8f}, ""}, {{-9.5f, 0.5f}, "tri"}, {{-8.5f, 1.5f}, ""}};
+  } cases[] = {
+      {{10.7f, 0.7f}, "circle"}, {{10.8f, 0.8f}, ""}, {{-9.5f, 0.5f}, "tri"}, {{-8.5f, 1.5f}, ""}};
   for (const Case& c : cases) {
     GameObject* hit = engine.OverlapPoint(c.p);
     EXPECT_EQ(hit ? hit->name() : "", c.expect) << c.p.x << "," << c.p.y;
@@ -372,6 +378,7 @@ TEST_F(EngineTest, ImmediateDrawingOnlyInsidePostRender) {
       gl.End();
     }
   };
+  test::ExpectErrorLine("Begin outside the post-render pass is ignored");
   engine.CreateObject("d")->AddBehaviour<Drawer>();
   RunFrames(2);
   ASSERT_EQ(engine.immediate().batches().size(), 2u);

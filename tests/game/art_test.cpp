@@ -38,6 +38,7 @@ TEST(ArtTest, BrokenImageStopsStartUpNamingTheFile) {
   const GameRun run = RunGame({"--headless", "--frames", "1", "--assets", assets.path});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("images/head.png"), std::string::npos) << run.err;
+  ExpectErrorLine("images/head.png' is not a PNG image");
 }
 
 }  // namespace

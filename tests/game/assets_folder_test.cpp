@@ -95,6 +95,23 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
        "one JSON object"},
       {"banner.json", json_edit([](Json& j) { j["children"][0].erase("button_box"); }),
        "needs a collider"},
+      // Bounds on a file: nesting, size, and a folder where a file should be.
+      {"segments/field03.json",
+       [](const fs::path& f) {
+         std::string deep = "{\"name\": \"Field03\", \"children\": [";
+         for (int i = 0; i < 30000; ++i) deep += "{\"children\": [";
+         for (int i = 0; i < 30000; ++i) deep += "]}";
+         std::ofstream(f) << deep << "]}";
+       },
+       "nests deeper than 128 levels"},
+      {"segments/field05.json", [](const fs::path& f) { fs::resize_file(f, (16u << 20) + 1); },
+       "is larger than 16 MiB"},
+      {"segments/field09.json",
+       [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directory(f);
+       },
+       "is a folder"},
   };
   for (const Case& c : cases) {
     TempDir dir;

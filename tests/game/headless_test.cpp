@@ -21,9 +21,16 @@ TEST(HeadlessTest, DrawingEveryFrameGivesTheSameRunAndTheSameLastFrame) {
   const std::string taps = dir.Write("taps.txt", "0.5 down 400 290\n0.55 up 400 290\n");
   GameRun runs[2];
   for (int draw = 0; draw < 2; ++draw) {
-    std::vector<std::string> args{"--headless", "--frames", "120", "--input", taps, "--data-dir",
-                                  dir.path + "/data" + std::to_string(draw), "--report",
-                                  "--screenshot", dir.path + "/" + std::to_string(draw) + ".png"};
+    std::vector<std::string> args{"--headless",
+                                  "--frames",
+                                  "120",
+                                  "--input",
+                                  taps,
+                                  "--data-dir",
+                                  dir.path + "/data" + std::to_string(draw),
+                                  "--report",
+                                  "--screenshot",
+                                  dir.path + "/" + std::to_string(draw) + ".png"};
     if (draw) args.push_back("--draw-frames");
     runs[draw] = RunGame(args);
     ASSERT_EQ(runs[draw].exit_code, 0) << runs[draw].err;
@@ -44,6 +51,11 @@ TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
       {{"--headless", "--frames", "ten"}, "--frames"},
       {{"--bogus"}, "unknown option"},
       {{"--headless", "--fps", "0"}, "--fps"},
+      // Input scripts are read with a size cap, so neither a folder nor an
+      // endless device is taken for a script.
+      {{"--headless", "--input", dir.path}, "'" + dir.path + "': it is a folder"},
+      {{"--headless", "--input", "/dev/zero"}, "'/dev/zero': it is larger than 64 MiB"},
+      {{"--headless", "--data-dir", ""}, "--data-dir needs a folder name"},
   };
   for (const Case& c : cases) {
     const GameRun run = RunGame(c.args);

@@ -74,6 +74,7 @@ TEST(Sandbox, ScreenshotThatCannotBeWrittenFailsTheRun) {
       RunSandbox({"--headless", "--frames", "2", "--screenshot", "/nonexistent-dir/x.png"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("/nonexistent-dir/x.png"), std::string::npos) << run.err;
+  rw::test::ExpectErrorLine("cannot write '/nonexistent-dir/x.png'");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/android_interface.h"
+#include "bridge/bridge_templates.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/window_templates.h"
@@ -37,12 +39,16 @@ class MainPageTest : public DataTest {
     GameControl::ResetStatics();
     WindowsBase::ResetStatics();
     rw::test::AddGameTextures(engine);
+    RegisterBridgeTemplates(engine.templates());
     RegisterWindowTemplates(engine);
     RegisterPlayTemplates(engine);
     camera = engine.CreateObject("Main Camera");
     camera->AddCamera();
     camera->SetPosition({0, 0, -10});
     engine.SetMainCamera(camera);
+    // The bridge object, made as the game's start-up makes it.
+    GameData::InitAry();
+    GameControl::StartProcessOnce(engine, nullptr, "AndInterface", "IpInterface");
   }
   ~MainPageTest() override {
     ScreenAdaptation::ResetStatics();
@@ -190,7 +196,9 @@ TEST_F(MainPageTest, RunEndsWhenTheHeadFallsOrDropsBehind) {
       {"more than 500 behind", -520, 200, true},
   };
   for (const Case& c : cases) {
+    prefs->DeleteAll();
     StartRun();
+    host.Clear();
     page->DrawsUpdate();  // first step: the camera creeps to 401.5
     const int score_before = page->GameScore_Obj->Num->crrrentScore;
     PutHead(CentreX() + c.head_x_from_centre, c.head_y);
@@ -205,6 +213,12 @@ TEST_F(MainPageTest, RunEndsWhenTheHeadFallsOrDropsBehind) {
       EXPECT_EQ(page->Gamepause_Obj, nullptr) << c.what;
       EXPECT_EQ(page->Fields_InAry.size(), 1u) << c.what;
       EXPECT_EQ(GameData::getHighScore(GameData::scoreMode_Index), score_before) << c.what;
+      // The new best goes to the host's leaderboard.
+      std::vector<std::string> submitted;
+      for (const HostCommand& command : host.recent())
+        if (command.first == AndroidInterface::kSubmitScoreCommand)
+          submitted.push_back(command.second);
+      EXPECT_EQ(submitted, std::vector<std::string>{std::to_string(score_before)}) << c.what;
       // The step does nothing more once the figure is gone.
       page->DrawsUpdate();
     }

@@ -68,6 +68,8 @@ TEST_F(WindowsTest, TheRegistryHandsOutTwentyIdentifiersAndTakesThemBack) {
   EXPECT_TRUE(WindowsBase::Ids.empty());
 
   // No identifier left: a window and a popup are not opened at all.
+  ExpectErrorLine("no free window identifier: window not opened");
+  ExpectErrorLine("no free window identifier: popup not opened");
   Pausewin* extra = &MakePause();
   EXPECT_FALSE(extra->init());
   EXPECT_FALSE(MakePopup()->init(ThanksPopupRows()));

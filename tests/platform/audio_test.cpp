@@ -117,6 +117,25 @@ TEST_F(AudioSourceTest, FinishedClipsAreDroppedWithoutMixing) {
   EXPECT_EQ(device.CountPlays("shoot"), 50);
 }
 
+TEST(MixerTest, ALongRunKeepsCountsNotEveryCall) {
+  // As 36,000 page changes do: each page makes its source, plays and goes.
+  RecordingAudioDevice device;
+  const SourceId kept = device.CreateSource();
+  const ClipRef click = Constant("bubble", 0.1f, 10);
+  for (int page = 0; page < 36000; ++page) {
+    const SourceId s = device.CreateSource();
+    device.PlayOneShot(s, click, 1.0f);
+    if (page % 100 == 0) device.PlayOneShot(kept, click, 1.0f);
+    device.DestroySource(s);
+  }
+  EXPECT_LE(device.events().size(), 2 * RecordingAudioDevice::kKeptEvents);
+  EXPECT_GE(device.events().size(), RecordingAudioDevice::kKeptEvents);
+  EXPECT_EQ(device.events().back().source, kept + 36000);  // the latest call is kept
+  EXPECT_EQ(device.CountPlays("bubble"), 36360);
+  EXPECT_EQ(device.CountOneShots(kept, "bubble"), 360);
+  EXPECT_EQ(device.CountOneShots(kept + 1, "bubble"), 0);  // a source that went
+}
+
 TEST(AudioSourceNoDeviceTest, DoesNothingWithoutADevice) {
   GetServices().audio = nullptr;
   AudioSource source;

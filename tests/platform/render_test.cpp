@@ -213,6 +213,8 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->width, 800);
   EXPECT_EQ(back->rgba, frame.rgba);
+  test::ExpectErrorLine("cannot write '/nonexistent-folder/x.png'");
+  test::ExpectErrorLine("cannot read '/nonexistent-folder/x.png'");
   EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", frame));
   EXPECT_FALSE(ReadPng("/nonexistent-folder/x.png").has_value());
   EXPECT_FALSE(DecodePng("not a png").has_value());

@@ -43,6 +43,7 @@ TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
 
 TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
   TempDir dir;
+  ExpectErrorLine("broken.png' is not a PNG image");
   ASSERT_TRUE(WritePng(dir.path + "/good.png", Solid(2, 2, 1)));
   // A real PNG cut short, and one that is not a PNG at all.
   const std::string bytes = EncodePng(Solid(16, 16, 9));

@@ -148,6 +148,7 @@ TEST_F(DigitRowTest, OtherDigitSetCannotBeBuilt) {
   row->Name = "GoldNum";
   row->wei = 2;
   row->init();
+  rw::test::ExpectErrorLine("no digit template 0 for the digit set 'GoldNum'");
   row->setNumber(42);
   EXPECT_TRUE(LogContains("no digit template"));
   for (const Num* n : row->NumList) EXPECT_TRUE(n->NumberArray.empty());

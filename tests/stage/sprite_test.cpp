@@ -92,6 +92,7 @@ TEST_F(SpriteTest, TargetKeySendsToAnotherObjectAndAMissingReceiverIsAnError) {
   EXPECT_EQ(page_receiver->frames.size(), 1u);
   EXPECT_TRUE(receiver->frames.empty());
 
+  rw::test::ExpectErrorLine("'Nobody' has no receiver on 'sprite'");
   sprite->onEnterFrame("Nobody", nullptr);
   RunFrames(3);
   EXPECT_EQ(ErrorCount(), 1);

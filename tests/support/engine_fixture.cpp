@@ -1,14 +1,19 @@
 #include "support/engine_fixture.h"
 
+#include "support/log_check.h"
+
 namespace rw::test {
 
 EngineTest::EngineTest() : engine(EngineOptions{1, ScreenSize{800, 480}}) {
   SetLogLevel(LogLevel::Debug);
-  SetLogSink([this](const LogLine& line) { log.push_back(line); });
+  SetLogSink([this](const LogLine& line) {
+    log.push_back(line);
+    NoteLogLine(line);
+  });
 }
 
 EngineTest::~EngineTest() {
-  SetLogSink({});
+  UseCheckedLogSink();
   SetLogLevel(LogLevel::Info);
 }
 

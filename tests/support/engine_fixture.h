@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/log_check.h"
 
 namespace rw::test {
 

@@ -1,5 +1,7 @@
 #include "support/run_game.h"
 
+#include "support/log_check.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,7 +16,9 @@ extern char** environ;
 
 namespace rw::test {
 
-GameRun RunGame(const std::vector<std::string>& args) { return RunProgram(ROPEWICK_GAME_EXE, args); }
+GameRun RunGame(const std::vector<std::string>& args) {
+  return RunProgram(ROPEWICK_GAME_EXE, args);
+}
 
 GameRun RunSandbox(const std::vector<std::string>& args) {
   return RunProgram(ROPEWICK_SANDBOX_EXE, args);
@@ -46,6 +50,7 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args)
   posix_spawn_file_actions_destroy(&actions);
   run.out = ReadFile(out_path);
   run.err = ReadFile(err_path);
+  NoteChildStderr(run.err);
   return run;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/log_check.h"
+
 namespace rw::test {
 
 struct GameRun {
@@ -13,7 +15,8 @@ struct GameRun {
   std::string err;
 };
 
-// Runs the built `ropewick` with these arguments (no shell involved).
+// Runs the built `ropewick` with these arguments (no shell involved). Its
+// "[error]" lines count as the test's own (support/log_check.h).
 GameRun RunGame(const std::vector<std::string>& args);
 // Runs the figure sandbox tool (tools/sandbox.cpp), which takes the game's flags.
 GameRun RunSandbox(const std::vector<std::string>& args);

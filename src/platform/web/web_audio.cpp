@@ -12,22 +12,12 @@
 namespace rw {
 namespace {
 
-// Plays through the browser and, like the recording device, keeps what was
-// played (the game's report counts the sounds; the browser tests read it).
-// The record is cleared past kMaxEvents so a long visit does not grow it.
+// Plays through the browser and, like the recording device, counts what
+// was played (the game's report counts the sounds; the browser tests read it).
 class WebAudioDevice : public RecordingAudioDevice {
  public:
   WebAudioDevice() { rw_audio_open(this, sample_rate()); }
   ~WebAudioDevice() override { rw_audio_close(); }
-
- protected:
-  void OnEvent(const AudioEvent& event) override {
-    if (events().size() >= kMaxEvents) Clear();
-    RecordingAudioDevice::OnEvent(event);
-  }
-
- private:
-  static constexpr std::size_t kMaxEvents = 100000;
 };
 
 }  // namespace
