@@ -175,6 +175,15 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   else
     j << ",\"score\":null";
 
+  // The first hint's opacity while it shows, else null.
+  const rw::GameObject* hint = play ? engine.Resolve(play->hint) : nullptr;
+  const rw::GameObject* hint_text =
+      hint && !hint->children().empty() ? hint->children()[0] : nullptr;
+  if (hint_text && hint_text->renderer())
+    j << ",\"hint\":" << Number(hint_text->renderer()->color.a);
+  else
+    j << ",\"hint\":null";
+
   j << ",\"host_commands\":[";
   if (rw::NativeHost* host = rw::GetServices().host) {
     bool first = true;

@@ -15,6 +15,7 @@
 #include "play/human.h"
 #include "play/point.h"
 #include "play/vec.h"
+#include "play/wire.h"
 #include "score/game_score.h"
 #include "score/game_score_script.h"
 #include "sound/sound_base.h"
@@ -84,6 +85,7 @@ void MainPage::initGame() {
       human->trans(Vec(200, 200));
     }
   }
+  if (HighScore <= 0) ShowHint();
   ScreenAdaptation::CanDraw = true;
   onEnterFrame("DrawsUpdate", nullptr);
 }
@@ -93,6 +95,7 @@ void MainPage::DrawsUpdate() {
   rw::Engine& engine = gameObject()->engine();
   human->hitTest(nullptr, &areas);
   human->update();
+  UpdateHint();
 
   if (_MouseState == 0) {
     _MouseState = 1;
@@ -134,6 +137,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   rw::Engine& engine = gameObject()->engine();
   human->Dispose();
   human = nullptr;
+  RemoveHint();
   RemoveEnterFrame();
   const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
   GameData::saveHighSore(GameData::scoreMode_Index, score, true);
@@ -197,6 +201,7 @@ void MainPage::Dispose() {
     Pausewin_Obj->Dispose();
     Pausewin_Obj = nullptr;
   }
+  RemoveHint();
   Fields_InAry.clear();
   areas.clear();
   PageInterface::Dispose();
@@ -284,6 +289,48 @@ void MainPage::CloseNewScordWindows() {
   if (!newRecord_Obj) return;
   gameObject()->engine().Destroy(newRecord_Obj->gameObject());
   newRecord_Obj = nullptr;
+}
+
+void MainPage::ShowHint() {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  rw::GameObject* o = engine.Instantiate(Hint_link, camera);
+  if (!o) return;
+  const float x = camera ? camera->position().x : 0;
+  o->SetPosition({x + CoordinateSystem::FlashXToWorldX(400) / 100,
+                  CoordinateSystem::FlashYToWorldY(140) / 100, 0});
+  hint = o->ref();
+  hint_fade = 0;
+}
+
+namespace {
+
+void SetAlpha(rw::GameObject& o, float alpha) {
+  if (rw::SpriteRenderer* r = o.renderer()) r->color.a = alpha;
+  for (rw::GameObject* child : o.children()) SetAlpha(*child, alpha);
+}
+
+bool Stuck(const Wire* w) {
+  return w && w->hit > 0;
+}
+
+}  // namespace
+
+void MainPage::UpdateHint() {
+  rw::GameObject* o = gameObject()->engine().Resolve(hint);
+  if (!o) return;
+  if (hint_fade == 0 && !(human && (Stuck(human->left_wire) || Stuck(human->right_wire)))) return;
+  ++hint_fade;
+  if (hint_fade >= kHintFadeSteps) {
+    RemoveHint();
+    return;
+  }
+  SetAlpha(*o, 1 - static_cast<float>(hint_fade) / kHintFadeSteps);
+}
+
+void MainPage::RemoveHint() {
+  if (rw::GameObject* o = gameObject()->engine().Resolve(hint)) gameObject()->engine().Destroy(o);
+  hint = {};
 }
 
 void MainPage::addNextFields() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pages/page_interface.h"
+#include "engine/object_ref.h"
 #include "engine/value.h"
 #include "play/line.h"
 
@@ -73,6 +74,15 @@ class MainPage : public PageInterface {
   void ShowNewScordWindows();
   void CloseNewScordWindows();
 
+  // --- The first hint
+  // A first-time player (no stored best score) sees the hint under the
+  // camera from the start of the run until a rope of the figure sticks;
+  // then it fades out over kHintFadeSteps game steps and goes.
+  void ShowHint();
+  void UpdateHint();
+  void RemoveHint();
+  static constexpr int kHintFadeSteps = 20;
+
   // --- Segments
   // Places the next segment of `fields` at (cur_x, cur_y).
   void addNextFields();
@@ -87,6 +97,7 @@ class MainPage : public PageInterface {
   std::string GameScore_link = "GameScore";
   std::string Gamepause_link = "Gamepause";
   std::string record_link = "newRecord";
+  std::string Hint_link = "Hint";
   // The segment templates, used in this order and then again from the first.
   std::vector<std::string> fields;
 
@@ -105,7 +116,9 @@ class MainPage : public PageInterface {
   int field_index = -1;  // index in `fields` of the segment placed last
   int max_field = 24;    // number of segment templates; `fields` holds this many
   bool Paused = false;
-  int HighScore = 0;  // the stored best score at the start of the run
+  int HighScore = 0;   // the stored best score at the start of the run
+  rw::ObjectRef hint;  // the first hint while it shows
+  int hint_fade = 0;   // game steps of the fade done; 0 while the hint is whole
   // The segments in play, oldest first.
   std::vector<Field*> Fields_InAry;
 };

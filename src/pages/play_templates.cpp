@@ -125,6 +125,7 @@ void RegisterMainPage(rw::Engine& engine) {
         page->GameScore_link = node.String("GameScore_link", page->GameScore_link);
         page->Gamepause_link = node.String("Gamepause_link", page->Gamepause_link);
         page->record_link = node.String("record_link", page->record_link);
+        page->Hint_link = node.String("Hint_link", page->Hint_link);
         page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
         return o;
       });
@@ -156,6 +157,14 @@ void RegisterPauseButton(rw::Engine& engine) {
   CheckSceneNode(engine, node);
   engine.templates().Register(
       node.String("name", "Gamepause"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+}
+
+void RegisterHint(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/hint.json");
+  CheckSceneNode(engine, node);
+  engine.templates().Register(
+      node.String("name", "Hint"),
       [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
 }
 
@@ -202,6 +211,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterDigitTemplates(engine);
   RegisterScoreDisplay(engine);
   RegisterPauseButton(engine);
+  RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
   RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
                              {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},

@@ -142,6 +142,36 @@ TEST(PlayFlowTest, GameOverPageShowsTheRunsScoreTheBestAndWhetherItWasBeaten) {
   EXPECT_EQ(high["digit_rows"].Int("HighNum", -1), 77);
 }
 
+TEST(PlayFlowTest, FirstHintShowsUntilTheFirstRopeSticksThenFadesOut) {
+  // Play, then at 1.6 s a tap on the first segment's middle anchor: that
+  // rope sticks a few steps later (the one fired at the play button's
+  // release does not).
+  const std::vector<Tap> taps{{0.5, kMenuGo}, {1.6, "375 200"}};
+  struct Case {
+    int frames;
+    std::vector<std::string> prefs;
+    float low, high;  // the hint's opacity; low < 0: no hint
+  } cases[] = {
+      {110, {}, 1, 1},                                  // whole before the rope sticks
+      {135, {}, 0.05f, 0.95f},                          // fading
+      {200, {}, -1, -1},                                // gone
+      {110, {"--pref-int", "HIGHSCORES_0=5"}, -1, -1},  // a player with a best score: never
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    TempDir dir;
+    const AssetNode report = RunWithTaps(dir, taps, c.frames, c.prefs);
+    ASSERT_EQ(report["page"].AsString(), "MainPage");
+    if (c.low < 0) {
+      EXPECT_TRUE(report["hint"].IsNull());
+    } else {
+      ASSERT_FALSE(report["hint"].IsNull());
+      EXPECT_GE(report["hint"].AsFloat(), c.low);
+      EXPECT_LE(report["hint"].AsFloat(), c.high);
+    }
+  }
+}
+
 TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
   struct Case {
     const char* script;
