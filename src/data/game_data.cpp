@@ -21,6 +21,12 @@ std::string SettingValue(const char* name) {
   return rw::Settings::BuiltInDefault(name);
 }
 
+// A base URL that paths are appended to: "" stays "", else it ends in "/".
+std::string BaseUrl(std::string url) {
+  if (!url.empty() && url.back() != '/') url.push_back('/');
+  return url;
+}
+
 rw::PrefsStore& Prefs() {
   if (rw::PrefsStore* p = rw::GetServices().prefs) return *p;
   static rw::MemoryPrefs fallback;
@@ -66,8 +72,9 @@ std::string GameData::ProxyPort = "8081";
 std::string GameData::ServerHost;
 std::string GameData::UpdateServerHost;
 std::string GameData::StatServerHost;
-std::string GameData::TxtServiceHost = SettingValue(rw::setting::kWebHost);
-std::string GameData::ImageServiceHost = SettingValue(rw::setting::kWebHost);
+// The built-in defaults until ApplySettings: the settings do not exist yet.
+std::string GameData::TxtServiceHost = BaseUrl(rw::Settings::BuiltInDefault(rw::setting::kWebHost));
+std::string GameData::ImageServiceHost = TxtServiceHost;
 std::string GameData::image_Path = "images/icon/";
 std::string GameData::ConfigFilePath = "GameConfig/Brimzel/";
 std::string GameData::ImagesFilePath = "GameImages/Brimzel/";
@@ -110,10 +117,18 @@ int GameData::EarnTimes = 20000;
 std::vector<int> GameData::HintArr;
 std::vector<int> GameData::levelStarAry;
 std::vector<int> GameData::levelScoreAry;
-std::string GameData::more_url = SettingValue(rw::setting::kMoreUrl);
-std::string GameData::develop_Name = SettingValue(rw::setting::kDevelopName);
-std::string GameData::FaceBookUrl = SettingValue(rw::setting::kFaceBookUrl);
-std::string GameData::FeedBackUrl = SettingValue(rw::setting::kFeedBackUrl);
+std::string GameData::more_url = rw::Settings::BuiltInDefault(rw::setting::kMoreUrl);
+std::string GameData::develop_Name = rw::Settings::BuiltInDefault(rw::setting::kDevelopName);
+std::string GameData::FaceBookUrl = rw::Settings::BuiltInDefault(rw::setting::kFaceBookUrl);
+std::string GameData::FeedBackUrl = rw::Settings::BuiltInDefault(rw::setting::kFeedBackUrl);
+
+void GameData::ApplySettings() {
+  TxtServiceHost = ImageServiceHost = BaseUrl(SettingValue(rw::setting::kWebHost));
+  more_url = SettingValue(rw::setting::kMoreUrl);
+  develop_Name = SettingValue(rw::setting::kDevelopName);
+  FaceBookUrl = SettingValue(rw::setting::kFaceBookUrl);
+  FeedBackUrl = SettingValue(rw::setting::kFeedBackUrl);
+}
 
 void GameData::ResetStatics() {
   GameInterface = nullptr;
@@ -138,7 +153,6 @@ void GameData::ResetStatics() {
   ServerHost.clear();
   UpdateServerHost.clear();
   StatServerHost.clear();
-  TxtServiceHost = ImageServiceHost = SettingValue(rw::setting::kWebHost);
   image_Path = "images/icon/";
   ConfigFilePath = "GameConfig/Brimzel/";
   ImagesFilePath = "GameImages/Brimzel/";
@@ -176,10 +190,7 @@ void GameData::ResetStatics() {
   HintArr.clear();
   levelStarAry.clear();
   levelScoreAry.clear();
-  more_url = SettingValue(rw::setting::kMoreUrl);
-  develop_Name = SettingValue(rw::setting::kDevelopName);
-  FaceBookUrl = SettingValue(rw::setting::kFaceBookUrl);
-  FeedBackUrl = SettingValue(rw::setting::kFeedBackUrl);
+  ApplySettings();
 }
 
 int GameData::ReadIntPrefs(const std::string& key, int defaultValue) {

@@ -100,6 +100,9 @@ class GameData {
 
   // Puts every static back as at load (the addresses from the settings).
   static void ResetStatics();
+  // The web server's base URLs (given a final "/") and the page addresses
+  // from the settings; the start-up load calls it, once the settings exist.
+  static void ApplySettings();
 
   // --- Preference helpers
   // The stored int; a stored value of 0 or less (or none) gives defaultValue.

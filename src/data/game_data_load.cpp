@@ -58,6 +58,7 @@ void GameData::InitAry() {
 }
 
 void GameData::InitGameData() {
+  ApplySettings();
   ProxyPort = ReadStringPrefs("ProxyPort", "80");
   ServerHost = ReadStringPrefs("ServerHost", Setting(rw::setting::kMainHost));
   SyncServerHost = ReadStringPrefs("SyncServerHost", Setting(rw::setting::kSyncHost));

@@ -173,6 +173,9 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
     const double now = frame * dt;
     while (next < script.size() && script[next].seconds <= now + 1e-9)
       engine.QueueInput(script[next++].event);
+    // Virtual time runs far ahead of the network: a frame waits for the
+    // replies asked for, so each is applied on the frame after its request.
+    services.FinishTransfers();
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
   }

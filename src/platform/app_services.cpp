@@ -1,5 +1,7 @@
 #include "platform/app_services.h"
 
+#include <algorithm>
+
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/fatal.h"
@@ -7,12 +9,28 @@
 #include "platform/host.h"
 #include "platform/http.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/texture_loader.h"
 
 namespace rw {
+namespace {
+
+HttpLimits HttpLimitsFromSettings(const Settings& settings) {
+  HttpLimits limits;
+  const std::string text = settings.Get(setting::kHttpTimeout);
+  double seconds = 0;
+  if (!ParseWholeNumber(text, seconds) || !(seconds > 0) || seconds > 3600)
+    Fatal(kExitUsage, "http_timeout must be a number of seconds above 0 and at most 3600, not '" +
+                          text + "'");
+  limits.transfer_timeout_seconds = seconds;
+  limits.connect_timeout_seconds = std::min(limits.connect_timeout_seconds, seconds);
+  return limits;
+}
+
+}  // namespace
 
 AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   settings_ = std::make_unique<Settings>();
@@ -33,7 +51,7 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
   host_ = std::make_unique<DesktopHost>(online);
 
-  http_ = backend.MakeHttpClient();
+  http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -61,6 +79,11 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+}
+
+void AppServices::FinishTransfers() {
+  // A little past the time-out: the client fails the transfer by then.
+  http_->WaitForAll(http_->limits().transfer_timeout_seconds + 1);
 }
 
 void AppServices::Detach(Engine& engine) {

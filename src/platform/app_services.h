@@ -34,6 +34,10 @@ class AppServices {
   // kQuitGraceSeconds to finish before the client stops.
   void Detach(Engine& engine);
   static constexpr double kQuitGraceSeconds = 2.0;
+  // Between frames on the virtual clock: waits for the transfers under way
+  // (each ends by its time-out at the latest). The browser keeps real time
+  // and never waits.
+  void FinishTransfers();
 
   PrefsStore& prefs() { return *prefs_; }
   Settings& settings() { return *settings_; }

@@ -17,6 +17,7 @@ class AudioDevice;
 class BackgroundHttpClient;
 class Engine;
 class FileStore;
+struct HttpLimits;
 class PrefsStore;
 class RenderBackend;
 
@@ -32,7 +33,7 @@ class Backend {
   virtual std::unique_ptr<FileStore> MakeFileStore(const std::string& data_dir_option,
                                                    const std::string& assets_dir) const = 0;
   virtual std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const = 0;
-  virtual std::unique_ptr<BackgroundHttpClient> MakeHttpClient() const = 0;
+  virtual std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const = 0;
   // --draw-frames: a renderer that draws every headless frame at the given
   // size, or null where the build has none.
   virtual std::unique_ptr<RenderBackend> MakeFrameRenderer(int width, int height) const = 0;

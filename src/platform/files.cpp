@@ -67,11 +67,22 @@ std::string CappedRead::Why(std::size_t max_bytes) const {
   return "";
 }
 
+namespace {
+
+// Made absolute once, against the folder the program started in: the
+// cache is read back through file:// URLs, which need the whole path.
+std::string Absolute(const fs::path& path) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(path, ec);
+  return (ec ? path : whole).lexically_normal().string();
+}
+
+}  // namespace
+
 std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home) {
-  if (!flag.empty()) return std::string(flag);
-  if (xdg_data_home && *xdg_data_home == '/')
-    return (fs::path(xdg_data_home) / "ropewick").string();
-  if (home && *home) return (fs::path(home) / ".local" / "share" / "ropewick").string();
+  if (!flag.empty()) return Absolute(fs::path(flag));
+  if (xdg_data_home && *xdg_data_home == '/') return Absolute(fs::path(xdg_data_home) / "ropewick");
+  if (home && *home) return Absolute(fs::path(home) / ".local" / "share" / "ropewick");
   return "";
 }
 

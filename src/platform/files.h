@@ -16,7 +16,8 @@ namespace rw {
 // The data folder for a --data-dir value (empty = not given) and the
 // environment's XDG_DATA_HOME and HOME (null or empty = unset). Returns ""
 // when none of them gives a folder. An XDG_DATA_HOME that is not absolute
-// is ignored, as the XDG rules say.
+// is ignored, as the XDG rules say. The folder is absolute (a relative one
+// is taken from the current folder) and normalised.
 std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home);
 // The same with the process environment.
 std::string ResolveDataDir(std::string_view flag);

@@ -100,6 +100,13 @@ class BackgroundHttpClient : public HttpClient, public FrameService {
   // Gives the transfers under way up to grace_seconds to finish, then stops;
   // later requests fail at once.
   virtual void Shutdown(double grace_seconds) = 0;
+  // Blocks until every transfer started so far has finished (the results
+  // wait for the next OnFrame), at most timeout_seconds. Returns whether
+  // all finished. The headless run calls it between frames, so that a
+  // reply is applied on the frame after its request whatever the network's
+  // timing. A client that cannot block (the browser's) only answers.
+  virtual bool WaitForAll(double timeout_seconds) = 0;
+  virtual const HttpLimits& limits() const = 0;
 };
 
 // Fails every transfer at the next frame with the text "offline": for runs

@@ -14,6 +14,8 @@ const std::vector<SettingInfo>& Settings::BuiltIn() {
       {setting::kDevelopName, "", "developer name shown on the store"},
       {setting::kFaceBookUrl, "", "the maker's social page"},
       {setting::kFeedBackUrl, "", "the maker's contact page"},
+      {setting::kHttpTimeout, "30",
+       "seconds a transfer may take in all (connecting: at most 10 of them)"},
   };
   return list;
 }

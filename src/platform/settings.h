@@ -48,6 +48,7 @@ inline constexpr const char* kMoreUrl = "more_url";
 inline constexpr const char* kDevelopName = "develop_name";
 inline constexpr const char* kFaceBookUrl = "facebook_url";
 inline constexpr const char* kFeedBackUrl = "feedback_url";
+inline constexpr const char* kHttpTimeout = "http_timeout";
 }  // namespace setting
 
 }  // namespace rw

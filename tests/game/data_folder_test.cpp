@@ -52,11 +52,18 @@ TEST(DataFolderTest, SettingsAreCheckedAndListed) {
   GameRun bad = RunGame({"--headless", "--data-dir", dir.path, "--setting", "nope=1"});
   EXPECT_EQ(bad.exit_code, 2);
   EXPECT_NE(bad.err.find("unknown setting 'nope'"), std::string::npos) << bad.err;
+  for (const char* timeout : {"http_timeout=abc", "http_timeout=0", "http_timeout=-3"}) {
+    GameRun bad_timeout = RunGame({"--headless", "--data-dir", dir.path, "--setting", timeout});
+    EXPECT_EQ(bad_timeout.exit_code, 2) << timeout;
+    EXPECT_NE(bad_timeout.err.find("http_timeout must be a number of seconds"), std::string::npos)
+        << bad_timeout.err;
+  }
   GameRun good = RunGame({"--headless", "--frames", "1", "--data-dir", dir.path, "--setting",
                           "sync_host=http://127.0.0.1:9"});
   EXPECT_EQ(good.exit_code, 0) << good.err;
   GameRun help = RunGame({"--help"});
-  for (const char* name : {"sync_host", "web_host", "feedback_url", "XDG_DATA_HOME"})
+  for (const char* name :
+       {"sync_host", "web_host", "feedback_url", "http_timeout", "XDG_DATA_HOME"})
     EXPECT_NE(help.out.find(name), std::string::npos) << name;
 }
 

@@ -2,7 +2,7 @@
 // mid-reply, stalls, answers HTTP 500, 10 MiB or invalid UTF-8) plays
 // exactly as it does offline: with the same seed and input script the run
 // ends with the same page, score, best score and sounds, and the process
-// exits 0 (a stalled request is given up at quit).
+// exits 0 (the frames wait for a stalled request until its time-out).
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,9 @@ GameRun Play(const std::string& script, const std::string& service_url) {
                                    "--input",    script,     "--data-dir", data.path, "--report"};
   if (!service_url.empty()) {
     const std::string port = service_url.substr(service_url.rfind(':') + 1);
-    args.insert(args.end(),
-                {"--setting", "sync_host=" + LoopbackBaseUrl(), "--pref-string", "ProxyPort=" + port});
+    // Headless frames wait for the replies; a stalled one for the time-out.
+    args.insert(args.end(), {"--setting", "sync_host=" + LoopbackBaseUrl(), "--setting",
+                             "http_timeout=2", "--pref-string", "ProxyPort=" + port});
   }
   return RunGame(args);
 }

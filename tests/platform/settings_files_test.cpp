@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -30,6 +31,8 @@ TEST(DataDirTest, FlagThenXdgThenHome) {
     std::string expected;
   } cases[] = {
       {"/d", "/x", "/h", "/d"},
+      {"rel/d", "/x", "/h", (std::filesystem::current_path() / "rel/d").string()},
+      {"../d/./e/", "/x", "/h", (std::filesystem::current_path().parent_path() / "d/e/").string()},
       {"", "/x", "/h", "/x/ropewick"},
       {"", "relative", "/h", "/h/.local/share/ropewick"},  // not absolute: ignored
       {"", "", "/h", "/h/.local/share/ropewick"},

@@ -28,8 +28,9 @@ std::unique_ptr<PrefsStore> DesktopBackend::OpenPrefs(FileStore& files) const {
   return std::make_unique<MemoryPrefs>();
 }
 
-std::unique_ptr<BackgroundHttpClient> DesktopBackend::MakeHttpClient() const {
-  return std::make_unique<CurlHttpClient>();
+std::unique_ptr<BackgroundHttpClient> DesktopBackend::MakeHttpClient(
+    const HttpLimits& limits) const {
+  return std::make_unique<CurlHttpClient>(limits);
 }
 
 std::unique_ptr<RenderBackend> DesktopBackend::MakeFrameRenderer(int width, int height) const {

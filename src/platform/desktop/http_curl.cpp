@@ -167,6 +167,7 @@ struct CurlHttpClient::Worker {
         std::erase_if(active, [job](const auto& j) { return j.get() == job; });
         std::lock_guard lock(mu);
         finished.push_back(std::move(r));
+        all_finished.notify_all();
       }
       if (stopping) {
         if (active.empty()) break;
@@ -224,6 +225,7 @@ struct CurlHttpClient::Worker {
   HttpLimits limits;
   CURLM* multi = nullptr;
   mutable std::mutex mu;
+  std::condition_variable all_finished;            // finished.size() reached pending
   std::vector<std::unique_ptr<Job>> incoming;      // guarded by mu
   std::vector<Result> finished;                    // guarded by mu
   std::size_t pending = 0;                         // guarded by mu
@@ -267,6 +269,19 @@ void CurlHttpClient::Shutdown(double grace_seconds) {
 std::size_t CurlHttpClient::pending() const {
   std::lock_guard lock(worker_->mu);
   return worker_->pending;
+}
+
+bool CurlHttpClient::WaitForAll(double timeout_seconds) {
+  Worker& w = *worker_;
+  std::unique_lock lock(w.mu);
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(timeout_seconds));
+  return w.all_finished.wait_until(lock, deadline,
+                                   [&w] { return w.finished.size() >= w.pending; });
+}
+
+const HttpLimits& CurlHttpClient::limits() const {
+  return worker_->limits;
 }
 
 }  // namespace rw

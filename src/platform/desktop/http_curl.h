@@ -31,6 +31,8 @@ class CurlHttpClient : public BackgroundHttpClient {
   void Shutdown(double grace_seconds) override;
   // Transfers started and not yet handed to the main thread.
   std::size_t pending() const;
+  bool WaitForAll(double timeout_seconds) override;
+  const HttpLimits& limits() const override;
 
  private:
   struct Worker;

@@ -26,8 +26,9 @@ std::unique_ptr<PrefsStore> WebBackend::OpenPrefs(FileStore& files) const {
   return std::make_unique<WebPrefs>();
 }
 
-std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient() const {
-  return std::make_unique<WebHttpClient>();
+std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(
+    const HttpLimits& limits) const {
+  return std::make_unique<WebHttpClient>(limits);
 }
 
 // The page draws every frame itself (RunWebWindow); there is no headless drawer.

@@ -70,6 +70,10 @@ void WebHttpClient::OnFrame(Engine&) {
   for (Result& r : ready) r.transfer->Finish(std::move(r.error), std::move(r.body), r.status);
 }
 
+bool WebHttpClient::WaitForAll(double) {
+  return running_.empty();
+}
+
 void WebHttpClient::Shutdown(double) {
   if (stopped_) return;
   stopped_ = true;

@@ -26,6 +26,9 @@ class WebHttpClient : public BackgroundHttpClient {
   void OnFrame(Engine& engine) override;
   // Later requests fail at once; the browser drops what is under way.
   void Shutdown(double grace_seconds) override;
+  // The browser cannot wait: true when nothing is under way.
+  bool WaitForAll(double timeout_seconds) override;
+  const HttpLimits& limits() const override { return limits_; }
 
   // From the page: a transfer finished (error empty on success).
   void Finished(int id, std::string error, std::string body, long status);
