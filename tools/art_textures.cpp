@@ -114,7 +114,8 @@ Canvas Sky() {
         k.Fill(RoundRect(wx, wy, 5, 7, 1), Mix(kFarHill, kSkyBottom, 0.6f));
   }
   k.Fill(Below([](float x) {
-           return 380 + 26 * std::sin(x * kTau / 533 + 2.0f) + 9 * std::sin(x * kTau / 200 + 1.1f);
+           // Whole waves over the 800 units of a segment, so that neighbours join.
+           return 380 + 26 * std::sin(x * kTau / 800 + 2.0f) + 9 * std::sin(x * kTau / 200 + 1.1f);
          }),
          VGradient(340, kNearHill, 480, Mix(kNearHill, kSkyTop, 0.25f)));
   return k;

@@ -91,8 +91,11 @@ def ground(name, left, right, deep):
     w = right - left
     assert w > 0, (name, left, right)
     h = 480 - GROUND_TOP
+    # The picture overlaps its neighbours by a unit: where two segments
+    # join, edges that meet exactly can leave a column of pixels that
+    # neither fills in a software-drawn frame.
     return {"name": name, "position": local((left + right) / 2, GROUND_TOP + h / 2),
-            "sprite": sprite([w, h], "block_ground", COLORS["ground"], "Scene", 0),
+            "sprite": sprite([w + 2, h], "block_ground", COLORS["ground"], "Scene", 0),
             "collider": {"box": [w, h]}}
 
 
@@ -161,18 +164,34 @@ def pillar_list(k):
     return [(520 + 40 * (k % 3), 70 + 2 * k)]
 
 
+def on_ground(x, texture, spans):
+    """x moved, if need be, so that the whole of the decoration stands on
+    one ground span (nothing stands over a pit): the nearest place that fits."""
+    half = DECO_SIZES[texture][0] / 2 + 4
+    best = None
+    for left, right in spans:
+        if right - left < 2 * half:
+            continue
+        fit = min(max(x, left + half), right - half)
+        if best is None or abs(fit - x) < abs(best - x):
+            best = fit
+    return x if best is None else best
+
+
 def deco_list(k):
     out = [(120 + 37 * (k % 5), "deco_cloud_a", 60 + 10 * (k % 3)),
            (560 - 23 * (k % 4), "deco_cloud_b", 90)]
     ground_decos = ["deco_tree", "deco_bush", "deco_house", "deco_pine"]
-    out.append((60 + 13 * (k % 3), ground_decos[k % 4], None))
-    out.append((740 - 17 * (k % 2), ground_decos[(k + 2) % 4], None))
+    spans = ground_spans(k)
+    for x, texture in ((60 + 13 * (k % 3), ground_decos[k % 4]),
+                       (740 - 17 * (k % 2), ground_decos[(k + 2) % 4])):
+        out.append((on_ground(x, texture, spans), texture, None))
     return out
 
 
 def segment(k):
     children = [{"name": "sky", "position": [0, 0], "z": 1,
-                 "sprite": sprite([800, 480], "bg_sky", "#8ec5e6", "Background", 0)}]
+                 "sprite": sprite([802, 480], "bg_sky", "#8ec5e6", "Background", 0)}]
     areas = []
     for i, (x, texture, y) in enumerate(deco_list(k)):
         children.append(deco("deco%d" % i, x, texture, y))

@@ -338,14 +338,51 @@ void Engine::RunFrame(double dt) {
 
   ForEachActiveBehaviour([this](Behaviour* b) { Guard("LateUpdate", [b] { b->LateUpdate(); }); });
 
+  draw_lag_ = 0;
+  LinePass();
+  if (backend_ && draw_in_frames_) {
+    DrawnPoses poses(*this);
+    backend_->RenderFrame(*this);
+  }
+
+  CollectDestroyed();
+}
+
+void Engine::LinePass() {
+  draw_poses_.clear();
   immediate_.BeginFrame();
   immediate_.SetAllowed(true);
   ForEachActiveBehaviour(
       [this](Behaviour* b) { Guard("OnPostRender", [b] { b->OnPostRender(); }); });
   immediate_.SetAllowed(false);
-  if (backend_) backend_->RenderFrame(*this);
+}
 
-  CollectDestroyed();
+void Engine::DrawBetween(double lag) {
+  draw_lag_ = lag > 0 ? lag : 0;
+  LinePass();
+  if (backend_) {
+    DrawnPoses poses(*this);
+    backend_->RenderFrame(*this);
+  }
+}
+
+void Engine::DrawAt(GameObject* object, Vec3 world) {
+  if (object) draw_poses_.emplace_back(object->ref(), world);
+}
+
+Engine::DrawnPoses::DrawnPoses(Engine& engine) : engine_(engine) {
+  for (const auto& [ref, world] : engine_.draw_poses_) {
+    GameObject* o = engine_.Resolve(ref);
+    if (!o) continue;
+    saved_.emplace_back(ref, o->localPosition());
+    o->SetPosition(world);
+  }
+}
+
+Engine::DrawnPoses::~DrawnPoses() {
+  // In reverse, so an object given two poses ends where it started.
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+    if (GameObject* o = engine_.Resolve(it->first)) o->SetLocalPosition(it->second);
 }
 
 void Engine::NotifyQuit() {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/collider_index.h"
@@ -156,6 +157,37 @@ class Engine {
   T& OwnedService();
   // Runs one frame `dt` seconds after the previous one (the first frame is at time 0).
   void RunFrame(double dt);
+
+  // --- Pictures between frames (smooth motion on any display)
+  // Frames run at the game's own rate; a display may show more pictures
+  // than that. DrawBetween draws one `lag` seconds after this frame's time
+  // without running a frame: the line pass again, then the backend. The
+  // game draws what its steps move where it stands at time() + draw_lag(),
+  // between its last two steps.
+  void DrawBetween(double lag);
+  // Seconds after time() of the picture being drawn; 0 in a frame's own.
+  double draw_lag() const { return draw_lag_; }
+  // Whether RunFrame has the backend draw its picture (default); a loop
+  // that draws each picture with DrawBetween turns it off.
+  void SetDrawInFrames(bool on) { draw_in_frames_ = on; }
+  // Inside the line pass: for this picture only the object stands at `world`
+  // (where its motion is at the picture's time); the engine puts it back
+  // once drawn. A later capture of the last picture (a screenshot) stands
+  // it there again.
+  void DrawAt(GameObject* object, Vec3 world);
+  // Stands the objects of the last picture's DrawAt where they were drawn,
+  // for as long as it lives.
+  class DrawnPoses {
+   public:
+    explicit DrawnPoses(Engine& engine);
+    ~DrawnPoses();
+    DrawnPoses(const DrawnPoses&) = delete;
+    DrawnPoses& operator=(const DrawnPoses&) = delete;
+
+   private:
+    Engine& engine_;
+    std::vector<std::pair<ObjectRef, Vec3>> saved_;  // local positions
+  };
   // Sends the quit notification to every behaviour (once).
   void NotifyQuit();
   // Called for every behaviour hook; an exception thrown by game code ends
@@ -208,6 +240,10 @@ class Engine {
   std::vector<FrameService*> services_;
   std::vector<std::unique_ptr<FrameService>> owned_services_;
   RenderBackend* backend_ = nullptr;
+  double draw_lag_ = 0;
+  bool draw_in_frames_ = true;
+  std::vector<std::pair<ObjectRef, Vec3>> draw_poses_;  // world positions of this picture
+  void LinePass();
   Engine* previous_current_ = nullptr;
 };
 

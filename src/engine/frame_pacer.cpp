@@ -26,4 +26,10 @@ std::optional<double> FramePacer::Tick(double now) {
   return step;
 }
 
+double FramePacer::SinceFrame(double now) const {
+  if (!started_) return 0;
+  const double since = now - (due_ - period_);
+  return since < 0 ? 0 : (since > period_ ? period_ : since);
+}
+
 }  // namespace rw

@@ -24,6 +24,9 @@ class FramePacer {
   // After a pause (a hidden page): the next call runs a frame of one period
   // at once and the schedule starts again from it.
   void Restart() { restart_ = true; }
+  // Seconds from the last frame's place in the schedule to now, at most one
+  // period: how far past that frame a picture drawn now stands.
+  double SinceFrame(double now) const;
   double period() const { return period_; }
 
  private:

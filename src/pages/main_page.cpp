@@ -114,6 +114,8 @@ void MainPage::DrawsUpdate() {
     camera_x = camera->position().x;
     camera_x = a - camera_x > 0 ? a : camera_x + 0.015f;
     camera->SetPosition({camera_x, 0, -10});
+    camera_motion.Stepped(engine.precise_time());
+    camera_motion.Add(camera_x, 0);
   }
   const float c_x = CoordinateSystem::WorldXToFlashX(camera_x * 100);
   const int score = static_cast<int>(c_x - 400);
@@ -173,7 +175,15 @@ void MainPage::LateUpdate() {
 }
 
 void MainPage::draw() {
-  if (human) human->draw();
+  if (!human) return;
+  human->draw();
+  // The camera scrolls with the figure: between the same two steps.
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  if (camera && camera_motion.size() == 1) {
+    const rw::Vec3 at = camera->position();
+    engine.DrawAt(camera, {camera_motion.At(0, camera_motion.Alpha(engine)).x, at.y, at.z});
+  }
 }
 
 void MainPage::Dispose() {

@@ -22,6 +22,7 @@
 #include "engine/object_ref.h"
 #include "engine/value.h"
 #include "play/line.h"
+#include "play/step_motion.h"
 
 class Field;
 class GameButton;
@@ -42,7 +43,8 @@ class MainPage : public PageInterface {
   // Clears the line pass's page, disposes the figure and the new-record
   // window, then the page base (which destroys the page with its segments).
   void Dispose();
-  // The line pass: the figure's limbs and ropes.
+  // The line pass: the figure's limbs and ropes, and the camera, where
+  // the picture's time puts them between the last two steps.
   void draw();
   // Late per-frame step: the head image onto the head point.
   void LateUpdate() override;
@@ -116,9 +118,10 @@ class MainPage : public PageInterface {
   int field_index = -1;  // index in `fields` of the segment placed last
   int max_field = 24;    // number of segment templates; `fields` holds this many
   bool Paused = false;
-  int HighScore = 0;   // the stored best score at the start of the run
-  rw::ObjectRef hint;  // the first hint while it shows
-  int hint_fade = 0;   // game steps of the fade done; 0 while the hint is whole
+  int HighScore = 0;         // the stored best score at the start of the run
+  StepMotion camera_motion;  // the camera's x after each step
+  rw::ObjectRef hint;        // the first hint while it shows
+  int hint_fade = 0;         // game steps of the fade done; 0 while the hint is whole
   // The segments in play, oldest first.
   std::vector<Field*> Fields_InAry;
 };

@@ -69,6 +69,11 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --draw-frames          headless: draw every frame with the software renderer,
                          as a window would (slower; by default only the
                          screenshot is drawn)
+  --refresh HZ           headless: draw HZ pictures a second, as a display of
+                         that rate shows them between the frames (implies
+                         --draw-frames; the frames stay at --fps)
+  --picture-log FILE     headless: write "<seconds> <pixel hash>" for every
+                         drawn picture (implies --draw-frames)
   --help                 show this text
 
 The data folder is --data-dir, else $XDG_DATA_HOME/ropewick, else
@@ -136,6 +141,14 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.report = true;
     } else if (flag == "--draw-frames") {
       o.draw_frames = true;
+    } else if (flag == "--refresh") {
+      number(o.refresh);
+      if (!(o.refresh >= 1 && o.refresh <= 1000))
+        Fatal(kExitUsage, "--refresh must be between 1 and 1000");
+      o.draw_frames = true;
+    } else if (flag == "--picture-log") {
+      o.picture_log = value();
+      o.draw_frames = true;
     } else {
       Fatal(kExitUsage, "unknown option '" + std::string(flag) + "' (see --help)");
     }
@@ -160,14 +173,29 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   AppServices services(options, backend);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
-  std::unique_ptr<RenderBackend> drawer;
+  std::unique_ptr<FrameRenderer> drawer;
+  std::unique_ptr<std::ofstream> picture_log;
   if (options.draw_frames) {
     drawer = backend.MakeFrameRenderer(options.width, options.height);
     engine.SetRenderBackend(drawer.get());
+    // With a refresh rate of its own, every picture is drawn between frames.
+    if (options.refresh > 0) engine.SetDrawInFrames(false);
   }
+  if (!options.picture_log.empty()) {
+    picture_log = std::make_unique<std::ofstream>(options.picture_log);
+    if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
+  }
+  auto log_picture = [&](double seconds) {
+    if (!picture_log || !drawer) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
+                  static_cast<unsigned long long>(drawer->PixelHash()));
+    *picture_log << line;
+  };
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   std::size_t next = 0;
+  long long picture = 0;  // index of the next picture at the refresh rate
   for (int frame = 0; frame < options.frames; ++frame) {
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
@@ -178,6 +206,19 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
     services.FinishTransfers();
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
+    if (options.refresh > 0) {
+      // The display's pictures due before the next frame.
+      while (true) {
+        const double at = static_cast<double>(picture) / options.refresh;
+        if (at >= now + dt - 1e-9) break;
+        ++picture;
+        if (at < now - 1e-9) continue;
+        engine.DrawBetween(at - now);
+        log_picture(at);
+      }
+    } else if (drawer) {
+      log_picture(now);
+    }
   }
   // The last frame as it was drawn: the scene and the line pass still stand
   // as the frame left them (see SoftwareRenderer::Capture).

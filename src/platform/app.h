@@ -30,6 +30,11 @@ struct AppOptions {
   bool mute = false;
   bool report = false;
   bool draw_frames = false;  // headless: draw every frame with the software renderer
+  // Headless: pictures a second drawn between the frames, as a display of
+  // that refresh rate shows them (0: one picture per frame). Implies drawing.
+  double refresh = 0;
+  // Headless: a line per drawn picture, "<seconds> <pixel hash>" (implies drawing).
+  std::string picture_log;
 };
 
 struct GameHooks {

@@ -6,8 +6,11 @@
 // folder (platform/desktop, platform/web; CMake builds the one the target
 // needs) implements it, and the executable hands it to RunApp.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/engine.h"
 
 namespace rw {
 
@@ -15,11 +18,16 @@ struct AppOptions;
 struct GameHooks;
 class AudioDevice;
 class BackgroundHttpClient;
-class Engine;
 class FileStore;
 struct HttpLimits;
 class PrefsStore;
-class RenderBackend;
+
+// Draws headless frames into memory (--draw-frames).
+class FrameRenderer : public RenderBackend {
+ public:
+  // A hash of the last picture's pixels (--picture-log).
+  virtual std::uint64_t PixelHash() const = 0;
+};
 
 class Backend {
  public:
@@ -36,7 +44,7 @@ class Backend {
   virtual std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const = 0;
   // --draw-frames: a renderer that draws every headless frame at the given
   // size, or null where the build has none.
-  virtual std::unique_ptr<RenderBackend> MakeFrameRenderer(int width, int height) const = 0;
+  virtual std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height) const = 0;
   // Writes the engine's current frame as a PNG; false when writing failed (logged).
   virtual bool WriteScreenshot(Engine& engine, const std::string& path) const = 0;
   // The window loop: the game on the real clock until the player quits.

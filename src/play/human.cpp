@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 
 float Human::xmouse = 0;
@@ -85,6 +86,7 @@ void Human::init() {
 }
 
 void Human::trans(const Vec& v) {
+  motion.Clear();  // a jump, not a motion to draw between
   for (const VecPtr& p : pts) {
     p->x += v.x;
     p->y += v.y;
@@ -223,6 +225,15 @@ void Human::update() {
   }
   for (const VecPtr& p : pts) p->update(0.995f);
   adjust();
+  KeepForDrawing();
+}
+
+void Human::KeepForDrawing() {
+  motion.Stepped(gameObject()->engine().precise_time());
+  for (const VecPtr& p : pts) motion.Add(p->x, p->y);
+  for (const Wire* w : {left_wire, right_wire})
+    if (w)
+      for (const VecPtr& p : w->pts) motion.Add(p->x, p->y);
 }
 
 void Human::fire() {
@@ -233,6 +244,15 @@ void Human::fire() {
 
 void Human::draw() {
   if (!ScreenAdaptation::CanDraw || pts.size() != 11) return;
+  // Where the points stand at this picture's time: between the last two
+  // steps once there are two, else where they are.
+  const std::size_t wire_points =
+      (left_wire ? left_wire->pts.size() : 0) + (right_wire ? right_wire->pts.size() : 0);
+  const bool blended = motion.size() == 11 + wire_points;
+  const float alpha = blended ? motion.Alpha(gameObject()->engine()) : 1;
+  auto at = [&](std::size_t i, const Vec& p) {
+    return blended ? motion.At(i, alpha) : rw::Vec2{p.x, p.y};
+  };
   struct Limb {
     body* part;
     int count;
@@ -256,14 +276,27 @@ void Human::draw() {
       for (int k = 0; k < limb.count; ++k) snapshot.add(0, 0);
     }
     for (int k = 0; k < limb.count; ++k) {
-      const Vec& p = pts[static_cast<std::size_t>(limb.points[k])];
+      const auto i = static_cast<std::size_t>(limb.points[k]);
+      const rw::Vec2 p = at(i, pts[i]);
       snapshot[static_cast<std::size_t>(k)] = Vec(p.x, p.y);
     }
     limb.part->reset(snapshot, limb.width);
     limb.part->draw();
   }
-  if (left_wire) left_wire->draw();
-  if (right_wire) right_wire->draw();
+  std::size_t next = 11;
+  for (Wire* w : {left_wire, right_wire}) {
+    if (!w) continue;
+    drawn_.resize(w->pts.size());
+    for (std::size_t k = 0; k < drawn_.size(); ++k) drawn_[k] = at(next + k, w->pts[k]);
+    next += drawn_.size();
+    w->RenderLines(drawn_);
+  }
+  if (part10 && blended) {
+    const rw::Vec2 head = motion.At(0, alpha);
+    gameObject()->engine().DrawAt(part10->gameObject(),
+                                  {CoordinateSystem::FlashXToWorldX(head.x) / 100,
+                                   CoordinateSystem::FlashYToWorldY(head.y) / 100, 0});
+  }
 }
 
 void Human::draw2() {

@@ -11,11 +11,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "play/body.h"
 #include "play/body2.h"
 #include "play/line.h"
 #include "play/point.h"
+#include "play/step_motion.h"
 #include "play/wire.h"
 
 class Human : public Line {
@@ -42,6 +44,8 @@ class Human : public Line {
   Vec& right_hand() const { return pts[7]; }
   Point GetHumanPos() const { return Point(pts[0].x, pts[0].y); }
   // Limbs, then the ropes, in the line pass; nothing while drawing is off.
+  // Each picture draws the points (and the head image) where they stand at
+  // its time, between the last two updates (StepMotion).
   void draw();
   // Puts the head image on the head point.
   void draw2();
@@ -58,7 +62,11 @@ class Human : public Line {
   bool use_left = true;
   Body2* part10 = nullptr;  // the head image
   std::unique_ptr<body> part1, part2, part3, part4, part5, part6, part7;
+  // The body points, then the left and the right rope's, after each update.
+  StepMotion motion;
 
  private:
   Wire* MakeWire(Vec& hand_point);
+  void KeepForDrawing();
+  std::vector<rw::Vec2> drawn_;  // a rope's points of the picture, kept for its storage
 };

@@ -19,6 +19,9 @@ class Line : public Sprite {
   // lineWidth of exactly 1 draws thin lines, any other value quads whose
   // half-width is lineWidth / 450 world units, whatever the screen size.
   void RenderLines();
+  // The same through the design points `at` instead of pts (where the
+  // points are drawn between two game steps).
+  void RenderLines(const std::vector<rw::Vec2>& at);
   // Vertex index in world units at the depth just in front of the camera's
   // near plane (read once, on the first call).
   rw::Vec3 GetPoint(int index);
@@ -36,5 +39,8 @@ class Line : public Sprite {
   float lineWidth = 4;
 
  private:
+  float NearClip();
+  template <class PointAt>
+  void RenderPath(int n, PointAt point_at);
   float nearClip = 0;
 };

@@ -63,4 +63,18 @@ TEST(FramePacerTest, StallsAdvanceTimeByTheCapAndPausesByOnePeriod) {
   EXPECT_NEAR(*pacer.Tick(100.0 + 1.0 / 60), 1.0 / 60, 1e-9);
 }
 
+// A picture drawn between frames stands as far past the last frame as the
+// clock has come: 0 at the frame, growing with the clock, never past one period.
+TEST(FramePacerTest, PicturesBetweenFramesKnowHowFarPastTheLastFrameTheyAre) {
+  rw::FramePacer pacer(1.0 / 60, 0.25);
+  EXPECT_EQ(pacer.SinceFrame(1.0), 0);  // no frame yet
+  ASSERT_TRUE(pacer.Tick(1.0));
+  EXPECT_NEAR(pacer.SinceFrame(1.0), 0, 1e-9);
+  EXPECT_NEAR(pacer.SinceFrame(1.007), 0.007, 1e-9);   // a 144 Hz picture
+  EXPECT_NEAR(pacer.SinceFrame(1.5), 1.0 / 60, 1e-9);  // late: at most a period
+  ASSERT_TRUE(pacer.Tick(1.0 + 1.0 / 60 - 0.002));     // a little early
+  EXPECT_EQ(pacer.SinceFrame(1.0 + 1.0 / 60 - 0.002), 0);
+  EXPECT_NEAR(pacer.SinceFrame(1.0 + 1.5 / 60), 0.5 / 60, 1e-9);
+}
+
 }  // namespace

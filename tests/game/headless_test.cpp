@@ -51,6 +51,7 @@ TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
       {{"--headless", "--frames", "ten"}, "--frames"},
       {{"--bogus"}, "unknown option"},
       {{"--headless", "--fps", "0"}, "--fps"},
+      {{"--headless", "--refresh", "0"}, "--refresh"},
       // Input scripts are read with a size cap, so neither a folder nor an
       // endless device is taken for a script.
       {{"--headless", "--input", dir.path}, "'" + dir.path + "': it is a folder"},
@@ -67,8 +68,8 @@ TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
 TEST(HeadlessTest, HelpListsTheFlags) {
   const GameRun run = RunGame({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* flag :
-       {"--headless", "--frames", "--input", "--seed", "--screenshot", "--draw-frames"})
+  for (const char* flag : {"--headless", "--frames", "--input", "--seed", "--screenshot",
+                           "--draw-frames", "--refresh", "--picture-log"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
 }
 

@@ -62,7 +62,7 @@ TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame
     expected = SoftwareRenderer(800, 480).Capture(engine);
   };
   ASSERT_EQ(RunWindow(options, hooks), 0);
-  EXPECT_GE(seconds, 0.4);
+  EXPECT_GE(seconds, 0.4 - 1e-9);  // 24 frames of 1/60 s, summed in floating point
   // Paced by time: never faster than 60 frames a second (a slow machine gives fewer).
   EXPECT_LE(frames, static_cast<std::uint64_t>(seconds * 60) + 2);
   const auto shot = ReadPng(options.screenshot);

@@ -33,7 +33,7 @@ std::unique_ptr<BackgroundHttpClient> DesktopBackend::MakeHttpClient(
   return std::make_unique<CurlHttpClient>(limits);
 }
 
-std::unique_ptr<RenderBackend> DesktopBackend::MakeFrameRenderer(int width, int height) const {
+std::unique_ptr<FrameRenderer> DesktopBackend::MakeFrameRenderer(int width, int height) const {
   auto drawer = std::make_unique<SoftwareRenderer>(width, height);
   drawer->set_draw_every_frame(true);
   return drawer;

@@ -40,6 +40,7 @@ void SoftwareRenderer::RenderFrame(Engine& engine) {
 }
 
 Image SoftwareRenderer::Capture(Engine& engine) {
+  Engine::DrawnPoses poses(engine);
   impl_->drawer->Draw(engine, impl_->surface->w, impl_->surface->h);
   impl_->drawn = true;
   ++frames_drawn_;
@@ -64,6 +65,23 @@ Image SoftwareRenderer::Pixels() const {
   // screen is opaque.
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;
+}
+
+std::uint64_t SoftwareRenderer::PixelHash() const {
+  if (!impl_->drawn) return 0;
+  SDL_RenderFlush(impl_->renderer);
+  const SDL_Surface* s = impl_->surface;
+  std::uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row =
+        static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      for (int c = 0; c < 3; ++c) {  // alpha is whatever blending left (see Pixels)
+        h ^= row[x * 4 + c];
+        h *= 1099511628211ull;
+      }
+  }
+  return h;
 }
 
 }  // namespace rw

@@ -5,14 +5,16 @@
 // for (Capture: the screenshot of the last frame); with draw_every_frame
 // it draws each frame the engine renders.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/engine.h"
+#include "platform/backend.h"
 #include "engine/texture.h"
 
 namespace rw {
 
-class SoftwareRenderer : public RenderBackend {
+class SoftwareRenderer : public FrameRenderer {
  public:
   // A target of width x height pixels (the engine's screen size).
   SoftwareRenderer(int width, int height);
@@ -28,6 +30,9 @@ class SoftwareRenderer : public RenderBackend {
   Image Capture(Engine& engine);
   // The pixels of the last frame drawn (empty before the first).
   Image Pixels() const;
+  // A hash of the last frame's colours (FNV-1a; 0 before the first): two
+  // pictures with the same hash look the same.
+  std::uint64_t PixelHash() const override;
 
  private:
   struct Impl;

@@ -50,12 +50,13 @@ void NoDisplay(const char* why) {
                why);
 }
 
-// True when the display refreshes at 60 Hz, so that waiting for vsync paces
-// frames at 60 per second by itself.
-bool DisplayIsSixtyHertz(SDL_Window* window) {
+// The display's refresh rate in Hz, or 60 when SDL cannot tell.
+double RefreshRate(SDL_Window* window) {
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0) return false;
-  return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0 ||
+      mode.refresh_rate < 30 || mode.refresh_rate > 500)
+    return 60;
+  return mode.refresh_rate;
 }
 
 // Without a display SDL falls back to a driver that shows nothing; that
@@ -139,9 +140,9 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
-  const bool vsync = DisplayIsSixtyHertz(window);
-  SDL_Renderer* renderer = SDL_CreateRenderer(
-      window, -1, SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+  const double refresh = RefreshRate(window);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     NoDisplay(SDL_GetError());
@@ -160,36 +161,56 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     engine.SetRenderBackend(&backend);
     if (hooks.setup) hooks.setup(engine, options);
 
-    // Frames are paced by time to 60 per second; with vsync on a 60 Hz
-    // display the present already waits, and the deadline only catches
-    // frames that came back early (a hidden window does not wait for vsync).
-    const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(vsync ? kFrameSeconds * 0.9 : kFrameSeconds));
-    auto last = Clock::now();
-    auto deadline = last;
+    // Frames run at 60 a second by the real clock, whatever the display;
+    // pictures come at the display's rate (vsync waits for it), each drawn
+    // as far past the last frame as the clock has come, so the motion is as
+    // smooth as the display. The sleep caps the pictures at the refresh rate
+    // where the present does not wait (a hidden window).
+    engine.SetDrawInFrames(false);
+    const auto picture =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.9 / refresh));
+    const auto start = Clock::now();
+    auto seconds = [&start](Clock::time_point t) {
+      return std::chrono::duration<double>(t - start).count();
+    };
+    double due = 0;  // real time of the next frame
     bool first = true;
     std::size_t next = 0;
     InputGate input;
-    while (true) {
-      input.NextFrame(engine);
-      PumpEvents(engine, input, window);
-      const auto now = Clock::now();
-      double dt = first ? 0.0 : std::chrono::duration<double>(now - last).count();
-      if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
-      last = now;
+    auto run_frame = [&](double dt) {
       const double engine_time = first ? 0.0 : engine.precise_time() + dt;
       while (next < script.size() && script[next].seconds <= engine_time + 1e-9)
         engine.QueueInput(script[next++].event);
       first = false;
       engine.RunFrame(dt);
-      if (engine.quit_requested()) break;
-      deadline += frame;
-      const auto after = Clock::now();
-      if (after < deadline) {
-        std::this_thread::sleep_until(deadline);
-      } else if (after - deadline > frame) {
-        deadline = after;  // fell behind: do not race to catch up
+      input.NextFrame(engine);
+    };
+    auto deadline = start;
+    while (!engine.quit_requested()) {
+      PumpEvents(engine, input, window);
+      const double now = seconds(Clock::now());
+      if (first) {
+        run_frame(0.0);
+        due = now + kFrameSeconds;
       }
+      int frames = 0;
+      while (now >= due && !engine.quit_requested()) {
+        run_frame(kFrameSeconds);
+        due += kFrameSeconds;
+        if (++frames * kFrameSeconds >= kMaxFrameSeconds) {
+          due = now + kFrameSeconds;  // fell behind: do not race to catch up
+          break;
+        }
+      }
+      if (engine.quit_requested()) break;
+      const double lag = now - (due - kFrameSeconds);
+      engine.DrawBetween(lag < 0 ? 0 : (lag > kFrameSeconds ? kFrameSeconds : lag));
+      deadline += picture;
+      const auto after = Clock::now();
+      if (after < deadline)
+        std::this_thread::sleep_until(deadline);
+      else if (after - deadline > picture)
+        deadline = after;
     }
     if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
     engine.NotifyQuit();

@@ -32,7 +32,7 @@ std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(
 }
 
 // The page draws every frame itself (RunWebWindow); there is no headless drawer.
-std::unique_ptr<RenderBackend> WebBackend::MakeFrameRenderer(int, int) const {
+std::unique_ptr<FrameRenderer> WebBackend::MakeFrameRenderer(int, int) const {
   return nullptr;
 }
 

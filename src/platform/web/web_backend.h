@@ -19,7 +19,7 @@ class WebBackend : public Backend {
                                            const std::string& assets_dir) const override;
   std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const override;
   std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const override;
-  std::unique_ptr<RenderBackend> MakeFrameRenderer(int width, int height) const override;
+  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height) const override;
   bool WriteScreenshot(Engine& engine, const std::string& path) const override;
   int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;
 };

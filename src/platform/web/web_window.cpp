@@ -95,12 +95,20 @@ void EndRun() {
 void Frame() {
   WebRun& run = *g_run;
   if (run.ended || !run.visible) return;
-  const auto step = run.pacer.Tick(emscripten_get_now() / 1000.0);
-  if (!step) return;
-  run.engine->RunFrame(*step);
-  run.NextFrame();
-  rw_web_frame_done();
-  if (run.engine->quit_requested()) EndRun();
+  const double now = emscripten_get_now() / 1000.0;
+  // Every animation frame draws a picture, as far past the last frame as
+  // the clock has come (smooth motion at the display's rate); a frame of
+  // the game runs only when one is due.
+  if (const auto step = run.pacer.Tick(now)) {
+    run.engine->RunFrame(*step);
+    run.NextFrame();
+    rw_web_frame_done();
+    if (run.engine->quit_requested()) {
+      EndRun();
+      return;
+    }
+  }
+  run.engine->DrawBetween(run.pacer.SinceFrame(now));
 }
 
 }  // namespace
@@ -124,6 +132,7 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
       EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   run.services->Attach(*run.engine);
   run.engine->SetRenderBackend(&run.backend);
+  run.engine->SetDrawInFrames(false);
   if (hooks.setup) hooks.setup(*run.engine, options);
   // 0 frames a second: the browser's animation frames; Frame paces them.
   // Does not return (the browser runs the loop from here on).

@@ -1,0 +1,196 @@
+#include "protocol.h"
+
+#include <charconv>
+#include <climits>
+#include <nlohmann/json.hpp>
+
+namespace svc {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dump(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool ParseInt(const std::string& text, int lo, int hi, int& out) {
+  const char* end = text.data() + text.size();
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || text.empty() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool IsRatio(const std::string& s) {
+  const auto x = s.find('x');
+  if (x == std::string::npos || x == 0 || x > 5 || s.size() - x - 1 == 0 || s.size() - x - 1 > 5)
+    return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (i != x && (s[i] < '0' || s[i] > '9')) return false;
+  return true;
+}
+
+// Reads a field; "" in `reason` while all is well.
+struct Fields {
+  const Form& form;
+  std::string& reason;
+
+  const std::string* Get(const char* name, bool required) {
+    if (!reason.empty()) return nullptr;
+    const auto it = form.find(name);
+    if (it == form.end()) {
+      if (required) reason = std::string("missing field ") + name;
+      return nullptr;
+    }
+    return &it->second;
+  }
+  int Int(const char* name, int lo, int hi) {
+    int v = 0;
+    const std::string* s = Get(name, true);
+    if (s && !ParseInt(*s, lo, hi, v))
+      reason = std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+    return v;
+  }
+  void Text(const char* name, std::size_t max) {
+    const std::string* s = Get(name, false);
+    if (s && s->size() > max)
+      reason = std::string(name) + " is longer than " + std::to_string(max) + " bytes";
+  }
+};
+
+}  // namespace
+
+bool IsValidPhoneId(const std::string& id) {
+  if (id.empty() || id.size() > 128) return false;
+  for (unsigned char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.' || c == ':';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason) {
+  reason.clear();
+  Fields f{form, reason};
+  Post p;
+  const std::string* synctype = f.Get("synctype", true);
+  const int app = f.Int("appId", 0, INT_MAX);
+  const std::string* type = f.Get("phoneType", true);
+  if (!reason.empty()) return std::nullopt;
+  if (app != app_id) {
+    reason = "unknown appId " + std::to_string(app);
+    return std::nullopt;
+  }
+  if (*type != "android" && *type != "iphone") {
+    reason = "phoneType must be android or iphone";
+    return std::nullopt;
+  }
+  p.platform = *type;
+  if (*synctype == "branddata") {
+    p.kind = PostKind::kConfiguration;
+    p.ver = f.Int("ver", 0, INT_MAX);
+    if (!reason.empty()) return std::nullopt;
+    return p;
+  }
+  if (*synctype != "updatedata") {
+    reason = "unknown synctype";
+    return std::nullopt;
+  }
+  // The score post is the first-contact post plus the score fields.
+  p.kind = form.count("score") ? PostKind::kScore : PostKind::kFirstContact;
+  if (const std::string* id = f.Get("phoneId", true)) {
+    if (!IsValidPhoneId(*id))
+      reason = "phoneId must be 1 to 128 letters, digits, '-', '_', '.' or ':'";
+    p.phone_id = *id;
+  }
+  if (const std::string* ratio = f.Get("Ratio", true)) {
+    if (!IsRatio(*ratio)) reason = "Ratio must be <width>x<height>";
+    p.ratio = *ratio;
+  }
+  f.Text("PName", 256);
+  f.Text("Emails", 256);
+  if (p.kind == PostKind::kScore) {
+    p.gems = f.Int("gems", 0, INT_MAX);
+    p.score = f.Int("score", 0, INT_MAX);
+    f.Text("lStarString", 256);
+    f.Text("lScoreString", 256);
+  }
+  if (!reason.empty()) return std::nullopt;
+  return p;
+}
+
+std::string ConfigurationReply(const GameSettings& g, int ver) {
+  Json j;
+  j["state"] = "success";
+  // An install that has this configuration already gets only the version.
+  if (g.update_version > 0 && ver == g.update_version) {
+    j["type"] = 2;
+    j["CongfigVersion"] = g.config_version;
+    return Dump(j);
+  }
+  j["type"] = 1;
+  j["CongfigVersion"] = g.config_version;
+  j["iosid"] = g.rate_app_id;
+  j["updateVer"] = g.update_version;
+  j["Submit_Cha"] = g.update_interval;
+  j["InAdShow"] = g.show_buttons;
+  j["TuiRate"] = g.recommend_rate;
+  j["TuiIcon"] = g.recommend_icon;
+  j["TuiAppId"] = g.recommend_app_id;
+  j["IAd_Show"] = g.ad_show;
+  j["IAd_Unit"] = g.ad_unit;
+  j["FlowTuiIcon"] = g.banner_icon;
+  j["FlowTuiAppleId"] = g.banner_app_id;
+  return Dump(j);
+}
+
+std::string FirstContactReply(const GameSettings& g, const Registration& r) {
+  Json j;
+  j["state"] = "success";
+  // Type 2 hands back what the service holds for a known install.
+  j["type"] = r.known && r.best > 0 ? 2 : 1;
+  j["iosid"] = g.rate_app_id;
+  j["Gems"] = r.gems;
+  j["score"] = std::to_string(r.best);
+  j["LevelScoreString"] = "";
+  j["LevelStarString"] = "";
+  return Dump(j);
+}
+
+std::string ScoreReply(const GameSettings& g) {
+  Json j;
+  j["state"] = "success";
+  j["type"] = 1;
+  j["iosid"] = g.rate_app_id;
+  return Dump(j);
+}
+
+std::string BoardReply(const Board& board, const std::optional<BoardEntry>& player) {
+  Json j;
+  j["state"] = "success";
+  j["total"] = board.total;
+  Json top = Json::array();
+  for (const BoardEntry& e : board.top)
+    top.push_back(
+        Json{{"rank", e.rank},
+             {"score", e.score},
+             {"you", player && !player->id_hash.empty() && e.id_hash == player->id_hash}});
+  j["top"] = std::move(top);
+  if (player)
+    j["player"] = Json{{"rank", player->rank}, {"score", player->score}};
+  else
+    j["player"] = nullptr;
+  return Dump(j);
+}
+
+std::string ErrorReply(const std::string& reason) {
+  Json j;
+  j["state"] = "error";
+  j["reason"] = reason;
+  return Dump(j);
+}
+
+}  // namespace svc

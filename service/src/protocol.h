@@ -1,0 +1,38 @@
+#pragma once
+// The game's three form posts and their replies, field for field, and the
+// leaderboard's JSON. Every field the service keeps or answers with is
+// checked here; a post that fails a check is refused with the reason.
+
+#include <optional>
+#include <string>
+
+#include "config.h"
+#include "form.h"
+#include "store.h"
+
+namespace svc {
+
+enum class PostKind { kConfiguration, kFirstContact, kScore };
+
+struct Post {
+  PostKind kind = PostKind::kConfiguration;
+  std::string platform;  // "android" or "iphone"
+  int ver = 0;
+  std::string phone_id;
+  std::string ratio;
+  int gems = 0;
+  int score = 0;
+};
+
+// The post, or nothing with `reason` set.
+std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason);
+
+bool IsValidPhoneId(const std::string& id);
+
+std::string ConfigurationReply(const GameSettings& g, int ver);
+std::string FirstContactReply(const GameSettings& g, const Registration& r);
+std::string ScoreReply(const GameSettings& g);
+std::string BoardReply(const Board& top, const std::optional<BoardEntry>& player);
+std::string ErrorReply(const std::string& reason);
+
+}  // namespace svc
