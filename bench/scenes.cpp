@@ -14,6 +14,7 @@
 #include "pages/page_interface.h"
 #include "platform/backend.h"
 #include "platform/host.h"
+#include "platform/desktop/render_software.h"
 #include "platform/services.h"
 #include "play/human.h"
 #include "pages/main_page.h"
@@ -348,12 +349,18 @@ GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
   GameConfig::ResetStatics();
   LevelConfig::ResetStatics();
   services_.Attach(engine_);
+  engine_.SetRenderBackend(&quiet_);
   BuildGameScene(engine_, options_);
+}
+
+void GameSession::SetDrawing(rw::RenderBackend* backend) {
+  engine_.SetRenderBackend(backend ? backend : &quiet_);
 }
 
 GameSession::~GameSession() {
   engine_.NotifyQuit();
   services_.Detach(engine_);
+  engine_.SetRenderBackend(nullptr);
 }
 
 std::size_t GameSession::recorded_sounds() {

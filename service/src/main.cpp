@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<svc::Store> store;
   try {
-    store = svc::OpenStore(config.start.database, 8);
+    store = svc::OpenStore(config.start.database, 16);
   } catch (const svc::StoreError& e) {
     std::cerr << "ropewick-service: cannot open the store: " << e.what() << "\n";
     return 1;

@@ -150,11 +150,14 @@ class PostgresStore final : public Store {
 
  private:
   void WriteOnce(WriteBatch& batch, const std::vector<ScorePost>& scores) {
-    writer_.Ready();
-    writer_.Run("BEGIN");
-    for (Registration* reg : batch.registrations) Register(*reg);
-    // One statement for the whole batch; each row appears once (merged).
     constexpr std::size_t kRowsPerStatement = 1000;
+    writer_.Ready();
+    // A batch of score posts only is one statement, a transaction of its
+    // own: one round trip instead of three.
+    const bool one_statement = batch.registrations.empty() && scores.size() <= kRowsPerStatement;
+    if (!one_statement) writer_.Run("BEGIN");
+    for (Registration* reg : batch.registrations) Register(*reg);
+    // One statement for each 1000 rows; each row appears once (merged).
     for (std::size_t from = 0; from < scores.size(); from += kRowsPerStatement) {
       std::string sql =
           "INSERT INTO installs (id_hash, platform, ratio, gems, best, best_at, first_seen,"
@@ -174,7 +177,7 @@ class PostgresStore final : public Store {
       }
       writer_.Run(sql + schema::kUpsertTail, params);
     }
-    writer_.Run("COMMIT");
+    if (!one_statement) writer_.Run("COMMIT");
   }
 
   void Register(Registration& r) {

@@ -47,6 +47,33 @@ DrawVertex Vertex(Vec2 px, Color c, float u = 0, float v = 0) {
                     u,    v};
 }
 
+// A pixel-wide band outside each edge of the convex quad v, from the
+// edge's colour to nothing: an anti-aliased edge whatever the density.
+void AddFringe(DrawCall& call, const DrawVertex (&v)[4]) {
+  const float cx = (v[0].x + v[1].x + v[2].x + v[3].x) / 4;
+  const float cy = (v[0].y + v[1].y + v[2].y + v[3].y) / 4;
+  for (int k = 0; k < 4; ++k) {
+    const DrawVertex& p = v[k];
+    const DrawVertex& q = v[(k + 1) % 4];
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) continue;
+    float nx = dy / len, ny = -dx / len;
+    if (nx * ((p.x + q.x) / 2 - cx) + ny * ((p.y + q.y) / 2 - cy) < 0) {
+      nx = -nx;
+      ny = -ny;
+    }
+    DrawVertex po = p, qo = q;
+    po.x += nx;
+    po.y += ny;
+    qo.x += nx;
+    qo.y += ny;
+    po.a = qo.a = 0;
+    const DrawVertex band[4] = {p, q, qo, po};
+    AddQuad(call, band);
+  }
+}
+
 }  // namespace
 
 std::uint8_t ColorByte(float c) {
@@ -127,7 +154,9 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     draw_sprite(sprites[next]);
 
   // The line pass: quads as two triangles, lines as quads one pixel wide,
-  // both with the colour of each vertex.
+  // both with the colour of each vertex. Blended quads (limbs and ropes)
+  // get smooth edges: a fringe one target pixel wide that fades to nothing
+  // around each, so the edge is anti-aliased at any pixel density.
   for (const ImmediateBatch& batch : engine.immediate().batches()) {
     const bool blend = !batch.shader || batch.shader->blend == BlendMode::Alpha;
     const auto& bv = batch.vertices;
@@ -140,7 +169,10 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
           ok = ok && Finite(px);
           v[k] = Vertex(px, bv[i + k].color);
         }
-        if (ok) AddQuad(CallFor(out, used, false, 0, blend), v);
+        if (!ok) continue;
+        DrawCall& call = CallFor(out, used, false, 0, blend);
+        AddQuad(call, v);
+        if (blend) AddFringe(call, v);
       }
     } else {
       for (std::size_t i = 0; i + 1 < bv.size(); i += 2) {

@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "platform/app_services.h"
 #include "platform/audio.h"
@@ -69,6 +71,8 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --draw-frames          headless: draw every frame with the software renderer,
                          as a window would (slower; by default only the
                          screenshot is drawn)
+  --real-time            headless: frames keep pace with the real clock (60 a
+                         second), so a service's replies arrive during the run
   --refresh HZ           headless: draw HZ pictures a second, as a display of
                          that rate shows them between the frames (implies
                          --draw-frames; the frames stay at --fps)
@@ -139,6 +143,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.mute = true;
     } else if (flag == "--report") {
       o.report = true;
+    } else if (flag == "--real-time") {
+      o.real_time = true;
     } else if (flag == "--draw-frames") {
       o.draw_frames = true;
     } else if (flag == "--refresh") {
@@ -173,14 +179,14 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   AppServices services(options, backend);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
-  std::unique_ptr<FrameRenderer> drawer;
+  // Without --draw-frames it draws nothing until the screenshot, and the
+  // frames build no line geometry.
+  std::unique_ptr<FrameRenderer> drawer =
+      backend.MakeFrameRenderer(options.width, options.height, options.draw_frames);
+  engine.SetRenderBackend(drawer.get());
+  // With a refresh rate of its own, every picture is drawn between frames.
+  if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
   std::unique_ptr<std::ofstream> picture_log;
-  if (options.draw_frames) {
-    drawer = backend.MakeFrameRenderer(options.width, options.height);
-    engine.SetRenderBackend(drawer.get());
-    // With a refresh rate of its own, every picture is drawn between frames.
-    if (options.refresh > 0) engine.SetDrawInFrames(false);
-  }
   if (!options.picture_log.empty()) {
     picture_log = std::make_unique<std::ofstream>(options.picture_log);
     if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
@@ -194,9 +200,14 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   };
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
+  const auto started = std::chrono::steady_clock::now();
   std::size_t next = 0;
   long long picture = 0;  // index of the next picture at the refresh rate
   for (int frame = 0; frame < options.frames; ++frame) {
+    // Engine time stays the virtual clock's; only the pace follows the
+    // real one, so that replies of a real service arrive during the run.
+    if (options.real_time)
+      std::this_thread::sleep_until(started + std::chrono::duration<double>(frame * dt));
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
     while (next < script.size() && script[next].seconds <= now + 1e-9)
@@ -216,7 +227,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
         engine.DrawBetween(at - now);
         log_picture(at);
       }
-    } else if (drawer) {
+    } else if (options.draw_frames) {
       log_picture(now);
     }
   }
@@ -234,9 +245,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
 
 int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
   const AppOptions options = ParseAppOptions(argc, argv);
-  // Outlives the engine, whose audio sources use it until they go.
-  ScopedAudioService audio(backend.OpenAudioDevice(options.headless), options.mute);
-  if (options.headless) return RunHeadless(options, hooks, backend);
+  if (options.headless) {
+    // Outlives the engine, whose audio sources use it until they go.
+    ScopedAudioService audio(backend.OpenAudioDevice(true), options.mute);
+    return RunHeadless(options, hooks, backend);
+  }
+  // Opens the sound device itself, once it has a window to play in.
   return backend.RunWindow(options, hooks);
 }
 

@@ -19,6 +19,8 @@ struct GameHooks;
 class AudioDevice;
 class BackgroundHttpClient;
 class FileStore;
+class HostActions;
+class Settings;
 struct HttpLimits;
 class PrefsStore;
 
@@ -42,9 +44,13 @@ class Backend {
                                                    const std::string& assets_dir) const = 0;
   virtual std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const = 0;
   virtual std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const = 0;
-  // --draw-frames: a renderer that draws every headless frame at the given
-  // size, or null where the build has none.
-  virtual std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height) const = 0;
+  // The headless renderer at the given size, drawing every frame with
+  // every_frame (--draw-frames), else only when asked; null where the build
+  // has none.
+  virtual std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
+                                                           bool every_frame) const = 0;
+  // What the host does with web addresses and shared texts (host.h).
+  virtual std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const = 0;
   // Writes the engine's current frame as a PNG; false when writing failed (logged).
   virtual bool WriteScreenshot(Engine& engine, const std::string& path) const = 0;
   // The window loop: the game on the real clock until the player quits.

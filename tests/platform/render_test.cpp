@@ -157,6 +157,35 @@ TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {
   EXPECT_EQ(PixelAt(frame, 50, 40), (Rgb{0, 0, 0}));  // the line ends at x = -3
 }
 
+// Limbs and ropes have smooth edges: a slanted quad's edge passes through
+// grey levels between the quad and the background, within a pixel or two,
+// and its inside stays whole.
+TEST_F(RenderTest, LinePassQuadsHaveAntiAliasedEdges) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  pass->draw = [&](Immediate& gl) {
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    // A bar 20 px thick from (200, 340) to (600, 140): a slope of one half.
+    gl.Quad({-2, -0.9f, 0}, {-2, -1.1f, 0}, {2, 0.9f, 0}, {2, 1.1f, 0});
+    gl.End();
+  };
+  const Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 255, 255}));
+  // Down the column x = 400 from well above the bar to its inside.
+  int partial = 0;
+  for (int y = 200; y < 240; ++y) {
+    const int v = PixelAt(frame, 400, y).r;
+    if (v > 0 && v < 255) ++partial;
+    if (y < 225) {
+      EXPECT_EQ(v, 0) << "the edge spreads no further, row " << y;
+    }
+  }
+  EXPECT_GE(partial, 1) << "a stepped edge";
+  EXPECT_LE(partial, 3);
+}
+
 TEST_F(RenderTest, LinePassDrawsOverTheSceneAndUnderWindows) {
   auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
   Material material(FindShader("Lines/Colored Blended2"));
@@ -199,6 +228,41 @@ TEST_F(RenderTest, CaptureAfterAFrameEqualsTheFrameDrawnInIt) {
   const Image drawn = renderer.Pixels();
   EXPECT_EQ(PixelAt(drawn, 400, 240), (Rgb{0, 0, 0})) << "destroyed this frame: not drawn";
   EXPECT_EQ(renderer.Capture(engine).rgba, drawn.rgba);
+}
+
+// A headless run draws only its screenshot: its frames build no line
+// geometry, and the picture gets the line pass of the scene as it stands.
+TEST_F(RenderTest, LineGeometryIsBuiltOnlyForAFrameThatIsDrawn) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  int passes = 0;
+  float y = 0;  // world y of the line, moved by the test between frames
+  pass->draw = [&](Immediate& gl) {
+    ++passes;
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    for (Vec3 v :
+         {Vec3{-3, y + 0.1f, 0}, Vec3{-3, y - 0.1f, 0}, Vec3{3, y - 0.1f, 0}, Vec3{3, y + 0.1f, 0}})
+      gl.Vertex(v);
+    gl.End();
+  };
+  for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(passes, 0);
+  EXPECT_TRUE(engine.immediate().batches().empty());
+  y = 1;
+  const Image shot = renderer.Capture(engine);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(PixelAt(shot, 400, 140), (Rgb{255, 255, 255})) << "the line where it is now";
+  EXPECT_EQ(PixelAt(shot, 400, 240), (Rgb{0, 0, 0}));
+  EXPECT_EQ(renderer.Capture(engine).rgba, shot.rgba);
+  EXPECT_EQ(passes, 1) << "a second picture of the same frame builds nothing again";
+
+  renderer.set_draw_every_frame(true);
+  engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(renderer.Capture(engine).rgba, shot.rgba);
+  EXPECT_EQ(passes, 2) << "the frame drew it already";
 }
 
 TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {

@@ -9,6 +9,7 @@
 #include "platform/desktop/prefs_sqlite.h"
 #include "platform/desktop/render_software.h"
 #include "platform/files.h"
+#include "platform/host.h"
 
 namespace rw {
 
@@ -33,10 +34,15 @@ std::unique_ptr<BackgroundHttpClient> DesktopBackend::MakeHttpClient(
   return std::make_unique<CurlHttpClient>(limits);
 }
 
-std::unique_ptr<FrameRenderer> DesktopBackend::MakeFrameRenderer(int width, int height) const {
+std::unique_ptr<FrameRenderer> DesktopBackend::MakeFrameRenderer(int width, int height,
+                                                                 bool every_frame) const {
   auto drawer = std::make_unique<SoftwareRenderer>(width, height);
-  drawer->set_draw_every_frame(true);
+  drawer->set_draw_every_frame(every_frame);
   return drawer;
+}
+
+std::unique_ptr<HostActions> DesktopBackend::MakeHostActions(const Settings& settings) const {
+  return MakeDesktopHostActions(settings);
 }
 
 bool DesktopBackend::WriteScreenshot(Engine& engine, const std::string& path) const {

@@ -19,7 +19,9 @@ class DesktopBackend : public Backend {
                                            const std::string& assets_dir) const override;
   std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const override;
   std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const override;
-  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height) const override;
+  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
+                                                   bool every_frame) const override;
+  std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const override;
   bool WriteScreenshot(Engine& engine, const std::string& path) const override;
   int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;
 };
@@ -32,6 +34,9 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless);
 // the window is closed (or a quit line of the input script). Without a
 // display it says so, shows the headless command and returns 1.
 int RunWindow(const AppOptions& options, const GameHooks& hooks);
+
+// The desktop's host actions: the url_opener program, the SDL clipboard.
+std::unique_ptr<HostActions> MakeDesktopHostActions(const Settings& settings);
 
 // Writes the engine's current frame as a PNG, drawn by the software
 // renderer at the engine's screen size; false when writing failed (logged).

@@ -10,6 +10,7 @@
 #include "platform/app_services.h"
 #include "engine/input_gate.h"
 #include "engine/log.h"
+#include "platform/audio.h"
 #include "platform/png.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/desktop/render_software.h"
@@ -154,6 +155,10 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
 
   int result = 0;
   {
+    // The sound card only now that there is a window, and never for a muted
+    // run (the silent device still counts the sounds). Outlives the engine,
+    // whose audio sources use it until they go.
+    ScopedAudioService audio(OpenAudioDevice(/*headless=*/options.mute), options.mute);
     AppServices services(options, BuildBackend());
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "platform/audio.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_prefs.h"
 
@@ -32,8 +33,12 @@ std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(
 }
 
 // The page draws every frame itself (RunWebWindow); there is no headless drawer.
-std::unique_ptr<FrameRenderer> WebBackend::MakeFrameRenderer(int, int) const {
+std::unique_ptr<FrameRenderer> WebBackend::MakeFrameRenderer(int, int, bool) const {
   return nullptr;
+}
+
+std::unique_ptr<HostActions> WebBackend::MakeHostActions(const Settings&) const {
+  return MakeWebHostActions();
 }
 
 bool WebBackend::WriteScreenshot(Engine&, const std::string& path) const {

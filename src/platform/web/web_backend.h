@@ -19,13 +19,18 @@ class WebBackend : public Backend {
                                            const std::string& assets_dir) const override;
   std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const override;
   std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const override;
-  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height) const override;
+  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
+                                                   bool every_frame) const override;
+  std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const override;
   bool WriteScreenshot(Engine& engine, const std::string& path) const override;
   int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;
 };
 
 // The page's sound output, or the recording device when headless.
 std::unique_ptr<AudioDevice> OpenWebAudioDevice(bool headless);
+// The browser's host actions: a new tab, the share sheet, the clipboard.
+std::unique_ptr<HostActions> MakeWebHostActions();
+
 // The game on the page's canvas. Does not return while the page lives:
 // from here on the browser runs the loop.
 int RunWebWindow(const AppOptions& options, const GameHooks& hooks);

@@ -19,6 +19,7 @@
 #include "engine/input_gate.h"
 #include "engine/log.h"
 #include "engine/render_geometry.h"
+#include "platform/audio.h"
 #include "platform/web/web_js.h"
 
 namespace rw {
@@ -67,6 +68,7 @@ class WebGlBackend : public RenderBackend {
 };
 
 struct WebRun {
+  std::unique_ptr<ScopedAudioService> audio;  // made first, gone last
   AppOptions options;
   GameHooks hooks;
   std::unique_ptr<AppServices> services;
@@ -127,6 +129,7 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   g_run->options = options;
   g_run->hooks = hooks;
   WebRun& run = *g_run;
+  run.audio = std::make_unique<ScopedAudioService>(OpenWebAudioDevice(false), options.mute);
   run.services = std::make_unique<AppServices>(options, BuildBackend());
   run.engine = std::make_unique<Engine>(
       EngineOptions{options.seed, ScreenSize{options.width, options.height}});
