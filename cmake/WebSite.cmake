@@ -16,9 +16,10 @@ target_link_options(ropewick PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -sDISABLE_EXCEPTION_CATCHING=0
   --js-library ${web}/web_library.js
+  "SHELL:--js-library ${web}/web_host_library.js"
   ${preload})
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
-  ${web}/web_library.js ${ROPEWICK_WEB_FONT} ${ROPEWICK_ASSET_FILES})
+  ${web}/web_library.js ${web}/web_host_library.js ${ROPEWICK_WEB_FONT} ${ROPEWICK_ASSET_FILES})
 # The page, with the sizes of the files it downloads for its loading bar.
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}

@@ -13,6 +13,7 @@
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
+#include "pages/host_windows.h"
 #include "pages/idle_page.h"
 #include "pages/over_page.h"
 #include "pages/page_interface.h"
@@ -193,6 +194,21 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     }
   }
   j << "]";
+
+  // What the host has the game show: the leaderboard or dialog and its
+  // lines, the toast.
+  const rw::GameObject* windows_object = engine.Find(rw::kHostWindowsTarget);
+  const HostWindows* windows =
+      windows_object ? windows_object->GetBehaviour<HostWindows>() : nullptr;
+  if (windows && !windows->shown().empty()) {
+    j << ",\"host_window\":{\"kind\":" << Quote(windows->shown()) << ",\"lines\":[";
+    for (std::size_t i = 0; i < windows->lines().size(); ++i)
+      j << (i ? "," : "") << Quote(windows->lines()[i]);
+    j << "]}";
+  } else {
+    j << ",\"host_window\":null";
+  }
+  j << ",\"toast\":" << (windows && !windows->toast().empty() ? Quote(windows->toast()) : "null");
 
   // Sound ids by clip: 1 new record, 2 click, 3 game over, 4 shoot.
   const std::map<std::string, int> ids{

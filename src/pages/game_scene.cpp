@@ -5,6 +5,7 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
+#include "pages/host_windows.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
 #include "pages/run_report.h"
@@ -15,6 +16,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/fatal.h"
+#include "platform/host.h"
 #include "play/main_page.h"
 #include "play/play_templates.h"
 #include "score/digit_templates.h"
@@ -66,6 +68,16 @@ FlowAds* MakeBanner(rw::Engine& engine) {
   return banner;
 }
 
+// The windows the host has the game draw, under the camera so that they
+// stay on screen while pages slide.
+void MakeHostWindows(rw::Engine& engine, ScreenAdaptation* camera) {
+  const rw::AssetNode layout = rw::LoadAsset("windows/host_windows.json");
+  HostWindows::Check(engine, layout);
+  rw::GameObject* object = engine.CreateObject(rw::kHostWindowsTarget, camera->gameObject());
+  object->SetLocalPosition({0, 0, 10});  // at the stage's plane, in front of the camera
+  object->AddBehaviour<HostWindows>()->Load(layout);
+}
+
 }  // namespace
 
 void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
@@ -77,6 +89,7 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
     RegisterTemplates(engine);
     camera = MakeCamera(engine);
     banner = MakeBanner(engine);
+    MakeHostWindows(engine, camera);
   } catch (const rw::AssetError& e) {
     rw::Fatal(rw::kExitUsage, e.what());
   }
@@ -87,6 +100,9 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   rw::GameObject* music_object = engine.CreateObject("Music");
   auto* music = music_object->AddBehaviour<MusicManage>();
   UseGameMusic(*music);
+  // The loop starts with the scene and plays for the whole run; the pages'
+  // music flag mutes and unmutes it.
+  music->Resume();
 
   rw::GameObject* control_object = engine.CreateObject(kControllerName);
   auto* control = control_object->AddBehaviour<GameControl>();

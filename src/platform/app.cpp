@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "platform/app_services.h"
 #include "platform/audio.h"
@@ -72,6 +74,8 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --draw-frames          headless: draw every frame with the software renderer,
                          as a window would (slower; by default only the
                          screenshot is drawn)
+  --real-time            headless: frames keep pace with the real clock (60 a
+                         second), so a service's replies arrive during the run
   --refresh HZ           headless: draw HZ pictures a second, as a display of
                          that rate shows them between the frames (implies
                          --draw-frames; the frames stay at --fps)
@@ -142,6 +146,8 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.mute = true;
     } else if (flag == "--report") {
       o.report = true;
+    } else if (flag == "--real-time") {
+      o.real_time = true;
     } else if (flag == "--draw-frames") {
       o.draw_frames = true;
     } else if (flag == "--refresh") {
@@ -177,15 +183,14 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
 #if !defined(__EMSCRIPTEN__)
-  std::unique_ptr<SoftwareRenderer> drawer;
+  // Without --draw-frames it draws nothing until the screenshot, and the
+  // frames build no line geometry.
+  SoftwareRenderer drawer(options.width, options.height);
+  drawer.set_draw_every_frame(options.draw_frames);
+  engine.SetRenderBackend(&drawer);
+  // With a refresh rate of its own, every picture is drawn between frames.
+  if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
   std::unique_ptr<std::ofstream> picture_log;
-  if (options.draw_frames) {
-    drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
-    drawer->set_draw_every_frame(true);
-    engine.SetRenderBackend(drawer.get());
-    // With a refresh rate of its own, every picture is drawn between frames.
-    if (options.refresh > 0) engine.SetDrawInFrames(false);
-  }
   if (!options.picture_log.empty()) {
     picture_log = std::make_unique<std::ofstream>(options.picture_log);
     if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
@@ -194,17 +199,22 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     if (!picture_log) return;
     char line[64];
     std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
-                  static_cast<unsigned long long>(drawer->PixelHash()));
+                  static_cast<unsigned long long>(drawer.PixelHash()));
     *picture_log << line;
   };
 #endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
+  const auto started = std::chrono::steady_clock::now();
   std::size_t next = 0;
 #if !defined(__EMSCRIPTEN__)
   long long picture = 0;  // index of the next picture at the refresh rate
 #endif
   for (int frame = 0; frame < options.frames; ++frame) {
+    // Engine time stays the virtual clock's; only the pace follows the
+    // real one, so that replies of a real service arrive during the run.
+    if (options.real_time)
+      std::this_thread::sleep_until(started + std::chrono::duration<double>(frame * dt));
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
     while (next < script.size() && script[next].seconds <= now + 1e-9)
@@ -225,7 +235,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
         engine.DrawBetween(at - now);
         log_picture(at);
       }
-    } else if (drawer) {
+    } else if (options.draw_frames) {
       log_picture(now);
     }
 #endif
@@ -243,9 +253,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
 
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
   const AppOptions options = ParseAppOptions(argc, argv);
-  // Outlives the engine, whose audio sources use it until they go.
-  ScopedAudioService audio(options.headless, options.mute);
-  if (options.headless) return RunHeadless(options, hooks);
+  if (options.headless) {
+    // Outlives the engine, whose audio sources use it until they go.
+    ScopedAudioService audio(true, options.mute);
+    return RunHeadless(options, hooks);
+  }
+  // Opens the sound device itself, once it has a window to play in.
   return RunWindow(options, hooks);
 }
 

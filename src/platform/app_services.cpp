@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/assets.h"
+#include "platform/device_id.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -25,11 +26,42 @@ HttpLimits HttpLimitsFromSettings(const Settings& settings) {
   const std::string text = settings.Get(setting::kHttpTimeout);
   double seconds = 0;
   if (!ParseWholeNumber(text, seconds) || !(seconds > 0) || seconds > 3600)
-    Fatal(kExitUsage, "http_timeout must be a number of seconds above 0 and at most 3600, not '" +
-                          text + "'");
+    Fatal(kExitUsage,
+          "http_timeout must be a number of seconds above 0 and at most 3600, not '" + text + "'");
   limits.transfer_timeout_seconds = seconds;
   limits.connect_timeout_seconds = std::min(limits.connect_timeout_seconds, seconds);
   return limits;
+}
+
+}  // namespace
+
+namespace {
+
+// The service's address as the game builds it: the stored sync address
+// wins over the setting, the stored port is appended after a ":".
+std::string SyncAddress(const Settings& settings, PrefsStore& prefs) {
+  const auto stored = prefs.GetString("SyncServerHost");
+  std::string host = stored && !stored->empty() ? *stored : settings.Get(setting::kSyncHost);
+  if (host.empty()) return "";
+  if (host.back() == '/') host.pop_back();
+  const auto port = prefs.GetString("ProxyPort");
+  return host + ":" + (port && !port->empty() ? *port : std::string("80"));
+}
+
+HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
+  HostConfig c;
+  const std::string sync = SyncAddress(settings, prefs);
+  c.online = !sync.empty();
+  c.store_url = settings.Get(setting::kStoreUrl);
+  c.more_url = settings.Get(setting::kMoreUrl);
+  c.feedback_url = settings.Get(setting::kFeedBackUrl);
+  c.facebook_url = settings.Get(setting::kFaceBookUrl);
+  c.twitter_url = settings.Get(setting::kTwitterUrl);
+  c.share_url = settings.Get(setting::kShareUrl);
+  c.leaderboard_url = settings.Get(setting::kLeaderboardUrl);
+  if (c.leaderboard_url.empty() && !sync.empty()) c.leaderboard_url = sync + kLeaderboardPath;
+  c.player_id = DeviceUniqueIdentifier(&prefs);
+  return c;
 }
 
 }  // namespace
@@ -48,10 +80,8 @@ AppServices::AppServices(const AppOptions& options) {
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
-  // The sync address the game will use: the stored one wins over the setting.
-  const auto stored = prefs_->GetString("SyncServerHost");
-  const bool online = (stored && !stored->empty()) || !settings_->Get(setting::kSyncHost).empty();
-  host_ = std::make_unique<DesktopHost>(online);
+  host_ = std::make_unique<DesktopHost>(MakeHostConfig(*settings_, *prefs_),
+                                        MakeHostActions(*settings_));
 
   http_ = std::make_unique<AppHttpClient>(HttpLimitsFromSettings(*settings_));
 

@@ -54,10 +54,34 @@ bool JsonValue::IsObject() const {
   return Node(node_).is_object();
 }
 
+bool JsonValue::IsArray() const {
+  return Node(node_).is_array();
+}
+
+std::size_t JsonValue::size() const {
+  const nlohmann::json& n = Node(node_);
+  if (!n.is_array()) throw JsonReadError(Where(path_) + " is not an array");
+  return n.size();
+}
+
+JsonValue JsonValue::at(std::size_t index) const {
+  const nlohmann::json& n = Node(node_);
+  std::string child = path_ + "/" + std::to_string(index);
+  if (!n.is_array()) throw JsonReadError(Where(path_) + " is not an array");
+  if (index >= n.size()) throw JsonReadError("missing " + child);
+  return JsonValue(tree_, &n[index], std::move(child));
+}
+
 std::string JsonValue::AsString() const {
   const nlohmann::json& n = Node(node_);
   if (!n.is_string()) throw JsonReadError(Where(path_) + " is not a string");
   return n.get<std::string>();
+}
+
+bool JsonValue::AsBool() const {
+  const nlohmann::json& n = Node(node_);
+  if (!n.is_boolean()) throw JsonReadError(Where(path_) + " is not true or false");
+  return n.get<bool>();
 }
 
 int JsonValue::AsInt() const {

@@ -6,6 +6,7 @@
 // parse throws JsonReadError. A reply handler lets the error end its
 // handling, so what it applied before the failing read stays applied.
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,15 @@ class JsonValue {
   bool IsNull() const;
   bool IsString() const;
   bool IsObject() const;
+  bool IsArray() const;
+  // The number of elements; throws unless this is an array.
+  std::size_t size() const;
+  // The element at index; throws unless this is an array that long.
+  JsonValue at(std::size_t index) const;
   // Throws unless this node is a string.
   std::string AsString() const;
+  // Throws unless this node is true or false.
+  bool AsBool() const;
   // Throws unless this node is an integer that fits an int.
   int AsInt() const;
   // Where this node sits in the tree ("" for the root, else "/key/key").

@@ -48,6 +48,11 @@ inline constexpr const char* kMoreUrl = "more_url";
 inline constexpr const char* kDevelopName = "develop_name";
 inline constexpr const char* kFaceBookUrl = "facebook_url";
 inline constexpr const char* kFeedBackUrl = "feedback_url";
+inline constexpr const char* kStoreUrl = "store_url";
+inline constexpr const char* kTwitterUrl = "twitter_url";
+inline constexpr const char* kShareUrl = "share_url";
+inline constexpr const char* kLeaderboardUrl = "leaderboard_url";
+inline constexpr const char* kUrlOpener = "url_opener";
 inline constexpr const char* kHttpTimeout = "http_timeout";
 }  // namespace setting
 

@@ -159,6 +159,10 @@ void TestHttpServer::ReleaseStalled() {
 void TestHttpServer::Stop() {
   if (!impl_->thread.joinable()) return;
   ReleaseStalled();
+  // stop() only ends an accept loop that runs: one that starts after it
+  // would wait for ever. The loop starts at once; wait for it (bounded).
+  for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   impl_->server.stop();
   impl_->thread.join();
 }

@@ -1,0 +1,278 @@
+#include "pages/host_windows.h"
+
+#include <algorithm>
+
+#include "data/game_data.h"
+#include "pages/run_report.h"
+#include "pages/scene_assets.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "stage/events.h"
+#include "stage/game_button.h"
+
+namespace {
+
+constexpr float kTextDensity = 2;  // texels per design unit: sharp on a scaled-up window
+constexpr float kTextZ = -0.01f;   // in front of the window's own sprites
+
+// Lines of at most max_chars bytes, broken at spaces where there are any.
+std::vector<std::string> Wrap(const std::string& text, std::size_t max_chars,
+                              std::size_t max_lines) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size() && lines.size() < max_lines) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end + 1;
+    while (word.size() > max_chars) {  // a word longer than a line is cut
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      lines.push_back(word.substr(0, max_chars));
+      word.erase(0, max_chars);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > max_chars) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty() && lines.size() < max_lines) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A text from outside the game as one printable line.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    out += (u < 0x20 || u == 0x7f) ? ' ' : c;
+  }
+  return out;
+}
+
+// Why the window shows the player's own scores (the host's reason).
+std::string OwnScoresNote(const std::string& reason) {
+  if (reason == "offline") return "Offline: the leaderboard needs the network";
+  if (reason == "unreachable") return "The game service could not be reached";
+  if (reason == "bad_answer") return "The game service sent no leaderboard";
+  return "No game service is set up";
+}
+
+}  // namespace
+
+HostWindows::HostWindows() {
+  OnMessage("ShowLeaderBoard", [this](const rw::Value& v) { ShowLeaderBoard(v.AsTable()); });
+  OnMessage("ShowDialog", [this](const rw::Value& v) { ShowDialog(v.AsString()); });
+  OnMessage("ShowToast", [this](const rw::Value& v) { ShowToast(v.AsString()); });
+}
+
+void HostWindows::Load(const rw::AssetNode& layout) {
+  layout_ = layout;
+}
+
+void HostWindows::Check(rw::Engine& engine, const rw::AssetNode& layout) {
+  for (const char* window : {"leaderboard", "dialog"}) {
+    const rw::AssetNode node = layout.RequireObject(window);
+    CheckSceneNode(engine, node);
+    RequireChild(node, "Black");
+  }
+  const rw::AssetNode toast = layout.RequireObject("toast");
+  CheckSceneNode(engine, toast);
+  RequireChild(toast, "Back");
+  const rw::AssetNode text = layout.RequireObject("text");
+  for (const char* look : {"title", "row", "player", "note", "toast"}) {
+    const rw::AssetNode l = text.RequireObject(look);
+    if (!(l.RequireFloat("height") > 0)) l["height"].Fail("a text height must be above 0");
+    l.ColorOf("color", {});
+  }
+  const rw::AssetNode rows = layout.RequireObject("rows");
+  for (const char* key : {"first_y", "step", "rank_x", "name_x", "score_x", "player_y", "close_y"})
+    rows.RequireFloat(key);
+  const rw::AssetNode lines = layout.RequireObject("dialog_lines");
+  for (const char* key : {"first_y", "step", "close_y"}) lines.RequireFloat(key);
+  if (lines.RequireInt("max_chars") < 1) lines["max_chars"].Fail("must be at least 1");
+  if (lines.RequireInt("max_lines") < 1) lines["max_lines"].Fail("must be at least 1");
+  layout.RequireFloat("toast_seconds");
+}
+
+HostWindows::TextLook HostWindows::Look(const std::string& name) const {
+  const rw::AssetNode l = layout_.RequireObject("text").RequireObject(name);
+  return {l.RequireFloat("height"), l.ColorOf("color", {1, 1, 1, 1})};
+}
+
+void HostWindows::AddText(rw::GameObject* parent, const std::string& text, const TextLook& look,
+                          float x, float y, Align align, bool for_report) {
+  if (for_report) lines_.push_back(text);
+  if (text.empty()) return;
+  rw::Engine& engine = gameObject()->engine();
+  const int pixel_height = static_cast<int>(look.height * kTextDensity);
+  const std::string name = "hosttext:" + std::to_string(pixel_height) + ":" +
+                           std::to_string(look.color.r) + std::to_string(look.color.g) +
+                           std::to_string(look.color.b) + ":" + text;
+  rw::TextureId texture = engine.textures().Find(name);
+  if (!texture) {
+    rw::TextStyle style;
+    style.pixel_height = static_cast<float>(pixel_height);
+    style.color = look.color;
+    texture = engine.textures().Add(rw::RenderText(text, style), name);
+  }
+  const rw::Image* image = engine.textures().Get(texture);
+  if (!image || image->height <= 0) return;
+  rw::GameObject* o = engine.CreateObject("text", parent);
+  o->SetLocalPosition({x / 100, -y / 100, kTextZ});
+  rw::SpriteRenderer& r = o->AddRenderer();
+  r.texture = texture;
+  r.size = {static_cast<float>(image->width) / kTextDensity / 100,
+            static_cast<float>(image->height) / kTextDensity / 100};
+  r.pivot = {align == Align::kLeft ? 0.0f : align == Align::kRight ? 1.0f : 0.5f, 0.5f};
+  const rw::GameObject* back = parent->FindDescendant("Body");
+  if (!back) back = parent->FindDescendant("Back");
+  r.sorting_layer = back && back->renderer() ? back->renderer()->sorting_layer : "Popup";
+  r.sorting_order = (back && back->renderer() ? back->renderer()->sorting_order : 0) + 1;
+}
+
+rw::GameObject* HostWindows::Open(const char* kind) {
+  rw::Engine& engine = gameObject()->engine();
+  if (rw::GameObject* old = engine.Resolve(window_)) engine.Destroy(old);
+  lines_.clear();
+  rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject(kind), gameObject());
+  window_ = rw::ObjectRef(o);
+  shown_ = kind;
+  if (GameButton* black = ButtonNamed(o, "Black"))
+    black->addEventListener(Event::EVENT_MOUSE_UP,
+                            EventHandlerFunction(this, &HostWindows::CloseHandle));
+  return o;
+}
+
+void HostWindows::CloseHandle() {
+  rw::Engine& engine = gameObject()->engine();
+  if (rw::GameObject* o = engine.Resolve(window_)) engine.Destroy(o);
+  window_ = {};
+  shown_.clear();
+  lines_.clear();
+  closed_request_ = request_;
+}
+
+void HostWindows::ShowLeaderBoard(const rw::TableRef& table) {
+  if (!table) return;
+  const int request = table->Get("request").AsInt();
+  // An answer fills the window it was asked for, unless a newer request
+  // came or the player closed that window while it was loading.
+  if (request < request_ || request == closed_request_) return;
+  request_ = request;
+  FillLeaderBoard(table);
+}
+
+void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
+  rw::GameObject* o = Open("leaderboard");
+  const rw::AssetNode rows = layout_.RequireObject("rows");
+  const float first_y = rows.RequireFloat("first_y");
+  const float step = rows.RequireFloat("step");
+  const float rank_x = rows.RequireFloat("rank_x");
+  const float name_x = rows.RequireFloat("name_x");
+  const float score_x = rows.RequireFloat("score_x");
+  const float player_y = rows.RequireFloat("player_y");
+  const float top_y = o->FindDescendant("Top") ? -o->FindDescendant("Top")->localPosition().y * 100
+                                               : first_y - step * 2;
+  const TextLook title = Look("title");
+  const TextLook row = Look("row");
+  const TextLook note = Look("note");
+  const std::string state = table->Get("state").AsString();
+
+  if (state == "service") {
+    AddText(o, "Leaderboard", title, 0, top_y, Align::kCentre);
+    const int player_rank = table->Get("player_rank").AsInt();
+    const int player_score = table->Get("player_score").AsInt();
+    const rw::TableRef list = table->Get("rows").AsTable();
+    int i = 0;
+    if (list) {
+      for (const auto& item : list->items()) {
+        const rw::TableRef r = item.second.AsTable();
+        if (!r) continue;
+        const int rank = r->Get("rank").AsInt();
+        const bool you = r->Get("you").AsInt() != 0 || (player_rank > 0 && rank == player_rank);
+        const TextLook look = you ? Look("player") : row;
+        const float y = first_y + step * static_cast<float>(i++);
+        std::string name = r->Get("name").AsString();
+        if (name.empty()) name = you ? "You" : "Player";
+        AddText(o, std::to_string(rank) + ".", look, rank_x, y, Align::kLeft);
+        AddText(o, name, look, name_x, y, Align::kLeft);
+        AddText(o, std::to_string(r->Get("score").AsInt()), look, score_x, y, Align::kRight);
+      }
+    }
+    if (i == 0) AddText(o, "No scores yet: be the first!", row, 0, first_y, Align::kCentre);
+    if (player_rank > 0) {
+      AddText(o, "You: #" + std::to_string(player_rank), Look("player"), rank_x, player_y,
+              Align::kLeft);
+      AddText(o, std::to_string(player_score), Look("player"), score_x, player_y, Align::kRight);
+    } else {
+      AddText(o, "Your best run reaches the board at the next pause or quit", note, 0, player_y,
+              Align::kCentre);
+    }
+  } else if (state == "loading") {
+    AddText(o, "Leaderboard", title, 0, top_y, Align::kCentre);
+    AddText(o, "Loading...", row, 0, first_y + step * 4, Align::kCentre);
+  } else {
+    AddText(o, "Your best scores", title, 0, top_y, Align::kCentre);
+    AddText(o, "Best run", row, rank_x, first_y, Align::kLeft);
+    AddText(o, std::to_string(GameData::getHighScore(0)), row, score_x, first_y, Align::kRight);
+    if (RunReport::last_score) {
+      AddText(o, "Last run", row, rank_x, first_y + step, Align::kLeft);
+      AddText(o, std::to_string(*RunReport::last_score), row, score_x, first_y + step,
+              Align::kRight);
+    }
+    AddText(o, OwnScoresNote(table->Get("reason").AsString()), note, 0, player_y, Align::kCentre);
+  }
+  AddText(o, "Tap to close", note, 0, rows.RequireFloat("close_y"), Align::kCentre);
+}
+
+void HostWindows::ShowDialog(const std::string& text) {
+  closed_request_ = request_;  // the dialog replaces a loading leaderboard
+  rw::GameObject* o = Open("dialog");
+  const rw::AssetNode l = layout_.RequireObject("dialog_lines");
+  const float top_y = o->FindDescendant("Top") ? -o->FindDescendant("Top")->localPosition().y * 100
+                                               : l.RequireFloat("first_y");
+  AddText(o, "Ropewick", Look("title"), 0, top_y, Align::kCentre);
+  const auto lines = Wrap(Printable(text), static_cast<std::size_t>(l.RequireInt("max_chars")),
+                          static_cast<std::size_t>(l.RequireInt("max_lines")));
+  float y = l.RequireFloat("first_y");
+  for (const auto& line : lines) {
+    AddText(o, line, Look("row"), 0, y, Align::kCentre);
+    y += l.RequireFloat("step");
+  }
+  AddText(o, "Tap to close", Look("note"), 0, l.RequireFloat("close_y"), Align::kCentre);
+}
+
+void HostWindows::ShowToast(const std::string& text) {
+  rw::Engine& engine = gameObject()->engine();
+  if (rw::GameObject* old = engine.Resolve(toast_)) engine.Destroy(old);
+  toast_text_ = Printable(text);
+  if (toast_text_.empty()) {
+    toast_ = {};
+    return;
+  }
+  rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject("toast"), gameObject());
+  toast_ = rw::ObjectRef(o);
+  const TextLook look = Look("toast");
+  AddText(o, toast_text_, look, 0, 0, Align::kCentre, false);
+  // The back fits the text.
+  if (rw::GameObject* back = o->FindDescendant("Back"); back && back->renderer()) {
+    float width = 0;
+    for (rw::GameObject* child : o->children())
+      if (child->name() == "text" && child->renderer()) width = child->renderer()->size.x;
+    back->renderer()->size.x = width + 0.28f;
+  }
+  toast_until_ = engine.time() + layout_.RequireFloat("toast_seconds");
+}
+
+void HostWindows::Update() {
+  if (toast_text_.empty()) return;
+  rw::Engine& engine = gameObject()->engine();
+  if (engine.time() < toast_until_) return;
+  if (rw::GameObject* o = engine.Resolve(toast_)) engine.Destroy(o);
+  toast_ = {};
+  toast_text_.clear();
+}

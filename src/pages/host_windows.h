@@ -1,0 +1,69 @@
+#pragma once
+// HostWindows: what the native host has the game draw, in the game's own
+// style, over whatever page is shown (the object "HostWindows" under the
+// camera, for the whole process). The host sends it named messages:
+//   "ShowLeaderBoard" (a table, see rw::DesktopHost): the leaderboard window
+//       with the service's top ten and this player's place, or, offline,
+//       the player's own best scores; a later table of the same request
+//       fills the open window, one of an older request is dropped;
+//   "ShowDialog" (a text): a dialog with the text;
+//   "ShowToast" (a text): a short line at the bottom that goes by itself.
+// A tap anywhere closes the leaderboard or the dialog; the toast takes no
+// presses. Layout and colours: assets/windows/host_windows.json.
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/behaviour.h"
+#include "platform/math.h"
+#include "platform/value.h"
+
+class GameButton;
+
+class HostWindows : public rw::Behaviour {
+ public:
+  HostWindows();
+
+  // Takes the layout; throws rw::AssetError when it lacks a value.
+  void Load(const rw::AssetNode& layout);
+  // Throws the rw::AssetError Load would, for a layout checked at start-up.
+  static void Check(rw::Engine& engine, const rw::AssetNode& layout);
+
+  void ShowLeaderBoard(const rw::TableRef& table);
+  void ShowDialog(const std::string& text);
+  void ShowToast(const std::string& text);
+  // Closes the leaderboard or the dialog (the press handler of its surface).
+  void CloseHandle();
+
+  void Update() override;
+
+  // What is shown, for the report: "leaderboard", "dialog" or "" and the
+  // window's lines of text in reading order; the toast's text or "".
+  const std::string& shown() const { return shown_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  const std::string& toast() const { return toast_text_; }
+
+ private:
+  struct TextLook {
+    float height = 15;
+    rw::Color color;
+  };
+  enum class Align { kLeft, kCentre, kRight };
+
+  TextLook Look(const std::string& name) const;
+  rw::GameObject* Open(const char* kind);
+  void AddText(rw::GameObject* parent, const std::string& text, const TextLook& look, float x,
+               float y, Align align, bool for_report = true);
+  void FillLeaderBoard(const rw::TableRef& table);
+
+  rw::AssetNode layout_;
+  rw::ObjectRef window_;
+  std::string shown_;
+  std::vector<std::string> lines_;
+  int request_ = 0;         // the newest leaderboard request shown
+  int closed_request_ = 0;  // the request whose window was closed
+  rw::ObjectRef toast_;
+  std::string toast_text_;
+  float toast_until_ = 0;
+};
