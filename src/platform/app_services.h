@@ -18,6 +18,7 @@ class Settings;
 class NativeHost;
 class BackgroundHttpClient;
 class Backend;
+class PrefsRetry;
 
 class AppServices {
  public:
@@ -28,7 +29,8 @@ class AppServices {
   AppServices& operator=(const AppServices&) = delete;
 
   // Lets the host deliver its callbacks and the HTTP client its finished
-  // transfers in the engine's frames.
+  // transfers in the engine's frames, and the preferences store retry the
+  // writes another process's lock held back.
   void Attach(Engine& engine);
   // At quit: transfers under way (a score post sent at quit) get up to
   // kQuitGraceSeconds to finish before the client stops.
@@ -50,6 +52,7 @@ class AppServices {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
   std::unique_ptr<BackgroundHttpClient> http_;
+  std::unique_ptr<PrefsRetry> prefs_retry_;
 };
 
 }  // namespace rw

@@ -4,7 +4,8 @@
 // A key holds one value of one kind; writing the other kind replaces it. A
 // read of the other kind (an int read of a string, or the reverse) finds
 // nothing. Every write goes to disk at once in its own transaction, so a
-// crash loses nothing already written.
+// crash loses nothing already written (unless another process holds the
+// file at that moment: see SqlitePrefs).
 
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@ class PrefsStore {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   // Removes every key.
   virtual void DeleteAll() = 0;
+  // Tries again the writes a store had to keep back (see SqlitePrefs).
+  virtual void RetryQueuedWrites() {}
 };
 
 // A store that lives in memory only (tests, and the fallback when no file can be written).
