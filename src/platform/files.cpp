@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace fs = std::filesystem;
