@@ -100,6 +100,9 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   rw::GameObject* music_object = engine.CreateObject("Music");
   auto* music = music_object->AddBehaviour<MusicManage>();
   UseGameMusic(*music);
+  // The loop starts with the scene and plays for the whole run; the pages'
+  // music flag mutes and unmutes it.
+  music->Resume();
 
   rw::GameObject* control_object = engine.CreateObject(kControllerName);
   auto* control = control_object->AddBehaviour<GameControl>();

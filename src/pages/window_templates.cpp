@@ -60,6 +60,8 @@ void RegisterPart(rw::Engine& engine, const rw::AssetNode& parts, const std::str
                                 if constexpr (requires { part->message; }) part->message = images;
                                 if constexpr (requires { part->ButtonBG; })
                                   part->ButtonBG = ButtonNamed(o, "ButtonBG");
+                                if constexpr (requires { part->Images; })
+                                  part->Images = o->FindDescendant("Images");
                                 (void)images_key;
                                 return o;
                               });

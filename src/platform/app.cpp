@@ -254,9 +254,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
 
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
   const AppOptions options = ParseAppOptions(argc, argv);
-  // Outlives the engine, whose audio sources use it until they go.
-  ScopedAudioService audio(options.headless, options.mute);
-  if (options.headless) return RunHeadless(options, hooks);
+  if (options.headless) {
+    // Outlives the engine, whose audio sources use it until they go.
+    ScopedAudioService audio(true, options.mute);
+    return RunHeadless(options, hooks);
+  }
+  // Opens the sound device itself, once it has a window to play in.
   return RunWindow(options, hooks);
 }
 

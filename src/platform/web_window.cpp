@@ -15,6 +15,7 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/app_services.h"
+#include "platform/audio.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_gate.h"
 #include "platform/log.h"
@@ -67,6 +68,7 @@ class WebGlBackend : public RenderBackend {
 };
 
 struct WebRun {
+  std::unique_ptr<ScopedAudioService> audio;  // made first, gone last
   AppOptions options;
   GameHooks hooks;
   std::unique_ptr<AppServices> services;
@@ -133,6 +135,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
   g_run->options = options;
   g_run->hooks = hooks;
   WebRun& run = *g_run;
+  run.audio = std::make_unique<ScopedAudioService>(false, options.mute);
   run.services = std::make_unique<AppServices>(options);
   run.engine = std::make_unique<Engine>(
       EngineOptions{options.seed, ScreenSize{options.width, options.height}});

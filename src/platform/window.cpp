@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/app_services.h"
+#include "platform/audio.h"
 #include "platform/input_gate.h"
 #include "platform/log.h"
 #include "platform/png.h"
@@ -154,6 +155,10 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
 
   int result = 0;
   {
+    // The sound card only now that there is a window, and never for a muted
+    // run (the silent device still counts the sounds). Outlives the engine,
+    // whose audio sources use it until they go.
+    ScopedAudioService audio(/*headless=*/options.mute, options.mute);
     AppServices services(options);
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);

@@ -1,7 +1,8 @@
 // App icons in the real game: the web server named by `--setting web_host`
 // serves the banner's icon once, the file is kept in Resources/ under the
 // data folder (relative or absolute), and later processes read it from
-// there without a request.
+// there without a request; the recommended-app prompt shows its cached
+// icon in place of the packaged one.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,38 @@ TEST(IconsGame, TheBannerIconIsFetchedOnceFromTheWebHostAndThenReadFromTheCache)
     EXPECT_EQ(servers.web.Count("/images/icon/banner_app.png"), 1) << second.err;
     EXPECT_TRUE(BannerShown(second)) << second.out;
   }
+}
+
+// The pixels of a PNG that have exactly this colour.
+int CountColour(const Image& image, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    n += image.rgba[i] == r && image.rgba[i + 1] == g && image.rgba[i + 2] == b;
+  return n;
+}
+
+TEST(IconsGame, TheRecommendedAppPromptShowsTheCachedIcon) {
+  IconServers servers;
+  TempDir dir;
+  const std::string data = dir.path + "/data";
+  fs::create_directories(data + "/Resources");
+  ASSERT_TRUE(WritePng(data + "/Resources/tui_app.png", Flat(64, 250, 30, 240)));
+  // The high-score page opens the prompt (the menu's comes before the
+  // network is known); the shot is taken once it has flown in.
+  const std::string script = dir.Write("high.txt", "1.0 down 260 380\n1.05 up 260 380\n");
+  std::vector<std::string> args = servers.Args(data, script);
+  args.insert(args.end(), {"--seed", "1", "--screenshot", dir.path + "/prompt.png", "--pref-string",
+                           "tujian_icon=tui_app", "--pref-string", "tujian_appId=app.tui",
+                           "--pref-int", "tuijian_Rate=10"});
+  const GameRun run = RunGame(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_NE(run.out.find(R"("name":"view")"), std::string::npos) << "no prompt open: " << run.out;
+  EXPECT_EQ(servers.web.Count("/images/icon/tui_app.png"), 0);
+  const std::optional<Image> shot = ReadPng(dir.path + "/prompt.png");
+  ASSERT_TRUE(shot.has_value());
+  // The icon is drawn 64 x 64 design units large, on an 800 x 480 screen as
+  // many pixels; the packaged star has none of this colour.
+  EXPECT_GE(CountColour(*shot, 250, 30, 240), 60 * 60);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame
   GTEST_SKIP() << "the window loop is tested in the build without sanitizers";
 #endif
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the window opens the sound device
   AppOptions options;
   options.input_file = TempPath("quit.txt");
   options.screenshot = TempPath("window.png");

@@ -25,6 +25,25 @@ GameRun RunSandbox(const std::vector<std::string>& args) {
 }
 
 GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
+  return RunProgram(exe, args, {});
+}
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> env_storage;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& extra : env) replaced = replaced || name_of(extra) == name_of(entry);
+    if (!replaced) env_storage.push_back(entry);
+  }
+  for (const std::string& extra : env)
+    if (extra.find('=') != std::string::npos) env_storage.push_back(extra);
+  std::vector<char*> envp;
+  for (auto& e : env_storage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   TempDir io;
   const std::string out_path = io.path + "/out", err_path = io.path + "/err";
   std::vector<std::string> argv_storage{exe};
@@ -42,7 +61,7 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args)
                                    0644);
   pid_t pid = 0;
   GameRun run;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

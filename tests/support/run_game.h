@@ -21,6 +21,10 @@ GameRun RunGame(const std::vector<std::string>& args);
 // Runs the figure sandbox tool (tools/sandbox.cpp), which takes the game's flags.
 GameRun RunSandbox(const std::vector<std::string>& args);
 GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args);
+// The same with "NAME=VALUE" entries added to (or replacing in) the
+// environment of the child; a plain "NAME" removes that variable.
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 struct TempDir {
