@@ -15,7 +15,7 @@
 
 #include "platform/assets.h"
 #include "platform/png.h"
-#include "platform/prefs.h"
+#include "platform/desktop/prefs_sqlite.h"
 #include "support/http_server.h"
 #include "support/run_game.h"
 #include "support/service_process.h"
