@@ -212,7 +212,7 @@ int Count(const std::string& scene, long n, const bench::Box2DSettings& box2d) {
         while (s.runs_ended() < 3) s.Frame();
         if (!s.RunUntilPlaying(3600)) return 1;
         // Drawing changes nothing in the game: only the collecting pass draws.
-        if (collect && scene == "play-drawn") s.engine().SetRenderBackend(&backend);
+        if (collect && scene == "play-drawn") s.SetDrawing(&backend);
         long steady = 0;
         for (std::uint64_t f = 0; pass == 0 ? steady < n : f < total_frames; ++f) {
           const bool playing = s.PlayPage() != nullptr;
@@ -316,25 +316,25 @@ int Frame(int frames, bool trace) {
     }
     // Warm-up: a few runs, so every segment layout, window and texture has been seen once.
     while (s.runs_ended() < 3) s.Frame();
-    s.engine().SetRenderBackend(&backend);
+    s.SetDrawing(&backend);
     for (int i = 0; i < 600; ++i) s.Frame();
     auto playing = [&] { return s.PlayPage() != nullptr; };
     auto frame = [&] { s.Frame(); };
     const FrameFigures drawn = TimeFrames(frames, frame, playing);
-    s.engine().SetRenderBackend(nullptr);
+    s.SetDrawing(nullptr);
     const FrameFigures step = TimeFrames(frames, frame, playing);
-    s.engine().SetRenderBackend(&backend);
+    s.SetDrawing(&backend);
     const FrameFigures all = TimeFrames(frames, frame, [] { return true; });
-    s.engine().SetRenderBackend(nullptr);
+    s.SetDrawing(nullptr);
 
     if (trace) {
       void* prime[2];
       backtrace(prime, 2);  // loads the unwinder before tracing starts
-      s.engine().SetRenderBackend(&backend);
+      s.SetDrawing(&backend);
       g_tracing = true;
       const FrameFigures traced = TimeFrames(frames, frame, playing);
       g_tracing = false;
-      s.engine().SetRenderBackend(nullptr);
+      s.SetDrawing(nullptr);
       PrintSites(traced.ms.size());
       return 0;
     }

@@ -13,6 +13,7 @@
 #include "pages/game_scene.h"
 #include "pages/page_interface.h"
 #include "platform/host.h"
+#include "platform/render_software.h"
 #include "platform/services.h"
 #include "play/human.h"
 #include "play/main_page.h"
@@ -347,12 +348,18 @@ GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
   GameConfig::ResetStatics();
   LevelConfig::ResetStatics();
   services_.Attach(engine_);
+  engine_.SetRenderBackend(&quiet_);
   BuildGameScene(engine_, options_);
+}
+
+void GameSession::SetDrawing(rw::RenderBackend* backend) {
+  engine_.SetRenderBackend(backend ? backend : &quiet_);
 }
 
 GameSession::~GameSession() {
   engine_.NotifyQuit();
   services_.Detach(engine_);
+  engine_.SetRenderBackend(nullptr);
 }
 
 std::size_t GameSession::recorded_sounds() {

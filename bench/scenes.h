@@ -36,6 +36,7 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/render_software.h"
 #include "play/line.h"
 #include "play/vec.h"
 
@@ -128,6 +129,9 @@ class GameSession {
   // `collect`, callgrind collects during the engine frame only.
   void Frame(bool collect = false);
   rw::Engine& engine() { return engine_; }
+  // Draws the frames with backend; null: as `ropewick --headless` does, with
+  // a software renderer that draws nothing until asked.
+  void SetDrawing(rw::RenderBackend* backend);
   // The play page while a run is going on (a figure in play), else null.
   MainPage* PlayPage() const;
   // What the headless audio device and the host have recorded for --report
@@ -147,6 +151,7 @@ class GameSession {
   rw::ScopedAudioService audio_;
   rw::AppServices services_;
   rw::Engine engine_;
+  rw::SoftwareRenderer quiet_{800, 480};
   std::uint64_t bot_state_;
   int wait_frames_ = 30;  // frames until the bot's next tap
   int release_in_ = -1;   // frames until the pressed finger lifts

@@ -1,10 +1,17 @@
-// SQLite: one file in WAL mode. The writer's commits are synced to disk
+// SQLite: one file in WAL mode, written by this process alone (so the
+// ranks can be kept in memory, see rank_index.h). The writer's commits are synced to disk
 // before they return (synchronous=FULL), so an acknowledged score survives
 // a killed process and a lost machine; readers see the last commit and
 // never wait for the writer.
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "rank_index.h"
 #include "schema.h"
 #include "store.h"
 
@@ -49,6 +56,7 @@ class Db {
     statements_.push_back(s);
     return s;
   }
+  sqlite3* handle() const { return db_; }
   [[noreturn]] void Fail() { throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
   // Steps to the next row (true) or the end (false).
   bool Step(sqlite3_stmt* s) {
@@ -84,15 +92,11 @@ struct Reader {
   explicit Reader(const std::string& file) : db(file, true) {
     db.Exec("PRAGMA query_only = 1");
     top = db.Prepare(std::string(schema::kTop) + "?");
-    total = db.Prepare(schema::kTotal);
     best = db.Prepare("SELECT best FROM installs WHERE id_hash = ?");
-    above = db.Prepare("SELECT COUNT(*) FROM installs WHERE best > ?");
   }
   Db db;
   sqlite3_stmt* top;
-  sqlite3_stmt* total;
   sqlite3_stmt* best;
-  sqlite3_stmt* above;
 };
 
 class SqliteStore final : public Store {
@@ -100,6 +104,9 @@ class SqliteStore final : public Store {
   SqliteStore(const std::string& file, int readers) : file_(file), writer_(file, false) {
     writer_.Exec("PRAGMA journal_mode = WAL");
     writer_.Exec("PRAGMA synchronous = FULL");
+    // Checkpoints (copying the log into the file, with its syncs) run on a
+    // thread of their own, not inside a commit that posts wait for.
+    writer_.Exec("PRAGMA wal_autocheckpoint = 0");
     for (const char* sql : schema::kCreate) writer_.Exec(sql);
     find_ = writer_.Prepare("SELECT best, gems FROM installs WHERE id_hash = ?");
     seen_ = writer_.Prepare("UPDATE installs SET last_seen = ? WHERE id_hash = ?");
@@ -111,13 +118,32 @@ class SqliteStore final : public Store {
                     " first_seen, last_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") +
         schema::kUpsertTail);
     for (int i = 0; i < readers; ++i) readers_.Give(std::make_unique<Reader>(file));
+    LoadRanks();
+    checkpointer_ = std::thread([this] { Checkpoints(); });
+  }
+
+  ~SqliteStore() override {
+    {
+      std::lock_guard lock(checkpoint_mutex_);
+      stopping_ = true;
+    }
+    checkpoint_wake_.notify_one();
+    checkpointer_.join();
   }
 
   void Write(WriteBatch& batch) override {
+    std::vector<RankIndex::Change> changes;
     writer_.Exec("BEGIN IMMEDIATE");
     try {
       for (Registration* r : batch.registrations) Register(*r);
       for (const ScorePost& s : MergeScores(batch.scores)) {
+        int old_best = 0;
+        {
+          Use u(find_);
+          BindText(find_, 1, s.id_hash);
+          if (writer_.Step(find_)) old_best = sqlite3_column_int(find_, 0);
+        }
+        if (s.score > old_best) changes.push_back({RankIndex::Key(s.id_hash), old_best, s.score});
         Use u(upsert_);
         BindText(upsert_, 1, s.id_hash);
         BindText(upsert_, 2, s.platform);
@@ -131,6 +157,7 @@ class SqliteStore final : public Store {
       }
       writer_.Exec("COMMIT");
     } catch (...) {
+      // Nothing of the batch reaches the ranks either.
       try {
         writer_.Exec("ROLLBACK");
       } catch (const StoreError&) {
@@ -138,15 +165,13 @@ class SqliteStore final : public Store {
       }
       throw;
     }
+    ranks_.Apply(changes);
   }
 
   Board ReadTop(int top) override {
     auto r = readers_.Take();
     Board b;
-    {
-      Use u(r->total);
-      if (r->db.Step(r->total)) b.total = sqlite3_column_int64(r->total, 0);
-    }
+    b.total = ranks_.Size();
     Use u(r->top);
     sqlite3_bind_int(r->top, 1, top);
     while (r->db.Step(r->top)) {
@@ -170,9 +195,7 @@ class SqliteStore final : public Store {
       e.score = sqlite3_column_int(r->best, 0);
     }
     if (e.score <= 0) return std::nullopt;
-    Use u(r->above);
-    sqlite3_bind_int(r->above, 1, e.score);
-    if (r->db.Step(r->above)) e.rank = 1 + sqlite3_column_int64(r->above, 0);
+    e.rank = 1 + ranks_.Above(e.score);
     return e;
   }
 
@@ -207,6 +230,28 @@ class SqliteStore final : public Store {
     r.gems = r.welcome_gems;
   }
 
+  void LoadRanks() {
+    sqlite3_stmt* all = writer_.Prepare("SELECT id_hash, best FROM installs WHERE best > 0");
+    std::vector<RankIndex::Change> rows;
+    Use u(all);
+    while (writer_.Step(all))
+      rows.push_back({RankIndex::Key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0))), 0,
+                      sqlite3_column_int(all, 1)});
+    ranks_.Apply(rows);
+  }
+
+  void Checkpoints() {
+    Db db(file_, true);
+    std::unique_lock lock(checkpoint_mutex_);
+    while (!checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(500),
+                                      [&] { return stopping_; })) {
+      lock.unlock();
+      // Passive: never waits for the writer or the readers.
+      sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
   std::string file_;
   Db writer_;
   sqlite3_stmt* find_;
@@ -214,6 +259,11 @@ class SqliteStore final : public Store {
   sqlite3_stmt* insert_;
   sqlite3_stmt* upsert_;
   Pool<Reader> readers_;
+  RankIndex ranks_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
 };
 
 }  // namespace

@@ -71,12 +71,12 @@ TEST_P(Protocol, ConfigurationComesFromTheFileAndFollowsItsChanges) {
   EXPECT_EQ(Ok(Post(ConfigurationPost(4))),
             Json::parse(R"({"state":"success","type":2,"CongfigVersion":3})"));
 
-  // The operator edits the file: the next request sees it, no restart.
+  // The operator edits the file: the service sees the change by itself
+  // (no signal, no restart).
   std::string edited = kGame;
   edited.replace(edited.find("update_version = 4"), 18, "update_version = 5");
   edited.replace(edited.find("banner_icon = banner_icon"), 25, "banner_icon = winter");
   dir_.Write("service.conf", "rate_limit = 0\n" + edited);
-  service_->Signal(SIGHUP);
   Json changed;
   for (int i = 0; i < 300; ++i) {
     changed = Ok(Post(ConfigurationPost(4)));
@@ -86,7 +86,8 @@ TEST_P(Protocol, ConfigurationComesFromTheFileAndFollowsItsChanges) {
   EXPECT_EQ(changed["updateVer"], 5);
   EXPECT_EQ(changed["FlowTuiIcon"], "winter");
 
-  // A broken edit is refused with an error line; the running settings stay.
+  // A broken edit (announced with SIGHUP) is refused with an error line;
+  // the running settings stay.
   dir_.Write("service.conf", "rate_limit = 0\n" + edited + "banner_icon = ../../etc\n");
   service_->Signal(SIGHUP);
   for (int i = 0; i < 300 && service_->ErrorLines().empty(); ++i)

@@ -183,15 +183,14 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
 #if !defined(__EMSCRIPTEN__)
-  std::unique_ptr<SoftwareRenderer> drawer;
+  // Without --draw-frames it draws nothing until the screenshot, and the
+  // frames build no line geometry.
+  SoftwareRenderer drawer(options.width, options.height);
+  drawer.set_draw_every_frame(options.draw_frames);
+  engine.SetRenderBackend(&drawer);
+  // With a refresh rate of its own, every picture is drawn between frames.
+  if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
   std::unique_ptr<std::ofstream> picture_log;
-  if (options.draw_frames) {
-    drawer = std::make_unique<SoftwareRenderer>(options.width, options.height);
-    drawer->set_draw_every_frame(true);
-    engine.SetRenderBackend(drawer.get());
-    // With a refresh rate of its own, every picture is drawn between frames.
-    if (options.refresh > 0) engine.SetDrawInFrames(false);
-  }
   if (!options.picture_log.empty()) {
     picture_log = std::make_unique<std::ofstream>(options.picture_log);
     if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
@@ -200,7 +199,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     if (!picture_log) return;
     char line[64];
     std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
-                  static_cast<unsigned long long>(drawer->PixelHash()));
+                  static_cast<unsigned long long>(drawer.PixelHash()));
     *picture_log << line;
   };
 #endif
@@ -236,7 +235,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
         engine.DrawBetween(at - now);
         log_picture(at);
       }
-    } else if (drawer) {
+    } else if (options.draw_frames) {
       log_picture(now);
     }
 #endif

@@ -510,7 +510,11 @@ void Engine::RunFrame(double dt) {
   ForEachActiveBehaviour([this](Behaviour* b) { Guard("LateUpdate", [b] { b->LateUpdate(); }); });
 
   draw_lag_ = 0;
-  LinePass();
+  if (!backend_ || backend_->DrawsEveryFrame()) {
+    LinePass();
+  } else {
+    line_pass_stale_ = true;
+  }
   if (backend_ && draw_in_frames_) {
     DrawnPoses poses(*this);
     backend_->RenderFrame(*this);
@@ -520,12 +524,17 @@ void Engine::RunFrame(double dt) {
 }
 
 void Engine::LinePass() {
+  line_pass_stale_ = false;
   draw_poses_.clear();
   immediate_.BeginFrame();
   immediate_.SetAllowed(true);
   ForEachActiveBehaviour(
       [this](Behaviour* b) { Guard("OnPostRender", [b] { b->OnPostRender(); }); });
   immediate_.SetAllowed(false);
+}
+
+void Engine::EnsureLinePass() {
+  if (line_pass_stale_) LinePass();
 }
 
 void Engine::DrawBetween(double lag) {

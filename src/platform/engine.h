@@ -13,7 +13,9 @@
 //   4. frame services (tweens, transfers) and waiting tasks;
 //   5. LateUpdate (late per-frame step);
 //   6. render: OnPostRender (the line pass) with immediate drawing allowed,
-//      then the render backend draws sprites and the immediate batches;
+//      then the render backend draws sprites and the immediate batches; a
+//      backend that draws only when asked (a headless run's screenshot)
+//      skips the line pass, and EnsureLinePass builds it for the picture;
 //   7. objects whose destruction was asked for are destroyed (OnDestroy).
 // A quit (input script, window close) ends the loop after that frame and
 // sends the quit notification.
@@ -55,6 +57,10 @@ class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   virtual void RenderFrame(Engine& engine) = 0;
+  // False when RenderFrame draws nothing (a picture only on request): the
+  // engine then builds no line geometry for its frames. An engine without
+  // a backend runs the line pass every frame, so its batches can be read.
+  virtual bool DrawsEveryFrame() const { return true; }
 };
 
 struct EngineOptions {
@@ -146,6 +152,10 @@ class Engine {
   Immediate& immediate() { return immediate_; }
   const Immediate& immediate() const { return immediate_; }
   void SetRenderBackend(RenderBackend* backend) { backend_ = backend; }
+  // Runs the line pass for the scene as it stands if the last frame skipped
+  // it (its backend does not draw every frame); a picture of the frame
+  // calls it before drawing.
+  void EnsureLinePass();
   RenderBackend* render_backend() const { return backend_; }
 
   // --- Frame loop
@@ -265,6 +275,7 @@ class Engine {
   std::vector<FrameService*> services_;
   std::vector<std::unique_ptr<FrameService>> owned_services_;
   RenderBackend* backend_ = nullptr;
+  bool line_pass_stale_ = false;  // the immediate batches are not those of the last frame
   double draw_lag_ = 0;
   bool draw_in_frames_ = true;
   std::vector<std::pair<ObjectRef, Vec3>> draw_poses_;  // world positions of this picture

@@ -40,6 +40,7 @@ void SoftwareRenderer::RenderFrame(Engine& engine) {
 }
 
 Image SoftwareRenderer::Capture(Engine& engine) {
+  engine.EnsureLinePass();
   Engine::DrawnPoses poses(engine);
   impl_->drawer->Draw(engine, impl_->surface->w, impl_->surface->h);
   impl_->drawn = true;

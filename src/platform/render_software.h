@@ -20,12 +20,14 @@ class SoftwareRenderer : public RenderBackend {
   ~SoftwareRenderer() override;
 
   void RenderFrame(Engine& engine) override;
+  bool DrawsEveryFrame() const override { return draw_every_frame_; }
   void set_draw_every_frame(bool on) { draw_every_frame_ = on; }
   int frames_drawn() const { return frames_drawn_; }
 
   // Draws the engine's current frame (the scene as it stands and the
-  // immediate batches of its last line pass) and returns the pixels. After
-  // Engine::RunFrame this is exactly the frame that RunFrame rendered.
+  // immediate batches of its last line pass, built now if the engine
+  // skipped it) and returns the pixels. After Engine::RunFrame this is the
+  // frame that RunFrame rendered.
   Image Capture(Engine& engine);
   // The pixels of the last frame drawn (empty before the first).
   Image Pixels() const;

@@ -7,7 +7,8 @@ void GameScore::init() {
 }
 
 void GameScore::SetScore(int Score) {
-  if (Num) Num->setNumber(Score);
+  // Called every game step; the digits change only with the number.
+  if (Num && Score != Num->crrrentScore) Num->setNumber(Score);
 }
 
 int GameScore::GetScore() const {

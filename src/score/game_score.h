@@ -8,6 +8,7 @@ class GameScoreScript;
 class GameScore : public Sprite {
  public:
   void init();
+  // Shows Score; the same number again changes nothing.
   void SetScore(int Score);
   int GetScore() const;
   // Removes the handler and destroys its own scene object.

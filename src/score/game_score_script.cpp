@@ -26,12 +26,18 @@ void GameScoreScript::setNumber(int score) {
   if (score < crrrentScore)
     for (Num* n : NumList) n->Reset();
   crrrentScore = score;
+  // A running score changes by a little every step: a position whose digit
+  // stays is left alone.
+  auto show = [](Num& position, int d) {
+    if (d == -1 ? position.visible : !position.visible || position.currentNum != d)
+      position.setNum(d);
+  };
   int count = 0;
   const int positions = static_cast<int>(NumList.size());
   for (int i = 0; i < positions; ++i) {
     Num& position = *NumList[static_cast<std::size_t>(i)];
     if (i == 0) {
-      position.setNum(score % 10);
+      show(position, score % 10);
       ++count;
       continue;
     }
@@ -39,13 +45,13 @@ void GameScoreScript::setNumber(int score) {
     const float power = std::pow(10.0f, static_cast<float>(i));
     const int d = static_cast<int>(static_cast<float>(score) / power) % 10;
     if (d > 0) {
-      position.setNum(d);
+      show(position, d);
       ++count;
     } else if (d == 0 && score != 0 && position.visible) {
-      position.setNum(0);
+      show(position, 0);
       ++count;
     } else if (std::pow(10.0f, static_cast<float>(i + 1)) - 1 < static_cast<float>(score)) {
-      position.setNum(d);
+      show(position, d);
       ++count;
     } else if (showAll) {
       count = positions;
@@ -53,10 +59,18 @@ void GameScoreScript::setNumber(int score) {
     } else if (!position.visible) {
       break;
     } else {
-      position.setNum(-1);
+      show(position, -1);
     }
   }
   if (showAll) count = positions;
+  // The positions hang under the row: laid out again only when their count
+  // or the row's scale or turn changed, not when the row merely moved.
+  const rw::Affine row = gameObject()->WorldTransform();
+  if (count == laid_count_ && row.a == laid_.a && row.b == laid_.b && row.c == laid_.c &&
+      row.d == laid_.d)
+    return;
+  laid_count_ = count;
+  laid_ = row;
   const rw::Vec3 at = gameObject()->position();
   for (int i = 0; i < count; ++i)
     NumList[static_cast<std::size_t>(i)]->gameObject()->SetPosition(

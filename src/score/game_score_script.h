@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/math.h"
 #include "platform/value.h"
 
 class Num;
@@ -43,4 +44,8 @@ class GameScoreScript : public rw::Behaviour {
   std::vector<Num*> NumList;     // element i shows the digit of 10^i
   int crrrentScore = 0;          // the number shown
   NumEffect* NumTween = nullptr;
+
+ private:
+  int laid_count_ = -1;  // positions in use at the last layout; -1 before the first
+  rw::Affine laid_;      // the row's world transform then
 };

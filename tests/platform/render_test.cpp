@@ -230,6 +230,41 @@ TEST_F(RenderTest, CaptureAfterAFrameEqualsTheFrameDrawnInIt) {
   EXPECT_EQ(renderer.Capture(engine).rgba, drawn.rgba);
 }
 
+// A headless run draws only its screenshot: its frames build no line
+// geometry, and the picture gets the line pass of the scene as it stands.
+TEST_F(RenderTest, LineGeometryIsBuiltOnlyForAFrameThatIsDrawn) {
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  int passes = 0;
+  float y = 0;  // world y of the line, moved by the test between frames
+  pass->draw = [&](Immediate& gl) {
+    ++passes;
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    gl.SetColor({1, 1, 1, 1});
+    for (Vec3 v :
+         {Vec3{-3, y + 0.1f, 0}, Vec3{-3, y - 0.1f, 0}, Vec3{3, y - 0.1f, 0}, Vec3{3, y + 0.1f, 0}})
+      gl.Vertex(v);
+    gl.End();
+  };
+  for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(passes, 0);
+  EXPECT_TRUE(engine.immediate().batches().empty());
+  y = 1;
+  const Image shot = renderer.Capture(engine);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(PixelAt(shot, 400, 140), (Rgb{255, 255, 255})) << "the line where it is now";
+  EXPECT_EQ(PixelAt(shot, 400, 240), (Rgb{0, 0, 0}));
+  EXPECT_EQ(renderer.Capture(engine).rgba, shot.rgba);
+  EXPECT_EQ(passes, 1) << "a second picture of the same frame builds nothing again";
+
+  renderer.set_draw_every_frame(true);
+  engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(passes, 2);
+  EXPECT_EQ(renderer.Capture(engine).rgba, shot.rgba);
+  EXPECT_EQ(passes, 2) << "the frame drew it already";
+}
+
 TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
   Square(0.5f, -0.5f, 1, {0.2f, 0.6f, 0.9f, 1});
   const Image frame = Frame();

@@ -88,6 +88,9 @@ TEST_F(DigitRowTest, ShowsNumbersAndPlacesThePositionsInUse) {
        {1000, 1001},
        "1001",
        {0.75f, 0.25f, -0.25f, -0.75f}},
+      {"the same number again", 5, false, "center", {305, 305}, "305", {0.5f, 0, -0.5f}},
+      {"a running score", 5, false, "center", {8, 9, 10, 11, 99, 100}, "100", {0.5f, 0, -0.5f}},
+      {"down to fewer digits", 5, false, "center", {100, 99, 99}, "99", {0.25f, -0.25f}},
       {"leading zeros", 4, true, "center", {42}, "0042", {0.75f, 0.25f, -0.25f, -0.75f}},
       {"too many digits", 3, false, "center", {12345}, "345", {0.5f, 0, -0.5f}},
       {"left edge", 5, false, "left", {305}, "305", {1.25f, 0.75f, 0.25f}},
@@ -105,6 +108,23 @@ TEST_F(DigitRowTest, ShowsNumbersAndPlacesThePositionsInUse) {
     RunFrames(1);
   }
   EXPECT_EQ(ErrorCount(), 0);
+}
+
+// The play page's row hangs under the moving camera and gets a number
+// every step; a scaled row (a popping score) is laid out again.
+TEST_F(DigitRowTest, AMovedRowKeepsItsLayoutAScaledOneIsLaidOutAgain) {
+  GameScoreScript* row = Row(5, false, "center");
+  row->setNumber(305);
+  row->gameObject()->SetPosition({2, 1.5f, 0});
+  row->setNumber(306);
+  EXPECT_EQ(Shown(*row), "306");
+  std::vector<float> got = Offsets(*row, 3);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 0.5f - 0.5f * i, 1e-5f) << i;
+  row->gameObject()->SetLocalScale({2, 2, 1});
+  row->setNumber(307);
+  EXPECT_EQ(row->NumList[0]->currentNum, 7);  // (the hidden digits went twice as far away)
+  got = Offsets(*row, 3);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], 0.5f - 0.5f * i, 1e-5f) << i;
 }
 
 TEST_F(DigitRowTest, OffsetsForEachAlignment) {
