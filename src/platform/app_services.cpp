@@ -66,6 +66,21 @@ HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
 
 }  // namespace
 
+// Retries the preferences writes that had to wait, a few times a second
+// (every frame would only repeat a failed lock attempt more often).
+class PrefsRetry : public FrameService {
+ public:
+  explicit PrefsRetry(PrefsStore& prefs) : prefs_(prefs) {}
+  void OnFrame(Engine&) override {
+    if (++frames_ % kFramesBetweenTries == 0) prefs_.RetryQueuedWrites();
+  }
+
+ private:
+  static constexpr int kFramesBetweenTries = 15;
+  PrefsStore& prefs_;
+  int frames_ = 0;
+};
+
 AppServices::AppServices(const AppOptions& options) {
   settings_ = std::make_unique<Settings>();
   for (const auto& [name, value] : options.settings) {
@@ -84,6 +99,7 @@ AppServices::AppServices(const AppOptions& options) {
                                         MakeHostActions(*settings_));
 
   http_ = std::make_unique<AppHttpClient>(HttpLimitsFromSettings(*settings_));
+  prefs_retry_ = std::make_unique<PrefsRetry>(*prefs_);
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -111,6 +127,7 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+  engine.AddFrameService(prefs_retry_.get());
 }
 
 void AppServices::FinishTransfers() {
@@ -123,6 +140,7 @@ void AppServices::FinishTransfers() {
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
   engine.RemoveFrameService(http_.get());
+  engine.RemoveFrameService(prefs_retry_.get());
   http_->Shutdown(kQuitGraceSeconds);
 }
 

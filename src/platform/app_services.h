@@ -16,6 +16,7 @@ class FileStore;
 class PrefsStore;
 class Settings;
 class NativeHost;
+class PrefsRetry;
 #if defined(__EMSCRIPTEN__)
 class WebHttpClient;  // the browser build's client, on fetch
 using AppHttpClient = WebHttpClient;
@@ -33,7 +34,8 @@ class AppServices {
   AppServices& operator=(const AppServices&) = delete;
 
   // Lets the host deliver its callbacks and the HTTP client its finished
-  // transfers in the engine's frames.
+  // transfers in the engine's frames, and the preferences store retry the
+  // writes another process's lock held back.
   void Attach(Engine& engine);
   // At quit: transfers under way (a score post sent at quit) get up to
   // kQuitGraceSeconds to finish before the client stops.
@@ -61,6 +63,7 @@ class AppServices {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
   std::unique_ptr<AppHttpClient> http_;
+  std::unique_ptr<PrefsRetry> prefs_retry_;
 };
 
 }  // namespace rw

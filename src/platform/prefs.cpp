@@ -36,25 +36,70 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// True when the database answers an integrity check with "ok" and has its table.
-bool CheckAndPrepare(sqlite3* db) {
-  {
-    Statement check(db, "PRAGMA quick_check");
-    if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW) return false;
-    const unsigned char* text = sqlite3_column_text(check.get(), 0);
-    if (!text || std::string_view(reinterpret_cast<const char*>(text)) != "ok") return false;
-  }
-  return sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+bool IsBusy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-sqlite3* TryOpen(const std::string& path) {
+// What opening a file found.
+enum class Health { Sound, Busy, Corrupt, NotADatabase, Unusable };
+
+Health FromCode(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Health::Busy;
+    case SQLITE_CORRUPT:
+      return Health::Corrupt;
+    case SQLITE_NOTADB:
+      return Health::NotADatabase;
+    default:
+      return Health::Unusable;
+  }
+}
+
+// Runs the integrity check and makes the table when it is missing. Only
+// this check's verdict, or SQLite's own corrupt and not-a-database codes,
+// call a file damaged; a lock held elsewhere is Busy.
+Health CheckAndPrepare(sqlite3* db) {
+  {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.ok()) return FromCode(sqlite3_extended_errcode(db));
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) return FromCode(rc);
+    const unsigned char* text = sqlite3_column_text(check.get(), 0);
+    if (!text || std::string_view(reinterpret_cast<const char*>(text)) != "ok")
+      return Health::Corrupt;
+  }
+  // Making the table takes the write lock; look first, so a file another
+  // process only reads (or a read-only one) opens without it.
+  {
+    Statement look(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+    if (!look.ok()) return FromCode(sqlite3_extended_errcode(db));
+    const int rc = sqlite3_step(look.get());
+    if (rc == SQLITE_ROW) return Health::Sound;
+    if (rc != SQLITE_DONE) return FromCode(rc);
+  }
+  const int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? Health::Sound : FromCode(sqlite3_extended_errcode(db));
+}
+
+// Opens the file and checks it, waiting up to wait_ms for a lock held elsewhere.
+sqlite3* TryOpen(const std::string& path, int wait_ms, Health& health) {
   sqlite3* db = nullptr;
   const int rc =
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
-    if (CheckAndPrepare(db)) return db;
+  if (rc != SQLITE_OK) {
+    health = FromCode(rc);
+    if (health == Health::Busy) health = Health::Unusable;
+    sqlite3_close(db);
+    return nullptr;
   }
+  sqlite3_busy_timeout(db, wait_ms);
+  health = CheckAndPrepare(db);
+  // In play a lock held elsewhere is never waited for: the write is queued.
+  sqlite3_busy_timeout(db, 0);
+  if (health == Health::Sound || health == Health::Busy) return db;
   sqlite3_close(db);
   return nullptr;
 }
@@ -86,77 +131,206 @@ std::string MoveAside(const std::string& path) {
   return target;
 }
 
+// A symbolic link whose target is missing: SQLite would create the
+// database wherever it points, outside the data folder.
+bool IsDanglingLink(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(path, ec);
+}
+
 }  // namespace
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
-  if (sqlite3* db = TryOpen(path)) return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true));
+  auto in_memory = [&](const std::string& why) {
+    LogWarning("prefs", "preferences database '" + path + "' " + why +
+                            "; preferences are kept in memory and lost at exit");
+    Health ignored;
+    return std::unique_ptr<SqlitePrefs>(
+        new SqlitePrefs(TryOpen(":memory:", 0, ignored), false, ":memory:"));
+  };
+  if (IsDanglingLink(path)) return in_memory("is a symbolic link to a missing file (not followed)");
 
-  std::string moved = MoveAside(path);
-  if (!moved.empty()) {
-    LogWarning("prefs", "preferences database '" + path +
-                            "' could not be opened or is damaged; moved to '" + moved +
-                            "', starting with empty preferences");
-    if (sqlite3* db = TryOpen(path)) {
-      auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true));
-      store->moved_aside_ = moved;
-      return store;
-    }
+  Health health = Health::Unusable;
+  if (sqlite3* db = TryOpen(path, kOpenWaitMs, health)) {
+    if (health == Health::Busy)
+      LogWarning("prefs", "preferences database '" + path +
+                              "' is locked by another process; going on with what can be read, "
+                              "changes are stored once it is free");
+    return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path));
   }
-  LogWarning("prefs", "cannot create the preferences database '" + path +
-                          "'; preferences are kept in memory and lost at exit");
-  sqlite3* db = TryOpen(":memory:");
-  auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, false));
+  if (health != Health::Corrupt && health != Health::NotADatabase)
+    return in_memory("cannot be opened");
+
+  const std::string damage = health == Health::Corrupt ? "is corrupt" : "is not a database";
+  const std::string moved = MoveAside(path);
+  if (moved.empty()) return in_memory(damage + " and cannot be moved aside");
+  LogWarning("prefs", "preferences database '" + path + "' " + damage +
+                          " (SQLite says so); moved to '" + moved +
+                          "', starting with empty preferences");
+  sqlite3* db = TryOpen(path, kOpenWaitMs, health);
+  if (!db || health != Health::Sound) {
+    sqlite3_close(db);
+    auto store = in_memory("cannot be created");
+    store->moved_aside_ = moved;
+    return store;
+  }
+  auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path));
   store->moved_aside_ = moved;
   return store;
 }
 
 SqlitePrefs::~SqlitePrefs() {
+  if (queued() > 0) {
+    sqlite3_busy_timeout(db_, kCloseWaitMs);
+    if (!Flush() && queued() > 0)
+      LogWarning("prefs", std::to_string(queued()) + " change(s) to the preferences in '" + path_ +
+                              "' were not stored: another process kept the file locked");
+  }
   sqlite3_close(db_);
 }
 
-std::optional<int> SqlitePrefs::GetInt(std::string_view key) const {
-  Statement s(db_, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'integer'");
-  if (!s.ok()) return std::nullopt;
+SqlitePrefs::Read SqlitePrefs::ReadRow(std::string_view key, Value& out) const {
+  Statement s(db_, "SELECT value FROM prefs WHERE key = ?1");
+  if (!s.ok()) return IsBusy(sqlite3_extended_errcode(db_)) ? Read::Busy : Read::Failed;
   s.BindText(1, key);
-  if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
-  const sqlite3_int64 v = sqlite3_column_int64(s.get(), 0);
-  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;  // not written by this store
-  return static_cast<int>(v);
+  const int rc = sqlite3_step(s.get());
+  out = std::monostate{};
+  if (rc == SQLITE_DONE) return Read::Done;
+  if (rc != SQLITE_ROW) return IsBusy(rc) ? Read::Busy : Read::Failed;
+  switch (sqlite3_column_type(s.get(), 0)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(s.get(), 0);
+      if (v >= INT32_MIN && v <= INT32_MAX) out = static_cast<int>(v);  // else not ours
+      break;
+    }
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+      const int size = sqlite3_column_bytes(s.get(), 0);
+      out = std::string(text ? text : "", static_cast<std::size_t>(size));
+      break;
+    }
+    default:
+      break;
+  }
+  return Read::Done;
+}
+
+SqlitePrefs::Value SqlitePrefs::Lookup(std::string_view key) const {
+  if (auto it = queued_.find(key); it != queued_.end()) return it->second;
+  if (queued_delete_all_) return std::monostate{};
+  Value value;
+  switch (ReadRow(key, value)) {
+    case Read::Done:
+      known_.insert_or_assign(std::string(key), value);
+      return value;
+    case Read::Busy:
+      if (auto it = known_.find(key); it != known_.end()) return it->second;
+      return std::monostate{};
+    case Read::Failed:
+      return std::monostate{};
+  }
+  return std::monostate{};
+}
+
+std::optional<int> SqlitePrefs::GetInt(std::string_view key) const {
+  const Value v = Lookup(key);
+  if (const int* n = std::get_if<int>(&v)) return *n;
+  return std::nullopt;
 }
 
 std::optional<std::string> SqlitePrefs::GetString(std::string_view key) const {
-  Statement s(db_, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'text'");
-  if (!s.ok()) return std::nullopt;
-  s.BindText(1, key);
-  if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-  const int size = sqlite3_column_bytes(s.get(), 0);
-  return std::string(text ? text : "", static_cast<std::size_t>(size));
+  Value v = Lookup(key);
+  if (std::string* text = std::get_if<std::string>(&v)) return std::move(*text);
+  return std::nullopt;
+}
+
+void SqlitePrefs::Queue(std::string_view key, Value value) {
+  queued_.insert_or_assign(std::string(key), std::move(value));
+  Flush();
 }
 
 void SqlitePrefs::SetInt(std::string_view key, int value) {
-  Statement s(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-  if (s.ok()) {
-    s.BindText(1, key);
-    sqlite3_bind_int64(s.get(), 2, value);
-  }
-  if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
-    LogWarning("prefs", "cannot store '" + std::string(key) + "': " + sqlite3_errmsg(db_));
+  Queue(key, value);
 }
 
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
-  Statement s(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-  if (s.ok()) {
-    s.BindText(1, key);
-    s.BindText(2, value);
-  }
-  if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
-    LogWarning("prefs", "cannot store '" + std::string(key) + "': " + sqlite3_errmsg(db_));
+  Queue(key, std::string(value));
 }
 
 void SqlitePrefs::DeleteAll() {
-  if (sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
-    LogWarning("prefs", std::string("cannot delete the preferences: ") + sqlite3_errmsg(db_));
+  queued_.clear();
+  queued_delete_all_ = true;
+  Flush();
+}
+
+void SqlitePrefs::RetryQueuedWrites() {
+  if (queued() > 0) Flush();
+}
+
+bool SqlitePrefs::Flush() {
+  if (queued() == 0) return true;
+  // One transaction for everything queued: the file holds all of it or none.
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  bool busy = IsBusy(rc);
+  std::string failure;  // a fault other than a lock: the writes are dropped, as they always were
+  if (rc != SQLITE_OK && !busy) failure = sqlite3_errmsg(db_);
+  if (rc == SQLITE_OK && queued_delete_all_) {
+    rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) failure = sqlite3_errmsg(db_);
+  }
+  if (rc == SQLITE_OK && !queued_.empty()) {
+    // The table may still be missing when the file was locked at start-up.
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    Statement s(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    if (rc != SQLITE_OK || !s.ok()) {
+      rc = SQLITE_ERROR;
+      failure = sqlite3_errmsg(db_);
+    }
+    for (auto it = queued_.begin(); rc == SQLITE_OK && it != queued_.end(); ++it) {
+      sqlite3_reset(s.get());
+      s.BindText(1, it->first);
+      if (const int* n = std::get_if<int>(&it->second))
+        sqlite3_bind_int64(s.get(), 2, *n);
+      else
+        s.BindText(2, std::get<std::string>(it->second));
+      if (sqlite3_step(s.get()) != SQLITE_DONE) {
+        rc = SQLITE_ERROR;
+        failure = sqlite3_errmsg(db_);
+      }
+    }
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    // A reader elsewhere can hold the commit off: then it is tried again later.
+    busy = IsBusy(rc);
+    if (rc != SQLITE_OK && !busy) failure = sqlite3_errmsg(db_);
+  }
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+
+  if (busy && failure.empty()) {
+    if (!busy_reported_)
+      LogWarning("prefs", "preferences database '" + path_ + "' is locked by another process; " +
+                              std::to_string(queued()) +
+                              " change(s) kept in memory until it is free");
+    busy_reported_ = true;
+    return false;
+  }
+  if (!failure.empty()) {
+    if (queued_delete_all_) LogWarning("prefs", "cannot delete the preferences: " + failure);
+    for (const auto& [key, value] : queued_)
+      LogWarning("prefs", "cannot store '" + key + "': " + failure);
+  } else {
+    if (queued_delete_all_) known_.clear();
+    for (auto& [key, value] : queued_) known_.insert_or_assign(key, std::move(value));
+    if (busy_reported_)
+      LogInfo("prefs", "preferences database '" + path_ + "' is free again; queued changes stored");
+  }
+  busy_reported_ = false;
+  queued_.clear();
+  queued_delete_all_ = false;
+  return failure.empty();
 }
 
 }  // namespace rw
