@@ -14,6 +14,7 @@
 
 #include "platform/app_services.h"
 #include "platform/audio.h"
+#include "platform/density.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -203,6 +204,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     *picture_log << line;
   };
 #endif
+  SetTextureDensity(DensityFor(options.width, options.height));
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   const auto started = std::chrono::steady_clock::now();
