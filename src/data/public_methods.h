@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/value.h"
+#include "engine/value.h"
 
 class publicMethods {
  public:

@@ -8,8 +8,8 @@
 #include "data/public_methods.h"
 #include "pages/page_interface.h"
 #include "pages/popup.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "platform/density.h"
-#include "platform/engine.h"
 #include "platform/text.h"
 #include "stage/game_button.h"
 

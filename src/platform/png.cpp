@@ -9,7 +9,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace {

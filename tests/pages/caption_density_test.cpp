@@ -6,7 +6,7 @@
 #include "pages/scene_assets.h"
 #include "platform/assets.h"
 #include "platform/density.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "support/engine_fixture.h"
 
 namespace rw::test {

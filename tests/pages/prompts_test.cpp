@@ -10,7 +10,7 @@
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/windows_base.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"
 
