@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/public_methods.h"
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 #include "support/http_server.h"
 #include "support/run_game.h"
