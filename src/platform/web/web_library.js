@@ -21,6 +21,25 @@ mergeInto(LibraryManager.library, {
     window.ropewick = rw; // read by the browser tests and the benchmark
     // The game's state as the desktop build's --report prints it.
     rw.report = function () { return JSON.parse(UTF8ToString(Module._rw_web_report()) || 'null'); };
+    // A preference string as bytes (an array of 0..255), and back; null when
+    // there is none. For the tests, as --pref-string is on the desktop.
+    rw.setPrefString = function (key, bytes) {
+      var k = _malloc(lengthBytesUTF8(key) + 1), b = _malloc(bytes.length + 1);
+      stringToUTF8(key, k, lengthBytesUTF8(key) + 1);
+      HEAPU8.set(bytes, b);
+      Module._rw_web_pref_set_string(k, b, bytes.length);
+      _free(k);
+      _free(b);
+    };
+    rw.prefString = function (key) {
+      var k = _malloc(lengthBytesUTF8(key) + 1), n = _malloc(4);
+      stringToUTF8(key, k, lengthBytesUTF8(key) + 1);
+      var p = Module._rw_web_pref_string(k, n);
+      var out = p ? Array.from(HEAPU8.subarray(p, p + HEAP32[n >> 2])) : null;
+      _free(k);
+      _free(n);
+      return out;
+    };
 
     // The canvas keeps the screen's aspect, as large as the window allows,
     // centred with bars; its pixels are the device's, so it stays sharp.
@@ -56,6 +75,7 @@ mergeInto(LibraryManager.library, {
     var down = false;
     var send = function (kind, e) {
       var p = toEngine(e);
+      rw.lastPointer = p; // read by the tests
       Module._rw_web_pointer(kind, p[0], p[1]);
     };
     canvas.addEventListener('pointerdown', function (e) {

@@ -1,11 +1,15 @@
 #include "platform/web/web_prefs.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "platform/services.h"
 #include "platform/web/web_js.h"
 
 namespace rw {
@@ -46,3 +50,23 @@ void WebPrefs::DeleteAll() {
 }
 
 }  // namespace rw
+
+// The page's tests reach the preferences store through these, as a desktop
+// run's --pref-string writes one before start-up: a string of `length`
+// bytes (any bytes) under `key`, and the stored string back (null when
+// there is none; its length in *length; valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_pref_set_string(const char* key, const char* bytes,
+                                                             int length) {
+  if (rw::PrefsStore* prefs = rw::GetServices().prefs)
+    prefs->SetString(key, std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rw_web_pref_string(const char* key, int* length) {
+  static std::string text;
+  rw::PrefsStore* prefs = rw::GetServices().prefs;
+  const std::optional<std::string> value = prefs ? prefs->GetString(key) : std::nullopt;
+  if (!value) return nullptr;
+  text = *value;
+  *length = static_cast<int>(text.size());
+  return text.data();
+}
