@@ -66,7 +66,8 @@ test('the service and web-server addresses come from settings.json beside the pa
   env.routes['/svc*'] = () => ({ type: 'application/json', body: '{"state":"error","error_type":0}' });
   const service = `${env.url}svc`;
   const cases = [
-    { name: 'absent', file: null, online: false, complaint: /no settings\.json/ },
+    { name: 'absent', file: null, online: false, complaint: /no settings\.json/,
+      browserSays: /Failed to load resource.*404/ },
     { name: 'the service address', file: JSON.stringify({ sync_host: service, web_host: env.url }),
       online: true, complaint: null },
     { name: 'not JSON', file: '{"sync_host": ', online: false, complaint: /settings\.json/ },
@@ -96,10 +97,12 @@ test('the service and web-server addresses come from settings.json beside the pa
     } else {
       assert.deepStrictEqual(lines, [], `${c.name}: nothing to say`);
     }
-    assert.deepStrictEqual(unexpectedErrors(page.errors), [], c.name);
+    const errors = unexpectedErrors(page.errors).filter((e) => !(c.browserSays && c.browserSays.test(e)));
+    assert.deepStrictEqual(errors, [], c.name);
     await context.close();
   }
   delete env.routes['/settings.json'];
+  delete env.routes['/svc*'];
 });
 
 test('preference strings keep every byte across a reload', async (t) => {
