@@ -6,18 +6,13 @@
 // so the objects of the run are kept on the heap for the page's lifetime.
 #include "platform/web/web_backend.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <emscripten/emscripten.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/frame_pacer.h"
 #include "engine/input_gate.h"
@@ -26,7 +21,6 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/density.h"
-#include "platform/settings.h"
 #include "platform/web/web_js.h"
 
 namespace rw {
@@ -120,57 +114,14 @@ void Frame() {
   run.engine->DrawBetween(run.pacer.SinceFrame(now));
 }
 
-// The settings of settings.json beside the page, as --setting gives them on
-// the desktop: one JSON object of setting names and text values. A file
-// that is absent leaves the built-in settings (the game is offline); one
-// that is broken in any part is ignored as a whole, so a half-read file
-// never mixes with the defaults. Either is said once on the console.
-std::vector<std::pair<std::string, std::string>> PageSettings() {
-  char* text = rw_web_settings();
-  if (!text) {
-    LogInfo("settings", "no settings.json beside the page: the built-in settings (offline)");
-    return {};
-  }
-  const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-  std::free(text);
-  std::vector<std::pair<std::string, std::string>> out;
-  std::string problem;
-  if (file.is_discarded()) {
-    problem = "it is not JSON";
-  } else if (!file.is_object()) {
-    problem = "it must be one JSON object of setting names and texts";
-  } else {
-    for (const auto& item : file.items()) {
-      const std::string name = item.key();
-      const nlohmann::json& value = item.value();
-      const bool known = std::any_of(Settings::BuiltIn().begin(), Settings::BuiltIn().end(),
-                                     [&name](const SettingInfo& s) { return name == s.name; });
-      if (!known) {
-        problem = "unknown setting '" + name + "'";
-        break;
-      }
-      if (!value.is_string()) {
-        problem = "the value of " + name + " must be a text";
-        break;
-      }
-      out.emplace_back(name, value.get<std::string>());
-    }
-  }
-  if (problem.empty()) return out;
-  LogWarning("settings", "settings.json ignored (" + problem + "): the built-in settings are used");
-  return {};
-}
-
 }  // namespace
 
-int RunWebWindow(const AppOptions& page_options, const GameHooks& hooks) {
+int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   SetLogSink([](const LogLine& line) {
     const std::string text =
         "[" + std::string(LogLevelName(line.level)) + "] " + line.category + ": " + line.text;
     rw_web_log(static_cast<int>(line.level), text.c_str());
   });
-  AppOptions options = page_options;
-  for (auto& setting : PageSettings()) options.settings.push_back(std::move(setting));
   if (!rw_web_start(options.width, options.height)) {
     LogError("web", "this browser offers no WebGL; the game cannot draw");
     return 1;
@@ -219,6 +170,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
   rw::InputEvent focus{rw::InputKind::Focus};
   focus.focus = run.visible;
   run.engine->QueueInput(focus);
+  // A hidden page is paused: its music loop is silent until it shows again.
+  run.audio->device().SetMasterMute(!run.visible || run.options.mute);
   if (!run.visible) {
     run.engine->RunFrame(0);
     run.NextFrame();
