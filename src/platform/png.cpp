@@ -1,7 +1,6 @@
 #include "platform/png.h"
 
 #include <fstream>
-#include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
@@ -9,6 +8,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/files.h"
+#include "platform/image_codec.h"
 #include "platform/log.h"
 
 namespace rw {
@@ -46,27 +47,20 @@ bool WritePng(const std::string& path, const Image& image) {
 }
 
 std::optional<Image> DecodePng(const std::string& bytes) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) return std::nullopt;
   Image image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(data);
+  if (!DecodeImage(bytes, image)) return std::nullopt;
   return image;
 }
 
 std::optional<Image> ReadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogError("png", "cannot read '" + path + "'");
+  // Larger than any picture within the side limit needs.
+  constexpr std::size_t kMaxPngBytes = 96u << 20;
+  const CappedRead read = ReadFileCapped(path, kMaxPngBytes);
+  if (read.problem != CappedRead::Problem::None) {
+    LogError("png", "cannot read '" + path + "': it " + read.Why(kMaxPngBytes));
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  auto image = DecodePng(buffer.str());
+  auto image = DecodePng(read.text);
   if (!image) LogError("png", "'" + path + "' is not a PNG image");
   return image;
 }
