@@ -25,7 +25,8 @@ class PrefsStore {
   virtual std::optional<std::string> GetString(std::string_view key) const = 0;
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
-  // Removes every key.
+  // Removes one key (of either kind), and every key.
+  virtual void Delete(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
   // Tries again the writes a store had to keep back (see SqlitePrefs).
   virtual void RetryQueuedWrites() {}
@@ -38,6 +39,7 @@ class MemoryPrefs : public PrefsStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override { values_.clear(); }
 
  private:
@@ -76,6 +78,7 @@ class SqlitePrefs : public PrefsStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override;
   void RetryQueuedWrites() override;
 
@@ -87,7 +90,8 @@ class SqlitePrefs : public PrefsStore {
   std::size_t queued() const { return queued_.size() + (queued_delete_all_ ? 1 : 0); }
 
  private:
-  using Value = std::variant<std::monostate, int, std::string>;  // monostate: no value
+  // monostate: no value (queued: the key is to be deleted)
+  using Value = std::variant<std::monostate, int, std::string>;
   enum class Read { Done, Busy, Failed };
 
   SqlitePrefs(sqlite3* db, bool persistent, std::string path)
