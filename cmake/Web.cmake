@@ -1,6 +1,6 @@
 # The browser build with Debian's emscripten. It links nothing but the
 # header-only libraries (nlohmann-json, stb) from Debian's packages; the
-# browser stands in for SDL, SQLite and libcurl (src/platform/web_*).
+# browser stands in for SDL, SQLite and libcurl (src/platform/web/).
 # emscripten's ports are not used: they download at build time.
 set(ROPEWICK_WEB_THIRD_PARTY ${CMAKE_BINARY_DIR}/third_party)
 # Only the libraries' own folders, never /usr/include (the host's libc).

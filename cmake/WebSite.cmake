@@ -1,7 +1,7 @@
 # The site in build-web/site/: the page, the game's script and module, and
 # the preloaded files (the built-in assets and the text font).
 set(ROPEWICK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(web ${PROJECT_SOURCE_DIR}/src/platform)
+set(web ${PROJECT_SOURCE_DIR}/src/platform/web)
 set_target_properties(ropewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ROPEWICK_SITE_DIR})
 set(preload "SHELL:--preload-file ${ROPEWICK_WEB_FONT}@${ROPEWICK_WEB_FONT}")
 if(EXISTS ${PROJECT_SOURCE_DIR}/assets)

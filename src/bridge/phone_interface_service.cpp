@@ -21,7 +21,7 @@
 #include "data/level_config.h"
 #include "platform/http.h"
 #include "platform/json.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 

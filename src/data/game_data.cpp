@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "data/game_config.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"

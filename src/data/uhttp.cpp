@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "data/game_data.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 

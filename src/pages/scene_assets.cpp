@@ -1,6 +1,6 @@
 #include "pages/scene_assets.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/text.h"
 #include "stage/game_button.h"
 

@@ -2,8 +2,8 @@
 // The services of one run of the executable, made from the command line:
 // the data folder, the preferences database in it (with the --pref-int and
 // --pref-string values written before start-up), the settings (with the
-// --setting overrides), the desktop host and the HTTP client. They are registered in
-// GetServices() for the life of this object.
+// --setting overrides), the desktop host and the backend's HTTP client.
+// They are registered in GetServices() for the life of this object.
 
 #include <memory>
 #include <string>
@@ -16,19 +16,14 @@ class FileStore;
 class PrefsStore;
 class Settings;
 class NativeHost;
+class BackgroundHttpClient;
+class Backend;
 class PrefsRetry;
-#if defined(__EMSCRIPTEN__)
-class WebHttpClient;  // the browser build's client, on fetch
-using AppHttpClient = WebHttpClient;
-#else
-class CurlHttpClient;
-using AppHttpClient = CurlHttpClient;
-#endif
 
 class AppServices {
  public:
   // A --setting with an unknown name stops the program (usage error).
-  explicit AppServices(const AppOptions& options);
+  AppServices(const AppOptions& options, const Backend& backend);
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
@@ -52,17 +47,11 @@ class AppServices {
   FileStore& files() { return *files_; }
 
  private:
-  // Where this build keeps its data folder and its preferences
-  // (app_services_desktop.cpp, web_services.cpp).
-  static std::unique_ptr<FileStore> MakeFileStore(const std::string& data_dir_option,
-                                                  const std::string& assets_dir);
-  static std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files);
-
   std::unique_ptr<FileStore> files_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
-  std::unique_ptr<AppHttpClient> http_;
+  std::unique_ptr<BackgroundHttpClient> http_;
   std::unique_ptr<PrefsRetry> prefs_retry_;
 };
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace fs = std::filesystem;

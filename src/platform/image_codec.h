@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/png.h"
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace rw {
 

@@ -8,9 +8,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/log.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
-#include "platform/log.h"
 
 namespace rw {
 namespace {

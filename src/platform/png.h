@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace rw {
 

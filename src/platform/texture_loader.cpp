@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/png.h"
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace rw {
 

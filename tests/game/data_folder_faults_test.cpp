@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 #include "support/prefs_lock.h"
 #include "support/run_game.h"

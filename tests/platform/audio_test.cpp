@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/desktop_backend.h"
 #include "platform/services.h"
 #include "platform/synth.h"
 #include "support/engine_fixture.h"

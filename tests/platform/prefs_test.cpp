@@ -1,5 +1,6 @@
 // The preferences store: kinds per key, persistence, and damaged databases.
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>

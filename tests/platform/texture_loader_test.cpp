@@ -10,7 +10,7 @@
 
 #include "platform/assets.h"
 #include "platform/png.h"
-#include "platform/texture.h"
+#include "engine/texture.h"
 #include "support/run_game.h"
 
 namespace rw::test {
