@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/device_id.h"
@@ -9,8 +11,6 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
-#include "engine/log.h"
-#include "engine/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -81,6 +81,10 @@ class PrefsRetry : public FrameService {
 
 AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   settings_ = std::make_unique<Settings>();
+  for (const auto& [name, value] : backend.SiteSettings()) {
+    if (!settings_->Set(name, value))
+      LogWarning("settings", "the site's settings name an unknown setting '" + name + "'; ignored");
+  }
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");

@@ -15,6 +15,9 @@
 namespace rw {
 namespace {
 
+// Larger than any image the game or a web server's icon should be.
+constexpr std::size_t kMaxPngFileBytes = std::size_t{64} << 20;
+
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                              static_cast<std::size_t>(size));
@@ -53,11 +56,11 @@ std::optional<Image> DecodePng(const std::string& bytes) {
 }
 
 std::optional<Image> ReadPng(const std::string& path) {
-  // Larger than any picture within the side limit needs.
-  constexpr std::size_t kMaxPngBytes = 96u << 20;
-  const CappedRead read = ReadFileCapped(path, kMaxPngBytes);
+  // Read in blocks: a stream copy goes a byte at a time, which the
+  // browser build's in-memory files make slow.
+  const CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
   if (read.problem != CappedRead::Problem::None) {
-    LogError("png", "cannot read '" + path + "': it " + read.Why(kMaxPngBytes));
+    LogError("png", "cannot read '" + path + "' (it " + read.Why(kMaxPngFileBytes) + ")");
     return std::nullopt;
   }
   auto image = DecodePng(read.text);
