@@ -24,6 +24,7 @@ char* rw_web_settings();
 char* rw_prefs_load();
 // kind 0: value is a decimal int, 1: text, 2: hex digits of any bytes.
 int rw_prefs_set(const char* key, int kind, const char* value);
+void rw_prefs_remove(const char* key);
 void rw_prefs_clear();
 
 // Starts a fetch; the page calls rw_web_http_done(client, id, ...) at its end.
