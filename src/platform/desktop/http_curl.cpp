@@ -108,6 +108,10 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->error_buffer);
+    // A name lookup that never ends (a DNS server that does not answer)
+    // would otherwise hold the handle's clean-up, and so the quit, until
+    // the system resolver gives up; with this its thread is left behind.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     return job;
   }
 
@@ -276,8 +280,7 @@ bool CurlHttpClient::WaitForAll(double timeout_seconds) {
   std::unique_lock lock(w.mu);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeout_seconds));
-  return w.all_finished.wait_until(lock, deadline,
-                                   [&w] { return w.finished.size() >= w.pending; });
+  return w.all_finished.wait_until(lock, deadline, [&w] { return w.finished.size() >= w.pending; });
 }
 
 const HttpLimits& CurlHttpClient::limits() const {
