@@ -16,6 +16,8 @@ set(ROPEWICK_WEB_ASSETS ${CMAKE_BINARY_DIR}/assets)
 set(ROPEWICK_WEB_ASSET_FILES)
 file(GLOB_RECURSE ROPEWICK_ASSET_FILES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets
      ${PROJECT_SOURCE_DIR}/assets/*)
+# The site's icons are files of the site, not of the game.
+list(FILTER ROPEWICK_ASSET_FILES EXCLUDE REGEX "^icons/")
 foreach(rel ${ROPEWICK_ASSET_FILES})
   set(in ${PROJECT_SOURCE_DIR}/assets/${rel})
   set(out ${ROPEWICK_WEB_ASSETS}/${rel})
@@ -59,13 +61,18 @@ set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
   ${web}/web_library.js ${web}/web_host_library.js ${ROPEWICK_WEB_FONT_SUBSET}
   ${ROPEWICK_WEB_ASSET_FILES})
 # The site's settings (service and web-server addresses; none by default,
-# so the game is offline), edited where the site is served.
+# so the game is offline), edited where the site is served; the web app's
+# manifest and the game's icons (painted by tools/make_art.cpp).
+file(GLOB ROPEWICK_WEB_ICONS ${PROJECT_SOURCE_DIR}/assets/icons/icon-*.png)
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/settings.json ${ROPEWICK_SITE_DIR}/settings.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/manifest.webmanifest ${ROPEWICK_WEB_ICONS}
+          ${ROPEWICK_SITE_DIR}
   VERBATIM)
 # The page, with the sizes of the files it downloads for its loading bar.
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}
-          -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
+          -DWORKER=${web}/web_worker.js -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
   VERBATIM)
-set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html)
+set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html
+  ${web}/web_worker.js ${web}/manifest.webmanifest ${web}/settings.json ${ROPEWICK_WEB_ICONS})

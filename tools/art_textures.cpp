@@ -539,6 +539,41 @@ std::vector<TextureRecipe> Build() {
 
 }  // namespace
 
+// The figure swinging on its rope from a golden peg over the hills, on the
+// sky of the game: readable at 32 pixels, sharp at 512.
+Canvas GameIcon(int side) {
+  const float s = F(side) / 100;  // painted on a 100-unit square
+  Canvas k(side, side);
+  const Sdf square = RoundRect(0, 0, 100 * s, 100 * s, 20 * s);
+  k.Fill(square, VGradient(0, kSkyTop, 100 * s, kSkyBottom));
+  k.Fill(Intersect(square, Below([s](float x) {
+                     return (78 - 8 * std::sin(x / s / 100 * kTau * 0.8f + 0.6f)) * s;
+                   })),
+         kNearHill);
+  k.Fill(Intersect(square, Below([s](float x) {
+                     return (88 - 3 * std::sin(x / s / 100 * kTau + 1.4f)) * s;
+                   })),
+         kGrass);
+  // The rope from the peg to the hand, the arm, body and legs in ink.
+  const float px = 74 * s, py = 20 * s, hx = 48 * s, hy = 47 * s;
+  k.Fill(Segment(px, py, hx, hy, 2.6f * s), kCream);
+  k.Fill(Segment(hx, hy, 40 * s, 55 * s, 3.2f * s), kInk);          // arm
+  k.Fill(Segment(38 * s, 54 * s, 32 * s, 70 * s, 3.6f * s), kInk);  // body
+  k.Fill(Segment(32 * s, 70 * s, 40 * s, 80 * s, 3.2f * s), kInk);  // legs
+  k.Fill(Segment(32 * s, 70 * s, 24 * s, 79 * s, 3.2f * s), kInk);
+  k.Fill(Segment(36 * s, 58 * s, 26 * s, 62 * s, 3.0f * s), kInk);  // other arm
+  k.Draw(Head(s * 0.95f), static_cast<int>(29 * s), static_cast<int>(33 * s));
+  k.Fill(Circle(px, py, 7 * s), kAnchorEdge);
+  k.Fill(Circle(px, py, 5.4f * s), kAnchor);
+  k.Fill(Circle(px - 1.6f * s, py - 1.6f * s, 2 * s), kAnchorLight);
+  return k;
+}
+
+const std::vector<int>& GameIconSides() {
+  static const std::vector<int> sides = {32, 64, 192, 512};
+  return sides;
+}
+
 const std::vector<TextureRecipe>& AllTextures() {
   static const std::vector<TextureRecipe> all = Build();
   return all;

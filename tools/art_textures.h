@@ -18,4 +18,10 @@ struct TextureRecipe {
 // In a fixed order (the preview's order).
 const std::vector<TextureRecipe>& AllTextures();
 
+// The game's own icon (browser tab, home screen, the web app's manifest)
+// in sizes of `side` pixels: not a texture of the game, so not in the list.
+Canvas GameIcon(int side);
+// The sizes the site ships, as icon-<side>.png.
+const std::vector<int>& GameIconSides();
+
 }  // namespace art

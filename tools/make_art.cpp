@@ -24,7 +24,8 @@ namespace {
 using art::Canvas;
 
 int Usage() {
-  std::cerr << "usage: make_art DIR | make_art --preview FILE.png | make_art --list\n";
+  std::cerr << "usage: make_art DIR | make_art --icons DIR | make_art --preview FILE.png | "
+               "make_art --list\n";
   return 2;
 }
 
@@ -228,6 +229,16 @@ int WriteAll(const std::string& dir) {
   return 0;
 }
 
+int WriteIcons(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const int side : art::GameIconSides()) {
+    const std::string path = dir + "/icon-" + std::to_string(side) + ".png";
+    if (!rw::WritePng(path, art::GameIcon(side).ToImage())) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +251,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && first == "--preview") return Preview(argv[2]);
+  if (argc == 3 && first == "--icons") return WriteIcons(argv[2]);
   if (argc == 2 && !first.empty() && first[0] != '-') return WriteAll(argv[1]);
   return Usage();
 }

@@ -11,6 +11,7 @@ const zlib = require('zlib');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Starts the server; resolves to { server, url, sent, routes, requests }:
@@ -55,9 +56,16 @@ function serve(root, port = 0) {
       return;
     }
     const stat = fs.statSync(file);
-    let body = fs.readFileSync(file);
+    // Revalidated on every use, as a static host does with its ETags: an
+    // unchanged file costs a 304 and no body.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                      'Cache-Control': 'no-cache' };
+                      'Cache-Control': 'no-cache', ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       const key = file + ':' + stat.mtimeMs + ':' + stat.size;
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));

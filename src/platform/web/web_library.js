@@ -93,10 +93,29 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       send(1, e);
     });
+    // The first tap asks for the whole screen (held sideways), where the
+    // browser allows it; a player who leaves full screen is not asked again.
+    rw.fullscreenAsked = false;
+    var askFullscreen = function () {
+      if (rw.fullscreenAsked) return;
+      rw.fullscreenAsked = true;
+      var root = document.documentElement;
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      if (!request || document.fullscreenElement || document.webkitFullscreenElement) return;
+      if (window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches) return;
+      try {
+        var done = request.call(root, { navigationUI: 'hide' });
+        var lock = function () {
+          if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+        };
+        if (done && done.then) done.then(lock, function () {}); else lock();
+      } catch (err) {}
+    };
     var up = function (e) {
       if (!e.isPrimary || !down) return;
       e.preventDefault();
       if (rw.unlockAudio) rw.unlockAudio();
+      askFullscreen();
       down = false;
       send(2, e);
     };
