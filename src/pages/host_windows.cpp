@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "data/game_data.h"
-#include "pages/run_report.h"
-#include "pages/scene_assets.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "pages/run_report.h"
+#include "pages/scene_assets.h"
 #include "platform/text.h"
 #include "stage/events.h"
 #include "stage/game_button.h"

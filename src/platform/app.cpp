@@ -12,12 +12,12 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/app_services.h"
-#include "platform/audio.h"
-#include "platform/fatal.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"
+#include "platform/app_services.h"
+#include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/device_id.h"
@@ -9,8 +11,6 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
-#include "engine/log.h"
-#include "engine/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"

@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/assets.h"
 #include "engine/log.h"
-#include "platform/png.h"
 #include "engine/texture.h"
+#include "platform/assets.h"
+#include "platform/png.h"
 
 namespace rw {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/texture.h"
 #include "platform/assets.h"
 #include "platform/png.h"
-#include "engine/texture.h"
 #include "support/run_game.h"
 
 namespace rw::test {

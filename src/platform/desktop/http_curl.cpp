@@ -276,8 +276,7 @@ bool CurlHttpClient::WaitForAll(double timeout_seconds) {
   std::unique_lock lock(w.mu);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(timeout_seconds));
-  return w.all_finished.wait_until(lock, deadline,
-                                   [&w] { return w.finished.size() >= w.pending; });
+  return w.all_finished.wait_until(lock, deadline, [&w] { return w.finished.size() >= w.pending; });
 }
 
 const HttpLimits& CurlHttpClient::limits() const {

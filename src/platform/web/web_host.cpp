@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/web/web_backend.h"
 #include "platform/services.h"
+#include "platform/web/web_backend.h"
 
 extern "C" {
 int rw_host_open(const char* url);
