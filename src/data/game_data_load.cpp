@@ -96,10 +96,15 @@ void GameData::InitGameData() {
 void GameData::CheckSignIn() {
   const int last = NonNegative("LastTimes");
   const int now = publicMethods::GetTimes();
-  // The coarse clock restarts every month and year; a clock below the
-  // stored value is a new period, not a wait of up to a year.
-  if (publicMethods::PeriodPassed(now, last, DayTimes)) {
-    SaveIntPrefs("LastTimes", now);
-    LogSign = false;
+  switch (publicMethods::CheckPeriod(now, last, DayTimes)) {
+    case publicMethods::PeriodState::Passed:
+      SaveIntPrefs("LastTimes", now);
+      LogSign = false;
+      break;
+    case publicMethods::PeriodState::ClockWentBack:
+      SaveIntPrefs("LastTimes", now);  // the day counts from now
+      break;
+    case publicMethods::PeriodState::Waiting:
+      break;
   }
 }

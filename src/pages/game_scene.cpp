@@ -10,6 +10,7 @@
 #include "pages/main_page.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
+#include "pages/pausewin.h"
 #include "pages/play_templates.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
@@ -112,13 +113,17 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   control->FlowAdsObject = banner;
   banner->Control = control;
 
-  // The back key (Esc) presses the pause button while a run is on.
+  // The back key (Esc) presses the pause button while a run is on, and
+  // taps the pause window while it is open, as a finger would.
   engine.SetBackHandler([&engine] {
     GameControl* c = SceneController(engine);
     auto* play = c ? dynamic_cast<MainPage*>(c->CurrentPage()) : nullptr;
-    if (!play || !play->human || play->Paused || !play->Gamepause_Obj) return;
-    play->Gamepause_Obj->OnMouseDown();
-    play->Gamepause_Obj->OnMouseUp();
+    if (!play || !play->human) return;
+    GameButton* button = play->Gamepause_Obj;
+    if (play->Paused) button = play->Pausewin_Obj ? play->Pausewin_Obj->Black : nullptr;
+    if (!button) return;
+    button->OnMouseDown();
+    button->OnMouseUp();
   });
 }
 
