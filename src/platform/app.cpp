@@ -17,6 +17,7 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
+#include "platform/density.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -198,6 +199,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
                   static_cast<unsigned long long>(drawer->PixelHash()));
     *picture_log << line;
   };
+  SetTextureDensity(DensityFor(options.width, options.height));
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   const auto started = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
+#include "platform/density.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/desktop/render_software.h"
 #include "platform/png.h"
@@ -152,6 +153,11 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     return 1;
   }
   SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+  // The stage's pixels on this display (a high-density screen gives more
+  // than the window's size in points): the density of start-up images.
+  int output_w = options.width, output_h = options.height;
+  SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+  SetTextureDensity(DensityFor(output_w, output_h));
 
   int result = 0;
   {

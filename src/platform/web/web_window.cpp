@@ -20,6 +20,7 @@
 #include "engine/render_geometry.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
+#include "platform/density.h"
 #include "platform/web/web_js.h"
 
 namespace rw {
@@ -125,6 +126,11 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
     LogError("web", "this browser offers no WebGL; the game cannot draw");
     return 1;
   }
+  // The canvas's backing store is in device pixels: the density of the
+  // images the game makes at start-up.
+  int canvas_size[2] = {options.width, options.height};
+  rw_gl_begin(canvas_size);
+  SetTextureDensity(DensityFor(canvas_size[0], canvas_size[1]));
   g_run = new WebRun();
   g_run->options = options;
   g_run->hooks = hooks;
