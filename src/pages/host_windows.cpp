@@ -209,8 +209,7 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
               Align::kLeft);
       AddText(o, std::to_string(player_score), Look("player"), score_x, player_y, Align::kRight);
     } else {
-      AddText(o, "Your best run reaches the board at the next pause or quit", note, 0, player_y,
-              Align::kCentre);
+      AddText(o, "Play a run to get on the board", note, 0, player_y, Align::kCentre);
     }
   } else if (state == "loading") {
     AddText(o, "Leaderboard", title, 0, top_y, Align::kCentre);

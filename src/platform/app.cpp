@@ -177,6 +177,8 @@ std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
 
 int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend& backend) {
   std::vector<ScriptEvent> script = LoadInputScript(options);
+  // Before the images are loaded and made.
+  SetTextureDensity(DensityFor(options.width, options.height));
   AppServices services(options, backend);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
@@ -199,7 +201,6 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
                   static_cast<unsigned long long>(drawer->PixelHash()));
     *picture_log << line;
   };
-  SetTextureDensity(DensityFor(options.width, options.height));
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   const auto started = std::chrono::steady_clock::now();

@@ -81,6 +81,10 @@ class PrefsRetry : public FrameService {
 
 AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   settings_ = std::make_unique<Settings>();
+  for (const auto& [name, value] : backend.SiteSettings()) {
+    if (!settings_->Set(name, value))
+      LogWarning("settings", "the site's settings name an unknown setting '" + name + "'; ignored");
+  }
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");

@@ -1,7 +1,6 @@
 #include "platform/png.h"
 
 #include <fstream>
-#include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
@@ -10,9 +9,13 @@
 #include <stb_image_write.h>
 
 #include "engine/log.h"
+#include "platform/files.h"
 
 namespace rw {
 namespace {
+
+// Larger than any image the game or a web server's icon should be.
+constexpr std::size_t kMaxPngFileBytes = std::size_t{64} << 20;
 
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
@@ -59,14 +62,14 @@ std::optional<Image> DecodePng(const std::string& bytes) {
 }
 
 std::optional<Image> ReadPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogError("png", "cannot read '" + path + "'");
+  // Read in blocks: a stream copy goes a byte at a time, which the
+  // browser build's in-memory files make slow.
+  const CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
+  if (read.problem != CappedRead::Problem::None) {
+    LogError("png", "cannot read '" + path + "' (it " + read.Why(kMaxPngFileBytes) + ")");
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  auto image = DecodePng(buffer.str());
+  auto image = DecodePng(read.text);
   if (!image) LogError("png", "'" + path + "' is not a PNG image");
   return image;
 }

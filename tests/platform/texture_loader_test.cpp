@@ -10,6 +10,7 @@
 
 #include "engine/texture.h"
 #include "platform/assets.h"
+#include "platform/density.h"
 #include "platform/png.h"
 #include "support/run_game.h"
 
@@ -39,6 +40,35 @@ TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
   EXPECT_EQ(store.Get(play)->height, 4);
   EXPECT_EQ(store.Get(play)->rgba[0], 200);
   EXPECT_EQ(store.Find("notes"), 0u);
+}
+
+// "<name>@<N>x.png" stands in for <name> on a screen of that density: the
+// smallest N at or above it, else the largest; the name and the count are
+// the base image's. A variant without its base image is left out.
+TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/face.png", Solid(2, 2, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/face@3x.png", Solid(6, 6, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag.png", Solid(1, 1, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@2x.png", Solid(2, 2, 2)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@3x.png", Solid(3, 3, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/lone@2x.png", Solid(4, 4, 2)));
+  struct Case {
+    int density;
+    int face, flag;  // the width loaded under each name
+  } cases[] = {{1, 2, 1}, {2, 6, 2}, {3, 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.density);
+    SetTextureDensity(c.density);
+    TextureStore store;
+    EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u);
+    ASSERT_NE(store.Find("face"), 0u);
+    EXPECT_EQ(store.Get(store.Find("face"))->width, c.face);
+    EXPECT_EQ(store.Get(store.Find("flag"))->width, c.flag);
+    EXPECT_EQ(store.Find("face@3x"), 0u);
+    EXPECT_EQ(store.Find("lone"), 0u);
+  }
+  SetTextureDensity(1);
 }
 
 TEST(TextureLoaderTest, BrokenPngNamesTheFile) {

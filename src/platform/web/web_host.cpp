@@ -3,7 +3,9 @@
 // browser's online and offline events (web_host_library.js).
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/host.h"
@@ -15,6 +17,7 @@ int rw_host_open(const char* url);
 int rw_host_share(const char* text);
 int rw_host_online();
 void rw_host_watch_network();
+char* rw_host_site_settings();
 }
 
 namespace rw {
@@ -38,6 +41,17 @@ class WebHostActions : public HostActions {
 };
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  char* text = rw_host_site_settings();  // "name\nvalue\n" pairs, malloc'd
+  if (!text) return out;
+  std::istringstream lines(text);
+  std::free(text);
+  std::string name, value;
+  while (std::getline(lines, name) && std::getline(lines, value)) out.emplace_back(name, value);
+  return out;
+}
 
 std::unique_ptr<HostActions> MakeWebHostActions() {
   return std::make_unique<WebHostActions>();

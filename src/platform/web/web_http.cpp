@@ -1,12 +1,11 @@
 #include "platform/web/web_http.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <emscripten/emscripten.h>
 
+#include "platform/files.h"
 #include "platform/web/web_js.h"
 
 namespace rw {
@@ -34,16 +33,14 @@ HttpTransferRef WebHttpClient::Start(const std::string& url, const char* method,
     return transfer;
   }
   if (url.rfind("file://", 0) == 0) {
-    std::ifstream in(url.substr(7), std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in)
-      finished_.push_back({transfer, "cannot read " + url, {}, 0});
-    else if (bytes.str().size() > limit)
+    CappedRead read = ReadFileCapped(url.substr(7), limit);
+    if (read.problem == CappedRead::Problem::TooLarge)
       finished_.push_back(
           {transfer, "reply larger than " + std::to_string(limit) + " bytes", {}, 0});
+    else if (read.problem != CappedRead::Problem::None)
+      finished_.push_back({transfer, "cannot read " + url, {}, 0});
     else
-      finished_.push_back({transfer, {}, bytes.str(), 0});
+      finished_.push_back({transfer, {}, std::move(read.text), 0});
     return transfer;
   }
   const int id = next_id_++;

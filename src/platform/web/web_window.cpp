@@ -170,6 +170,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
   rw::InputEvent focus{rw::InputKind::Focus};
   focus.focus = run.visible;
   run.engine->QueueInput(focus);
+  // A hidden page is paused: its music loop is silent until it shows again.
+  run.audio->device().SetMasterMute(!run.visible || run.options.mute);
   if (!run.visible) {
     run.engine->RunFrame(0);
     run.NextFrame();
