@@ -202,6 +202,10 @@ void GameData::SaveIntPrefs(const std::string& Key, int Value) {
   Prefs().SetInt(Key, Value);
 }
 
+void GameData::DeletePrefs(const std::string& Key) {
+  Prefs().Delete(Key);
+}
+
 std::string GameData::ReadStringPrefs(const std::string& key, const std::string& defaultValue) {
   const auto stored = Prefs().GetString(key);
   return !stored || stored->empty() ? defaultValue : *stored;

@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "platform/files.h"
+#include "platform/image_codec.h"
 
 namespace rw {
 namespace {
@@ -49,15 +50,8 @@ bool WritePng(const std::string& path, const Image& image) {
 }
 
 std::optional<Image> DecodePng(const std::string& bytes) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) return std::nullopt;
   Image image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(data);
+  if (!DecodeImage(bytes, image)) return std::nullopt;
   return image;
 }
 

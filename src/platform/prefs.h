@@ -5,7 +5,7 @@
 // read of the other kind (an int read of a string, or the reverse) finds
 // nothing. Every write goes to disk at once in its own transaction, so a
 // crash loses nothing already written (unless another process holds the
-// file at that moment: see SqlitePrefs).
+// file at that moment: see SqlitePrefs in platform/desktop/prefs_sqlite.h).
 
 #include <map>
 #include <memory>
@@ -23,7 +23,8 @@ class PrefsStore {
   virtual std::optional<std::string> GetString(std::string_view key) const = 0;
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
-  // Removes every key.
+  // Removes one key (of either kind), and every key.
+  virtual void Delete(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
   // Tries again the writes a store had to keep back (see SqlitePrefs).
   virtual void RetryQueuedWrites() {}
@@ -36,6 +37,7 @@ class MemoryPrefs : public PrefsStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override { values_.clear(); }
 
  private:

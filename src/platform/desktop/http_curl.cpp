@@ -108,6 +108,10 @@ struct CurlHttpClient::Worker {
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->error_buffer);
+    // A name lookup that never ends (a DNS server that does not answer)
+    // would otherwise hold the handle's clean-up, and so the quit, until
+    // the system resolver gives up; with this its thread is left behind.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     return job;
   }
 

@@ -258,6 +258,10 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
   Queue(key, std::string(value));
 }
 
+void SqlitePrefs::Delete(std::string_view key) {
+  Queue(key, std::monostate{});
+}
+
 void SqlitePrefs::DeleteAll() {
   queued_.clear();
   queued_delete_all_ = true;
@@ -282,17 +286,20 @@ bool SqlitePrefs::Flush() {
   if (rc == SQLITE_OK && !queued_.empty()) {
     // The table may still be missing when the file was locked at start-up.
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    Statement s(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-    if (rc != SQLITE_OK || !s.ok()) {
+    Statement put(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    Statement drop(db_, "DELETE FROM prefs WHERE key = ?1");
+    if (rc != SQLITE_OK || !put.ok() || !drop.ok()) {
       rc = SQLITE_ERROR;
       failure = sqlite3_errmsg(db_);
     }
     for (auto it = queued_.begin(); rc == SQLITE_OK && it != queued_.end(); ++it) {
+      const bool deleting = std::holds_alternative<std::monostate>(it->second);
+      Statement& s = deleting ? drop : put;
       sqlite3_reset(s.get());
       s.BindText(1, it->first);
       if (const int* n = std::get_if<int>(&it->second))
         sqlite3_bind_int64(s.get(), 2, *n);
-      else
+      else if (!deleting)
         s.BindText(2, std::get<std::string>(it->second));
       if (sqlite3_step(s.get()) != SQLITE_DONE) {
         rc = SQLITE_ERROR;

@@ -48,6 +48,7 @@ class SqlitePrefs : public PrefsStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override;
   void RetryQueuedWrites() override;
 
@@ -59,7 +60,8 @@ class SqlitePrefs : public PrefsStore {
   std::size_t queued() const { return queued_.size() + (queued_delete_all_ ? 1 : 0); }
 
  private:
-  using Value = std::variant<std::monostate, int, std::string>;  // monostate: no value
+  // monostate: no value (queued: the key is to be deleted)
+  using Value = std::variant<std::monostate, int, std::string>;
   enum class Read { Done, Busy, Failed };
 
   SqlitePrefs(sqlite3* db, bool persistent, std::string path)

@@ -19,6 +19,7 @@ void rw_gl_draw(int texture, int blend, const void* vertices, int vertex_count, 
 
 char* rw_prefs_load();
 int rw_prefs_set(const char* key, int is_int, const char* value);
+void rw_prefs_remove(const char* key);
 void rw_prefs_clear();
 
 // Starts a fetch; the page calls rw_web_http_done(client, id, ...) at its end.

@@ -271,6 +271,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  rw_prefs_remove: function (key) {
+    try {
+      localStorage.removeItem('ropewick:' + UTF8ToString(key));
+    } catch (e) {}
+  },
+
   rw_prefs_clear: function () {
     try {
       var keys = [];

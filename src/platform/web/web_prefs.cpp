@@ -40,6 +40,11 @@ void WebPrefs::SetString(std::string_view key, std::string_view value) {
   Store(key, false, std::string(value));
 }
 
+void WebPrefs::Delete(std::string_view key) {
+  MemoryPrefs::Delete(key);
+  rw_prefs_remove(std::string(key).c_str());
+}
+
 void WebPrefs::DeleteAll() {
   MemoryPrefs::DeleteAll();
   rw_prefs_clear();

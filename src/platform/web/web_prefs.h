@@ -14,6 +14,7 @@ class WebPrefs : public MemoryPrefs {
   WebPrefs();
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override;
 
  private:
