@@ -188,6 +188,8 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   SoftwareRenderer drawer(options.width, options.height);
   drawer.set_draw_every_frame(options.draw_frames);
   engine.SetRenderBackend(&drawer);
+  // Every frame will draw: the images are decoded while the game sets up.
+  if (options.draw_frames) engine.textures().DecodeInBackground();
   // With a refresh rate of its own, every picture is drawn between frames.
   if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
   std::unique_ptr<std::ofstream> picture_log;

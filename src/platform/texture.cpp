@@ -1,20 +1,94 @@
 #include "platform/texture.h"
 
+#include <atomic>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#endif
+
+#include "platform/log.h"
+#include "platform/png.h"
+
 namespace rw {
 
 TextureStore::TextureStore() {
-  images_.push_back(Image{1, 1, {255, 255, 255, 255}});
+  Entry& white = entries_.emplace_back();
+  white.width = white.height = 1;
+  white.image = Image{1, 1, {255, 255, 255, 255}};
   names_.emplace_back("white");
 }
 
+struct TextureStore::Decoder {
+  std::atomic<bool> stop{false};
+#if !defined(__EMSCRIPTEN__)
+  std::thread thread;
+  ~Decoder() {
+    stop = true;
+    if (thread.joinable()) thread.join();  // after the image in hand
+  }
+#endif
+};
+
+TextureStore::~TextureStore() = default;
+
 TextureId TextureStore::Add(Image image, std::string name) {
-  images_.push_back(std::move(image));
+  Entry& e = entries_.emplace_back();
+  e.width = image.width;
+  e.height = image.height;
+  e.image = std::move(image);
   names_.push_back(std::move(name));
-  return static_cast<TextureId>(images_.size() - 1);
+  return static_cast<TextureId>(entries_.size() - 1);
+}
+
+TextureId TextureStore::AddPng(std::string png, int width, int height, std::string name,
+                               std::string source) {
+  Entry& e = entries_.emplace_back();
+  e.width = width;
+  e.height = height;
+  e.image = Image{width, height, {}};
+  e.png = std::move(png);
+  e.source = std::move(source);
+  names_.push_back(std::move(name));
+  return static_cast<TextureId>(entries_.size() - 1);
+}
+
+void TextureStore::Decode(Entry& e) {
+  std::call_once(e.decoded, [&e] {
+    if (e.png.empty()) return;
+    std::optional<Image> image = DecodePng(e.png);
+    if (image && image->width == e.width && image->height == e.height)
+      e.image = std::move(*image);
+    else
+      LogError("textures", "'" + e.source + "' cannot be decoded; it draws as flat colour");
+    e.png = std::string();
+  });
 }
 
 const Image* TextureStore::Get(TextureId id) const {
-  return id < images_.size() ? &images_[id] : nullptr;
+  if (id >= entries_.size()) return nullptr;
+  Entry& e = entries_[id];
+  Decode(e);
+  return &e.image;
+}
+
+std::pair<int, int> TextureStore::Size(TextureId id) const {
+  if (id >= entries_.size()) return {0, 0};
+  return {entries_[id].width, entries_[id].height};
+}
+
+void TextureStore::DecodeInBackground() {
+#if !defined(__EMSCRIPTEN__)  // the browser build has no threads: Get decodes
+  if (decoder_) return;
+  std::vector<Entry*> pending;
+  for (Entry& e : entries_)
+    if (!e.png.empty()) pending.push_back(&e);
+  decoder_ = std::make_unique<Decoder>();
+  decoder_->thread = std::thread([d = decoder_.get(), pending = std::move(pending)] {
+    for (Entry* e : pending) {
+      if (d->stop) return;
+      Decode(*e);
+    }
+  });
+#endif
 }
 
 TextureId TextureStore::Find(const std::string& name) const {

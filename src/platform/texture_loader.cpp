@@ -27,11 +27,16 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   // Name order, so texture ids do not depend on the file system's order.
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    std::optional<Image> image = ReadPng(file.string());
-    if (!image || image->Empty()) throw AssetError(file.string(), "not a readable PNG image");
+    // Checked whole now, decoded when first drawn.
+    std::optional<std::string> bytes = ReadFileBytes(file.string());
+    const std::optional<std::pair<int, int>> size = bytes ? PngSize(*bytes) : std::nullopt;
+    if (!size) {
+      if (bytes) LogError("png", "'" + file.string() + "' is not a PNG image");
+      throw AssetError(file.string(), "not a readable PNG image");
+    }
     const std::string name = file.stem().string();
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
-    store.Add(std::move(*image), name);
+    store.AddPng(std::move(*bytes), size->first, size->second, name, file.string());
   }
   LogInfo("textures", std::to_string(files.size()) + " images from '" + images_dir + "'");
   return files.size();

@@ -162,6 +162,8 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     AppServices services(options);
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
+    // The first picture needs some of the images; the game's set-up goes on meanwhile.
+    engine.textures().DecodeInBackground();
     WindowBackend backend(renderer, options.width, options.height);
     engine.SetRenderBackend(&backend);
     if (hooks.setup) hooks.setup(engine, options);
