@@ -53,14 +53,25 @@ TextureId TextureStore::AddPng(std::string png, int width, int height, std::stri
 
 void TextureStore::Decode(Entry& e) {
   std::call_once(e.decoded, [&e] {
-    if (e.png.empty()) return;
-    std::optional<Image> image = DecodePng(e.png);
-    if (image && image->width == e.width && image->height == e.height)
-      e.image = std::move(*image);
-    else
-      LogError("textures", "'" + e.source + "' cannot be decoded; it draws as flat colour");
-    e.png = std::string();
+    if (!e.png.empty()) {
+      std::optional<Image> image = DecodePng(e.png);
+      if (image && image->width == e.width && image->height == e.height)
+        e.image = std::move(*image);
+      else
+        LogError("textures", "'" + e.source + "' cannot be decoded; it draws as flat colour");
+      e.png = std::string();
+    }
+    const std::vector<std::uint8_t>& p = e.image.rgba;
+    e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
+    for (std::size_t i = 3; e.opaque && i < p.size(); i += 4) e.opaque = p[i] == 255;
   });
+}
+
+bool TextureStore::Opaque(TextureId id) const {
+  if (id >= entries_.size()) return false;
+  Entry& e = entries_[id];
+  Decode(e);
+  return e.opaque;
 }
 
 const Image* TextureStore::Get(TextureId id) const {

@@ -41,6 +41,9 @@ class TextureStore {
   const Image* Get(TextureId id) const;
   // Width and height in pixels without decoding; 0 x 0 for an unknown id.
   std::pair<int, int> Size(TextureId id) const;
+  // Whether every pixel of the image is fully opaque (decoding it if need
+  // be): drawn at full colour it needs no blending.
+  bool Opaque(TextureId id) const;
   // The id of the texture added under name, or 0.
   TextureId Find(const std::string& name) const;
   std::size_t size() const { return entries_.size(); }
@@ -55,6 +58,7 @@ class TextureStore {
     Image image;
     std::string png, source;  // png empty: added as pixels
     std::once_flag decoded;
+    bool opaque = false;  // set with the pixels
   };
   static void Decode(Entry& e);
 
