@@ -43,9 +43,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/render_software.h"
-#include "platform/texture.h"
+#include "engine/log.h"
+#include "platform/desktop/render_software.h"
+#include "engine/texture.h"
 #include "scenes.h"
 
 extern "C" {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "engine/log.h"
 #include "scenes.h"
 
 namespace {

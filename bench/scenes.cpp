@@ -12,11 +12,12 @@
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
 #include "pages/page_interface.h"
+#include "platform/backend.h"
 #include "platform/host.h"
-#include "platform/render_software.h"
+#include "platform/desktop/render_software.h"
 #include "platform/services.h"
 #include "play/human.h"
-#include "play/main_page.h"
+#include "pages/main_page.h"
 #include "play/sandbox.h"
 #include "stage/coordinate_system.h"
 #include "stage/game_button.h"
@@ -339,8 +340,8 @@ void Box2DScene::TrackPenetration() {
 
 GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
     : options_(SessionOptions(data_dir, seed)),
-      audio_(true, false),
-      services_(options_),
+      audio_(rw::BuildBackend().OpenAudioDevice(true), false),
+      services_(options_, rw::BuildBackend()),
       engine_(rw::EngineOptions{seed, rw::ScreenSize{options_.width, options_.height}}),
       bot_state_(seed * 0x9E3779B97F4A7C15ull + 1) {
   // Class-wide data as in a fresh process (a session may follow another).

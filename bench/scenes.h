@@ -35,8 +35,8 @@
 #include "platform/app.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/render_software.h"
+#include "engine/engine.h"
+#include "platform/desktop/render_software.h"
 #include "play/line.h"
 #include "play/vec.h"
 

@@ -1,6 +1,6 @@
 # The browser build with Debian's emscripten. It links nothing but the
 # header-only libraries (nlohmann-json, stb) from Debian's packages; the
-# browser stands in for SDL, SQLite and libcurl (src/platform/web_*).
+# browser stands in for SDL, SQLite and libcurl (src/platform/web/).
 # emscripten's ports are not used: they download at build time.
 set(ROPEWICK_WEB_THIRD_PARTY ${CMAKE_BINARY_DIR}/third_party)
 # Only the libraries' own folders, never /usr/include (the host's libc).
@@ -11,6 +11,17 @@ endif()
 file(CREATE_LINK /usr/include/nlohmann ${ROPEWICK_WEB_THIRD_PARTY}/nlohmann SYMBOLIC)
 set(STB_INCLUDE_DIRS /usr/include/stb)
 set(ROPEWICK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# Built for size: the module is most of what a phone downloads. -Oz on
+# every object, link-time optimisation so that what no path reaches goes,
+# and binaryen's wasm-opt (run by emcc at -Oz) on the linked module.
+set(ROPEWICK_WEB_OPT "-Oz" CACHE STRING "optimisation level of the browser build")
+set(CMAKE_CXX_FLAGS_RELEASE "${ROPEWICK_WEB_OPT}")
+set(CMAKE_C_FLAGS_RELEASE "${ROPEWICK_WEB_OPT}")
+set(ROPEWICK_WEB_LTO ON CACHE BOOL "link-time optimisation of the browser build")
+if(ROPEWICK_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
 # The engine ends a failed callback by catching its exception.
 add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rw::fuzz::QuietLog();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 
 namespace {

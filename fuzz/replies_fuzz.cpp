@@ -17,7 +17,7 @@
 #include "data/json_split.h"
 #include "data/level_config.h"
 #include "fuzz_support.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/http.h"
 #include "platform/prefs.h"
 #include "platform/services.h"

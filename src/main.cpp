@@ -3,7 +3,9 @@
 
 #include "pages/game_scene.h"
 #include "platform/app.h"
+#include "platform/backend.h"
 
 int main(int argc, char** argv) {
-  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport});
+  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport},
+                    rw::BuildBackend());
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace art {
 

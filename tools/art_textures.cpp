@@ -296,17 +296,22 @@ Canvas AnchorBar() {
   return k;
 }
 
-Canvas Head() {
-  Canvas k(24, 24);
-  k.Fill(Circle(12, 12, 11.6f), kInk);
-  k.Fill(Circle(12, 12, 9.6f), kSkin);
+// The head at s texels a unit of its 24-unit design: 1 for most screens,
+// 3 for phones and full-screen windows (head@3x).
+Canvas Head(float s) {
+  const int side = static_cast<int>(24 * s);
+  Canvas k(side, side);
+  k.Fill(Circle(12 * s, 12 * s, 11.6f * s), kInk);
+  k.Fill(Circle(12 * s, 12 * s, 9.6f * s), kSkin);
   // Looking right: eyes and smile towards the right side.
-  k.Fill(Circle(13.6f, 10, 1.7f), kInk);
-  k.Fill(Circle(18.4f, 10, 1.7f), kInk);
-  k.Fill(Circle(10.5f, 14.2f, 1.8f), WithAlpha(kCheek, 0.7f));
-  k.Fill(Intersect(Ring(15.8f, 12.6f, 3.8f, 0.85f), RoundRect(10, 13.6f, 14, 8, 0)), kInk);
+  k.Fill(Circle(13.6f * s, 10 * s, 1.7f * s), kInk);
+  k.Fill(Circle(18.4f * s, 10 * s, 1.7f * s), kInk);
+  k.Fill(Circle(10.5f * s, 14.2f * s, 1.8f * s), WithAlpha(kCheek, 0.7f));
+  k.Fill(Intersect(Ring(15.8f * s, 12.6f * s, 3.8f * s, 0.85f * s),
+                   RoundRect(10 * s, 13.6f * s, 14 * s, 8 * s, 0)),
+         kInk);
   // A tuft of hair.
-  k.Fill(Intersect(Circle(12, 12, 10.2f), Circle(8, 2, 8)), kInk);
+  k.Fill(Intersect(Circle(12 * s, 12 * s, 10.2f * s), Circle(8 * s, 2 * s, 8 * s)), kInk);
   return k;
 }
 
@@ -488,7 +493,8 @@ std::vector<TextureRecipe> Build() {
       {"anchor_peg", AnchorPeg},
       {"anchor_block", AnchorBlock},
       {"anchor_bar", AnchorBar},
-      {"head", Head},
+      {"head", [] { return Head(1); }},
+      {"head@3x", [] { return Head(3); }},
       {"button_play", [] { return Button(180, 64, kOrange, "Play", 36); }},
       {"button_again", [] { return Button(180, 64, kOrange, "Again", 36); }},
       {"button_rank", [] { return Button(140, 52, kPurple, "Rank", 28); }},

@@ -36,9 +36,10 @@
 #include "pages/run_report.h"
 #include "platform/app.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/backend.h"
+#include "engine/engine.h"
 #include "play/human.h"
-#include "play/main_page.h"
+#include "pages/main_page.h"
 #include "play/wire.h"
 #include "score/game_score.h"
 #include "score/game_score_script.h"
@@ -413,8 +414,8 @@ int main(int argc, char** argv) {
     frames = g_bot->last_frame;
     script = g_bot->script;
   };
-  rw::ScopedAudioService audio(true, true);
-  const int result = rw::RunHeadless(options, hooks);
+  rw::ScopedAudioService audio(rw::BuildBackend().OpenAudioDevice(true), true);
+  const int result = rw::RunHeadless(options, hooks, rw::BuildBackend());
   if (!script_file.empty()) {
     std::ofstream out(script_file);
     out << "# ropewick_bot --seed " << options.seed << ": distance " << distance << "\n";

@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/log.h"
+#include "engine/log.h"
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 
 namespace {

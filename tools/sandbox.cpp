@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/app.h"
+#include "platform/backend.h"
 #include "play/sandbox.h"
 
 namespace {
@@ -25,5 +26,5 @@ int main(int argc, char** argv) {
       std::printf("point %zu %.9g %.9g\n", i, static_cast<double>(g_page->human->pts[i].x),
                   static_cast<double>(g_page->human->pts[i].y));
   };
-  return rw::RunApp(argc, argv, hooks);
+  return rw::RunApp(argc, argv, hooks, rw::BuildBackend());
 }

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
 
   std::string error;
   svc::Config config;
+  // Taken before the file is read: an edit made from here on is seen.
+  const FileStamp loaded = config_file ? Stamp(*config_file) : FileStamp{};
   if (config_file) {
     auto c = svc::LoadConfig(*config_file, error);
     if (!c) {
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> running{true};
   std::atomic<bool> served{false};
   std::thread control([&] {
-    FileStamp seen = config_file ? Stamp(*config_file) : FileStamp{};
+    FileStamp seen = loaded;
     const timespec second{1, 0};
     while (running) {
       siginfo_t info;

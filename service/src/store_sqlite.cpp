@@ -107,6 +107,7 @@ class SqliteStore final : public Store {
     // Checkpoints (copying the log into the file, with its syncs) run on a
     // thread of their own, not inside a commit that posts wait for.
     writer_.Exec("PRAGMA wal_autocheckpoint = 0");
+    sqlite3_wal_hook(writer_.handle(), &SqliteStore::AfterCommit, this);
     for (const char* sql : schema::kCreate) writer_.Exec(sql);
     find_ = writer_.Prepare("SELECT best, gems FROM installs WHERE id_hash = ?");
     seen_ = writer_.Prepare("UPDATE installs SET last_seen = ? WHERE id_hash = ?");
@@ -240,11 +241,27 @@ class SqliteStore final : public Store {
     ranks_.Apply(rows);
   }
 
+  // After each commit: once the log holds 4000 pages (16 MB), the
+  // checkpointer copies it into the file.
+  static int AfterCommit(void* self, sqlite3*, const char*, int pages) {
+    auto* store = static_cast<SqliteStore*>(self);
+    if (pages >= 4000) {
+      {
+        std::lock_guard lock(store->checkpoint_mutex_);
+        store->checkpoint_due_ = true;
+      }
+      store->checkpoint_wake_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
   void Checkpoints() {
     Db db(file_, true);
     std::unique_lock lock(checkpoint_mutex_);
-    while (!checkpoint_wake_.wait_for(lock, std::chrono::milliseconds(500),
-                                      [&] { return stopping_; })) {
+    for (;;) {
+      checkpoint_wake_.wait(lock, [&] { return stopping_ || checkpoint_due_; });
+      if (stopping_) return;
+      checkpoint_due_ = false;
       lock.unlock();
       // Passive: never waits for the writer or the readers.
       sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -263,6 +280,7 @@ class SqliteStore final : public Store {
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_wake_;
   bool stopping_ = false;
+  bool checkpoint_due_ = false;
   std::thread checkpointer_;
 };
 

@@ -51,7 +51,7 @@ TEST_P(Durability, EveryAcknowledgedScoreSurvivesAKill) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Durability,
+INSTANTIATE_TEST_SUITE_P(Service, Durability,
                          testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), Name);
 
 }  // namespace

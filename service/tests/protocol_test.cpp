@@ -51,6 +51,7 @@ TEST_P(Protocol, FirstContactRegistersOnceAndRestoresWhatTheServiceHolds) {
 
   // Only hashes of the device id are kept, and nothing of the name or e-mail.
   if (GetParam() == StoreKind::kSqlite) {
+    client_.reset();
     service_.reset();
     std::string bytes = ReadFile(dir_.path + "/service.sqlite");
     bytes += ReadFile(dir_.path + "/service.sqlite-wal");
@@ -129,7 +130,7 @@ TEST_P(Protocol, LeaderboardRanksBestScoresAndKeepsThemAcrossRestarts) {
             Json::parse(R"({"rank":1,"score":900,"you":true})"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Protocol,
+INSTANTIATE_TEST_SUITE_P(Service, Protocol,
                          testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), Name);
 
 // Refused requests: a 4xx with the reason, and nothing stored.

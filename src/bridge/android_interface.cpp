@@ -5,9 +5,9 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/level_config.h"
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 #include "platform/host.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/services.h"
 
 namespace {

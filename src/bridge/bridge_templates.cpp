@@ -3,7 +3,7 @@
 #include "bridge/android_interface.h"
 #include "bridge/game_center.h"
 #include "bridge/iphone_interface.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 void RegisterBridgeTemplates(rw::TemplateRegistry& templates) {
   templates.Register("AndInterface", [](rw::Engine& engine, rw::GameObject* parent) {

@@ -5,7 +5,7 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/uhttp.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Placeholder components of the bridge set-up; they carry nothing.
 
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 
 class GameCenter : public rw::Behaviour {};
 

@@ -6,8 +6,8 @@
 #include "bridge/iphone_interface.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "bridge/iphone_interface.h"
 
 #include "data/game_data.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 void IphoneInterface::init() {
   GameCenterObj = rw::Engine::Current().Instantiate(GameCenter_link, gameObject());

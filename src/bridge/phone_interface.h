@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "platform/task.h"
+#include "engine/task.h"
 #include "stage/event_dispatcher.h"
 
 class GameControl;

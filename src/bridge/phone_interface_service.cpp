@@ -21,7 +21,7 @@
 #include "data/level_config.h"
 #include "platform/http.h"
 #include "platform/json.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 
@@ -29,6 +29,13 @@ namespace {
 
 constexpr const char* kLog = "service";
 constexpr const char* kUpdateComplete = "Event_UpdateComplete";
+
+// The longest texts a reply may have the game keep (a longer one is a bad
+// field: that reply's handling stops, as for a wrong type). App ids and ad
+// units are short names; an icon name becomes a cache file name.
+constexpr std::size_t kMaxIdBytes = 128;
+constexpr std::size_t kMaxIconNameBytes = 128;
+constexpr std::size_t kMaxTextBytes = 4096;
 
 std::string PhoneType() {
   return GameData::Platform == GameConfig::IPHONE ? "iphone" : "android";
@@ -230,7 +237,7 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
     }
   } else if (key == "iosid") {
     if (!Contains(JsonStr, "iosid")) return;
-    const std::string v = data["iosid"].AsString();
+    const std::string v = data["iosid"].AsString(kMaxIdBytes);
     if (v != GameData::RateAppId) {
       GameData::RateAppId = v;
       GameData::SaveStringPrefs("RateAppId", v);
@@ -258,16 +265,17 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
       GameData::SaveIntPrefs("tuijian_Rate", v);
     }
   } else if (key == "TuiIcon") {
-    const std::string v = data["TuiIcon"].AsString();
+    const std::string v = data["TuiIcon"].AsString(kMaxIconNameBytes);
     if (v != GameData::tujian_icon) {
       GameData::tujian_icon = v;
       GameData::SaveStringPrefs("tujian_icon", v);
     }
   } else if (key == "TuiAppId") {
-    const std::string v = data["TuiAppId"].AsString();
+    const std::string v = data["TuiAppId"].AsString(kMaxIdBytes);
     if (v != GameData::tujian_appId) {
-      // A new recommended app: forget that the old one was viewed.
-      GameData::SaveIntPrefs(GameData::tujian_appId + "_tui", 0);
+      // A new recommended app: forget that the old one was viewed. Its
+      // mark goes, so the store keeps one mark however many apps come.
+      GameData::DeletePrefs(GameData::tujian_appId + "_tui");
       GameData::SaveIntPrefs("LastPopTuiTimes", 0);
       GameData::tujian_appId = v;
       GameData::SaveStringPrefs("tujian_appId", v);
@@ -280,21 +288,21 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
     }
   } else if (key == "IAdUnit") {
     if (!data.Has("IAd_Unit") || data["IAd_Unit"].IsNull()) return;
-    const std::string v = data["IAd_Unit"].AsString();
+    const std::string v = data["IAd_Unit"].AsString(kMaxIdBytes);
     if (!v.empty() && v != GameData::IAd_Unit) {
       GameData::IAd_Unit = v;
       GameData::SaveStringPrefs("IAdUnit", v);
     }
   } else if (key == "FlowTuiIcon") {
-    const std::string v = data["FlowTuiIcon"].AsString();
+    const std::string v = data["FlowTuiIcon"].AsString(kMaxIconNameBytes);
     if (v != GameData::flowtujian_icon) {
       GameData::flowtujian_icon = v;
       GameData::SaveStringPrefs("flowtujian_icon", v);
     }
   } else if (key == "FlowTuiAppleId") {
-    const std::string v = data["FlowTuiAppleId"].AsString();
+    const std::string v = data["FlowTuiAppleId"].AsString(kMaxIdBytes);
     if (v != GameData::flowtui_appleId) {
-      GameData::SaveIntPrefs(GameData::flowtui_appleId + "_flowtui", 0);
+      GameData::DeletePrefs(GameData::flowtui_appleId + "_flowtui");
       GameData::flowtui_appleId = v;
       GameData::SaveStringPrefs("flowtui_appleId", v);
     }
@@ -307,13 +315,13 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
     GameData::SaveIntPrefs("activate", 1);
   } else if (key == "score") {
     int v = 0;
-    if (!ParseInt(data["score"].AsString(), v) || v <= 0) return;
+    if (!ParseInt(data["score"].AsString(kMaxTextBytes), v) || v <= 0) return;
     const auto index = static_cast<std::size_t>(GameData::levelMode_Index);
     if (GameData::SubmitHighScore.at(index) < v) GameData::SubmitHighScore.at(index) = v;
     if (GameData::getHighScore(GameData::levelMode_Index) < v) GameData::HIGHSCORE.at(index) = v;
     GameData::saveHighSore(GameData::levelMode_Index, false);
   } else if (key == "LevelScoreString" || key == "LevelStarString") {
-    const std::string v = data[key].AsString();
+    const std::string v = data[key].AsString(kMaxTextBytes);
     if (GameData::GetUnlockLevel(v) > LevelConfig::unlock_level)
       GameData::LoadGameData(GameData::levelMode_Index,
                              key == "LevelScoreString" ? "score" : "star", v);

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "data/game_config.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -200,6 +200,10 @@ int GameData::ReadIntPrefs(const std::string& key, int defaultValue) {
 
 void GameData::SaveIntPrefs(const std::string& Key, int Value) {
   Prefs().SetInt(Key, Value);
+}
+
+void GameData::DeletePrefs(const std::string& Key) {
+  Prefs().Delete(Key);
 }
 
 std::string GameData::ReadStringPrefs(const std::string& key, const std::string& defaultValue) {

@@ -108,6 +108,7 @@ class GameData {
   // The stored int; a stored value of 0 or less (or none) gives defaultValue.
   static int ReadIntPrefs(const std::string& key, int defaultValue);
   static void SaveIntPrefs(const std::string& Key, int Value);
+  static void DeletePrefs(const std::string& Key);
   // The stored string; none or "" gives defaultValue.
   static std::string ReadStringPrefs(const std::string& key, const std::string& defaultValue);
   static void SaveStringPrefs(const std::string& Key, const std::string& Value);

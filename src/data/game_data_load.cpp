@@ -6,8 +6,8 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/public_methods.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -96,10 +96,15 @@ void GameData::InitGameData() {
 void GameData::CheckSignIn() {
   const int last = NonNegative("LastTimes");
   const int now = publicMethods::GetTimes();
-  // The coarse clock restarts every month and year; a clock below the
-  // stored value is a new period, not a wait of up to a year.
-  if (publicMethods::PeriodPassed(now, last, DayTimes)) {
-    SaveIntPrefs("LastTimes", now);
-    LogSign = false;
+  switch (publicMethods::CheckPeriod(now, last, DayTimes)) {
+    case publicMethods::PeriodState::Passed:
+      SaveIntPrefs("LastTimes", now);
+      LogSign = false;
+      break;
+    case publicMethods::PeriodState::ClockWentBack:
+      SaveIntPrefs("LastTimes", now);  // the day counts from now
+      break;
+    case publicMethods::PeriodState::Waiting:
+      break;
   }
 }

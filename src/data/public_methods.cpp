@@ -1,6 +1,6 @@
 #include "data/public_methods.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/local_time.h"
 
 int publicMethods::GetTimes() {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/value.h"
+#include "engine/value.h"
 
 class publicMethods {
  public:
@@ -12,11 +12,17 @@ class publicMethods {
   // back at a month's end and at a year's end.
   static int GetTimes();
 
-  // Whether a period of `period` coarse seconds has passed since `last`.
-  // A clock below `last` means the coarse clock has wrapped (a new month or
-  // year), so at least one period has passed.
-  static bool PeriodPassed(int now, int last, int period) {
-    return now < last || now - last >= period;
+  // The once-per-period rules: where the coarse clock `now` stands against
+  // a period of `period` coarse seconds from the stored time `last`. The
+  // clock goes back at every month's end (by up to 23 hours after a 31st),
+  // at a year's end (by eleven months) and at a daylight-saving change:
+  // ClockWentBack, for which the caller stores `now`, so the period counts
+  // from there and the rule waits at most one period (neither a lock-out
+  // of months nor a second prompt minutes after the first).
+  enum class PeriodState { Waiting, Passed, ClockWentBack };
+  static PeriodState CheckPeriod(int now, int last, int period) {
+    if (now < last) return PeriodState::ClockWentBack;
+    return now - last >= period ? PeriodState::Passed : PeriodState::Waiting;
   }
 
   // min + an engine random int in [0, max - min).

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "data/game_data.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
-#include "platform/log.h"
+#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 
@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kCacheFolder = "Resources";
 constexpr std::size_t kMaxFileName = 128;
+// An icon shows at a few dozen pixels: a larger picture is scaled down once,
+// when it arrives, and kept small in the cache.
+constexpr int kIconSide = 256;
 
 rw::FileStore* Files() {
   return rw::GetServices().files;
@@ -146,6 +149,7 @@ rw::Task UHttp::ReadWebImage(std::string Path, std::string FileName) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
+  picture = rw::FitWithin(picture, kIconSide);
   if (!SaveImageToLocal(FileName, rw::EncodePng(picture))) {
     rw::LogWarning("cache", "cannot write " + FileName + " to the cache folder");
     co_return;
@@ -170,6 +174,8 @@ rw::Task UHttp::ReadLocalImage(std::string fileName) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
+  // A file cached before icons were kept small.
+  picture = rw::FitWithin(picture, kIconSide);
   texture = rw::Engine::Current().textures().Add(std::move(picture), fileName);
   dispatch(EVENT_HTTP_LOCDCOMPLTE);
 }

@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "platform/components.h"
-#include "platform/task.h"
+#include "engine/components.h"
+#include "engine/task.h"
 #include "stage/event_dispatcher.h"
 
 class UHttp : public EventDispatcher {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/value.h"
+#include "engine/value.h"
 #include "stage/adapte_interface.h"
 #include "stage/event_dispatcher.h"
 

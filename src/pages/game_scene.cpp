@@ -8,17 +8,18 @@
 #include "pages/host_windows.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
+#include "pages/pausewin.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
 #include "pages/window_templates.h"
 #include "pages/windows_base.h"
 #include "platform/app.h"
 #include "platform/assets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/fatal.h"
+#include "pages/main_page.h"
+#include "pages/play_templates.h"
 #include "platform/host.h"
-#include "play/main_page.h"
-#include "play/play_templates.h"
 #include "score/digit_templates.h"
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"
@@ -112,13 +113,17 @@ void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   control->FlowAdsObject = banner;
   banner->Control = control;
 
-  // The back key (Esc) presses the pause button while a run is on.
+  // The back key (Esc) presses the pause button while a run is on, and
+  // taps the pause window while it is open, as a finger would.
   engine.SetBackHandler([&engine] {
     GameControl* c = SceneController(engine);
     auto* play = c ? dynamic_cast<MainPage*>(c->CurrentPage()) : nullptr;
-    if (!play || !play->human || play->Paused || !play->Gamepause_Obj) return;
-    play->Gamepause_Obj->OnMouseDown();
-    play->Gamepause_Obj->OnMouseUp();
+    if (!play || !play->human) return;
+    GameButton* button = play->Gamepause_Obj;
+    if (play->Paused) button = play->Pausewin_Obj ? play->Pausewin_Obj->Black : nullptr;
+    if (!button) return;
+    button->OnMouseDown();
+    button->OnMouseUp();
   });
 }
 

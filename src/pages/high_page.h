@@ -4,7 +4,7 @@
 // leaderboard; an idle figure falls in from above the right of the screen.
 
 #include "pages/idle_page.h"
-#include "platform/value.h"
+#include "engine/value.h"
 
 class GameScoreScript;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "data/game_data.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
 #include "platform/text.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
@@ -209,8 +209,7 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
               Align::kLeft);
       AddText(o, std::to_string(player_score), Look("player"), score_x, player_y, Align::kRight);
     } else {
-      AddText(o, "Your best run reaches the board at the next pause or quit", note, 0, player_y,
-              Align::kCentre);
+      AddText(o, "Play a run to get on the board", note, 0, player_y, Align::kCentre);
     }
   } else if (state == "loading") {
     AddText(o, "Leaderboard", title, 0, top_y, Align::kCentre);

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/value.h"
+#include "engine/behaviour.h"
+#include "engine/math.h"
+#include "engine/value.h"
 
 class GameButton;
 

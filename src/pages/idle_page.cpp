@@ -4,7 +4,7 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "play/human.h"
 #include "play/point.h"
 #include "play/vec.h"

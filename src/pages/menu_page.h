@@ -4,7 +4,7 @@
 // above the left of the screen.
 
 #include "pages/idle_page.h"
-#include "platform/value.h"
+#include "engine/value.h"
 
 class MenuPage : public IdlePage {
  public:

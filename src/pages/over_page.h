@@ -7,7 +7,7 @@
 // "NewBest" is 1 (the run beat the best stored before it).
 
 #include "pages/idle_page.h"
-#include "platform/value.h"
+#include "engine/value.h"
 
 class GameScoreScript;
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "platform/value.h"
+#include "engine/value.h"
 #include "stage/adapte_interface.h"
 
 class GameControl;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/value.h"
+#include "engine/value.h"
 
 class GameControl;
 class PageInterface;

@@ -8,8 +8,8 @@
 #include "data/public_methods.h"
 #include "pages/page_interface.h"
 #include "pages/popup.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -18,15 +18,24 @@ bool RandomDrawPasses() {
 }
 
 // The network and time check shared by both prompts: the time is recorded
-// when the prompt is allowed. A coarse clock that went back (a new month or
-// year) counts as a period passed.
+// when the prompt is allowed, and when the coarse clock went back (a new
+// month or year, a daylight-saving change), so that the period counts from
+// then.
 bool EnablePop(const char* key, int period) {
   if (GameData::NetAvailable == 0) return false;
   const int last = GameData::ReadIntPrefs(key, 0);
   const int now = publicMethods::GetTimes();
-  if (!publicMethods::PeriodPassed(now, last, period)) return false;
-  GameData::SaveIntPrefs(key, now);
-  return true;
+  switch (publicMethods::CheckPeriod(now, last, period)) {
+    case publicMethods::PeriodState::Passed:
+      GameData::SaveIntPrefs(key, now);
+      return true;
+    case publicMethods::PeriodState::ClockWentBack:
+      GameData::SaveIntPrefs(key, now);
+      return false;
+    case publicMethods::PeriodState::Waiting:
+      return false;
+  }
+  return false;
 }
 
 std::vector<poppara> RowsOf(const std::string& layout) {

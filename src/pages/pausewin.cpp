@@ -2,7 +2,7 @@
 
 #include "data/game_data.h"
 #include "pages/page_interface.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/events.h"
 #include "stage/game_button.h"

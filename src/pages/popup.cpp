@@ -4,8 +4,8 @@
 
 #include "pages/page_interface.h"
 #include "pages/popup_parts.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 Popup::Popup() {
   windows_out_ = [this](const std::string& Type) { WindowsOut(Type); };

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pages/windows_base.h"
-#include "platform/value.h"
+#include "engine/value.h"
 
 // One part of a popup.
 struct poppara {

@@ -3,7 +3,7 @@
 #include "data/game_data.h"
 #include "data/uhttp.h"
 #include "pages/popup.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
 

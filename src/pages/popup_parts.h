@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/value.h"
+#include "engine/behaviour.h"
+#include "engine/value.h"
 
 class GameButton;
 class Popup;

@@ -1,6 +1,9 @@
 #include "pages/scene_assets.h"
 
-#include "platform/engine.h"
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "platform/density.h"
 #include "platform/text.h"
 #include "stage/game_button.h"
 
@@ -22,9 +25,10 @@ void ApplyExtras(rw::Engine& engine, const rw::AssetNode& node, rw::GameObject* 
   if (node.Has("caption")) {
     const rw::AssetNode c = node.RequireObject("caption");
     const float height = c.Float("height", 20);
-    const rw::TextureId tex =
-        CaptionTexture(engine, c.RequireString("text"), static_cast<int>(height * 2),
-                       c.ColorOf("color", {1, 1, 1, 1}));
+    const rw::TextureId tex = CaptionTexture(
+        engine, c.RequireString("text"),
+        static_cast<int>(height * static_cast<float>(std::max(2, rw::TextureDensity()))),
+        c.ColorOf("color", {1, 1, 1, 1}));
     const rw::Image* image = engine.textures().Get(tex);
     rw::GameObject* text = engine.CreateObject("caption", object);
     rw::SpriteRenderer& r = text->AddRenderer();

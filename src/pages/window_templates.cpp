@@ -8,7 +8,7 @@
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/scene_assets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/interval_timer.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/game_config.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
 #include "stage/screen_adaptation.h"
 
 std::vector<int> WindowsBase::Ids;

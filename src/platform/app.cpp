@@ -12,17 +12,15 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/density.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
-#include "platform/log.h"
-#include "platform/parse_number.h"
-#if !defined(__EMSCRIPTEN__)
-#include "platform/render_software.h"
-#endif
 #include "platform/settings.h"
-#include "platform/window.h"
 
 namespace rw {
 namespace {
@@ -177,19 +175,18 @@ std::vector<ScriptEvent> LoadInputScript(const AppOptions& options) {
   return script;
 }
 
-int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
+int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend& backend) {
   std::vector<ScriptEvent> script = LoadInputScript(options);
-  AppServices services(options);
+  // Before the images are loaded and made.
+  SetTextureDensity(DensityFor(options.width, options.height));
+  AppServices services(options, backend);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
-#if !defined(__EMSCRIPTEN__)
   // Without --draw-frames it draws nothing until the screenshot, and the
   // frames build no line geometry.
-  SoftwareRenderer drawer(options.width, options.height);
-  drawer.set_draw_every_frame(options.draw_frames);
-  engine.SetRenderBackend(&drawer);
-  // Every frame will draw: the images are decoded while the game sets up.
-  if (options.draw_frames) engine.textures().DecodeInBackground();
+  std::unique_ptr<FrameRenderer> drawer =
+      backend.MakeFrameRenderer(options.width, options.height, options.draw_frames);
+  engine.SetRenderBackend(drawer.get());
   // With a refresh rate of its own, every picture is drawn between frames.
   if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
   std::unique_ptr<std::ofstream> picture_log;
@@ -198,20 +195,17 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
   }
   auto log_picture = [&](double seconds) {
-    if (!picture_log) return;
+    if (!picture_log || !drawer) return;
     char line[64];
     std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
-                  static_cast<unsigned long long>(drawer.PixelHash()));
+                  static_cast<unsigned long long>(drawer->PixelHash()));
     *picture_log << line;
   };
-#endif
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
   const auto started = std::chrono::steady_clock::now();
   std::size_t next = 0;
-#if !defined(__EMSCRIPTEN__)
   long long picture = 0;  // index of the next picture at the refresh rate
-#endif
   for (int frame = 0; frame < options.frames; ++frame) {
     // Engine time stays the virtual clock's; only the pace follows the
     // real one, so that replies of a real service arrive during the run.
@@ -226,7 +220,6 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     services.FinishTransfers();
     engine.RunFrame(dt);
     if (engine.quit_requested()) break;
-#if !defined(__EMSCRIPTEN__)
     if (options.refresh > 0) {
       // The display's pictures due before the next frame.
       while (true) {
@@ -240,12 +233,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
     } else if (options.draw_frames) {
       log_picture(now);
     }
-#endif
   }
   // The last frame as it was drawn: the scene and the line pass still stand
   // as the frame left them (see SoftwareRenderer::Capture).
   int result = 0;
-  if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
+  if (!options.screenshot.empty() && !backend.WriteScreenshot(engine, options.screenshot))
+    result = 1;
   engine.NotifyQuit();
   if (hooks.on_exit) hooks.on_exit(engine, options);
   services.Detach(engine);
@@ -253,15 +246,15 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks) {
   return result;
 }
 
-int RunApp(int argc, char** argv, const GameHooks& hooks) {
+int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
   const AppOptions options = ParseAppOptions(argc, argv);
   if (options.headless) {
     // Outlives the engine, whose audio sources use it until they go.
-    ScopedAudioService audio(true, options.mute);
-    return RunHeadless(options, hooks);
+    ScopedAudioService audio(backend.OpenAudioDevice(true), options.mute);
+    return RunHeadless(options, hooks, backend);
   }
   // Opens the sound device itself, once it has a window to play in.
-  return RunWindow(options, hooks);
+  return backend.RunWindow(options, hooks);
 }
 
 }  // namespace rw

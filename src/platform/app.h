@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace rw {
 
@@ -49,10 +49,13 @@ struct GameHooks {
 AppOptions ParseAppOptions(int argc, char** argv);
 std::string AppUsage();
 
-int RunApp(int argc, char** argv, const GameHooks& hooks);
+class Backend;
+
+// The whole run: flags, sound, then the headless loop or the backend's window loop.
+int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend);
 // The input script named by --input (empty without one); a bad script is fatal.
 std::vector<ScriptEvent> LoadInputScript(const AppOptions& options);
 // The headless loop: `frames` frames of 1/fps seconds, input from the script.
-int RunHeadless(const AppOptions& options, const GameHooks& hooks);
+int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend& backend);
 
 }  // namespace rw

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/assets.h"
+#include "platform/backend.h"
 #include "platform/device_id.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
-#include "platform/log.h"
-#include "platform/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/texture_loader.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/web_http.h"
-#endif
 
 namespace rw {
 namespace {
@@ -66,24 +64,44 @@ HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
 
 }  // namespace
 
-AppServices::AppServices(const AppOptions& options) {
+// Retries the preferences writes that had to wait, a few times a second
+// (every frame would only repeat a failed lock attempt more often).
+class PrefsRetry : public FrameService {
+ public:
+  explicit PrefsRetry(PrefsStore& prefs) : prefs_(prefs) {}
+  void OnFrame(Engine&) override {
+    if (++frames_ % kFramesBetweenTries == 0) prefs_.RetryQueuedWrites();
+  }
+
+ private:
+  static constexpr int kFramesBetweenTries = 15;
+  PrefsStore& prefs_;
+  int frames_ = 0;
+};
+
+AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   settings_ = std::make_unique<Settings>();
+  for (const auto& [name, value] : backend.SiteSettings()) {
+    if (!settings_->Set(name, value))
+      LogWarning("settings", "the site's settings name an unknown setting '" + name + "'; ignored");
+  }
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
   }
 
   const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
-  files_ = MakeFileStore(options.data_dir, assets);
+  files_ = backend.MakeFileStore(options.data_dir, assets);
   SetAssetsDir(files_->assets_dir());
-  prefs_ = OpenPrefs(*files_);
+  prefs_ = backend.OpenPrefs(*files_);
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
   host_ = std::make_unique<DesktopHost>(MakeHostConfig(*settings_, *prefs_),
-                                        MakeHostActions(*settings_));
+                                        backend.MakeHostActions(*settings_));
 
-  http_ = std::make_unique<AppHttpClient>(HttpLimitsFromSettings(*settings_));
+  http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
+  prefs_retry_ = std::make_unique<PrefsRetry>(*prefs_);
 
   Services& s = GetServices();
   s.http = http_.get();
@@ -111,18 +129,18 @@ void AppServices::Attach(Engine& engine) {
   }
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
+  engine.AddFrameService(prefs_retry_.get());
 }
 
 void AppServices::FinishTransfers() {
-#if !defined(__EMSCRIPTEN__)
   // A little past the time-out: the client fails the transfer by then.
   http_->WaitForAll(http_->limits().transfer_timeout_seconds + 1);
-#endif
 }
 
 void AppServices::Detach(Engine& engine) {
   engine.RemoveFrameService(host_.get());
   engine.RemoveFrameService(http_.get());
+  engine.RemoveFrameService(prefs_retry_.get());
   http_->Shutdown(kQuitGraceSeconds);
 }
 

@@ -2,8 +2,8 @@
 // The services of one run of the executable, made from the command line:
 // the data folder, the preferences database in it (with the --pref-int and
 // --pref-string values written before start-up), the settings (with the
-// --setting overrides), the desktop host and the HTTP client. They are registered in
-// GetServices() for the life of this object.
+// --setting overrides), the desktop host and the backend's HTTP client.
+// They are registered in GetServices() for the life of this object.
 
 #include <memory>
 #include <string>
@@ -16,24 +16,21 @@ class FileStore;
 class PrefsStore;
 class Settings;
 class NativeHost;
-#if defined(__EMSCRIPTEN__)
-class WebHttpClient;  // the browser build's client, on fetch
-using AppHttpClient = WebHttpClient;
-#else
-class CurlHttpClient;
-using AppHttpClient = CurlHttpClient;
-#endif
+class BackgroundHttpClient;
+class Backend;
+class PrefsRetry;
 
 class AppServices {
  public:
   // A --setting with an unknown name stops the program (usage error).
-  explicit AppServices(const AppOptions& options);
+  AppServices(const AppOptions& options, const Backend& backend);
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
   // Lets the host deliver its callbacks and the HTTP client its finished
-  // transfers in the engine's frames.
+  // transfers in the engine's frames, and the preferences store retry the
+  // writes another process's lock held back.
   void Attach(Engine& engine);
   // At quit: transfers under way (a score post sent at quit) get up to
   // kQuitGraceSeconds to finish before the client stops.
@@ -50,17 +47,12 @@ class AppServices {
   FileStore& files() { return *files_; }
 
  private:
-  // Where this build keeps its data folder and its preferences
-  // (app_services_desktop.cpp, web_services.cpp).
-  static std::unique_ptr<FileStore> MakeFileStore(const std::string& data_dir_option,
-                                                  const std::string& assets_dir);
-  static std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files);
-
   std::unique_ptr<FileStore> files_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<NativeHost> host_;
-  std::unique_ptr<AppHttpClient> http_;
+  std::unique_ptr<BackgroundHttpClient> http_;
+  std::unique_ptr<PrefsRetry> prefs_retry_;
 };
 
 }  // namespace rw

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/files.h"
 
 namespace rw {

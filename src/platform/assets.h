@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 

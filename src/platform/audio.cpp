@@ -1,9 +1,11 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "platform/services.h"
 
 namespace rw {
@@ -275,6 +277,16 @@ void AudioSource::Stop() {
 void AudioSource::SetMute(bool mute) {
   mute_ = mute;
   if (AudioDevice* d = device()) d->SetMute(id_, mute);
+}
+
+ScopedAudioService::ScopedAudioService(std::unique_ptr<AudioDevice> device, bool mute)
+    : device_(std::move(device)), previous_(GetServices().audio) {
+  device_->SetMasterMute(mute);
+  GetServices().audio = device_.get();
+}
+
+ScopedAudioService::~ScopedAudioService() {
+  GetServices().audio = previous_;
 }
 
 }  // namespace rw

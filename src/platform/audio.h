@@ -174,15 +174,11 @@ class RecordingAudioDevice : public AudioDevice {
   std::map<std::pair<SourceId, std::string>, int, std::less<>> one_shots_;
 };
 
-// The sound card through SDL, or the recording device when headless or when
-// no sound card can be opened (logged).
-std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless);
-
-// Opens the device for a run and puts it in rw::GetServices().audio until
-// the scope ends; with mute the master mute is on from the start (--mute).
+// Puts a run's device (Backend::OpenAudioDevice) in rw::GetServices().audio
+// until the scope ends; with mute the master mute is on from the start (--mute).
 class ScopedAudioService {
  public:
-  ScopedAudioService(bool headless, bool mute);
+  ScopedAudioService(std::unique_ptr<AudioDevice> device, bool mute);
   ScopedAudioService(const ScopedAudioService&) = delete;
   ScopedAudioService& operator=(const ScopedAudioService&) = delete;
   ~ScopedAudioService();

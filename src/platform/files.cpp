@@ -3,26 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace fs = std::filesystem;
-namespace {
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
-}
-
-}  // namespace
-
 CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes) {
   CappedRead r;
   std::error_code ec;
@@ -52,6 +38,16 @@ CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes) {
   }
   return r;
 }
+
+namespace {
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
+  CappedRead read = ReadFileCapped(path.string(), static_cast<std::size_t>(-1) / 2);
+  if (read.problem != CappedRead::Problem::None) return std::nullopt;
+  return std::move(read.text);
+}
+
+}  // namespace
 
 std::string CappedRead::Why(std::size_t max_bytes) const {
   switch (problem) {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "engine/log.h"
 #include "platform/json.h"
-#include "platform/log.h"
 #include "platform/services.h"
 
 namespace rw {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/http.h"
 
 namespace rw {
@@ -94,10 +94,9 @@ class NullHostActions : public HostActions {
   Shared Share(const std::string&) override { return Shared::kFailed; }
 };
 
-// The platform's own actions: the desktop's (xdg-open or the url_opener
-// setting, the SDL clipboard) or the browser's (a new tab, the share sheet).
-class Settings;
-std::unique_ptr<HostActions> MakeHostActions(const Settings& settings);
+// The backend's own actions (Backend::MakeHostActions): the desktop's
+// (xdg-open or the url_opener setting, the SDL clipboard) or the
+// browser's (a new tab, the share sheet).
 
 // The addresses the host needs, from the settings.
 struct HostConfig {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/task.h"
+#include "engine/engine.h"
+#include "engine/task.h"
 
 namespace rw {
 
@@ -93,39 +93,20 @@ class HttpClient {
 std::string EncodeForm(const FormFields& fields);
 std::string PercentEncode(const std::string& text);
 
-// The real client on libcurl: one worker thread drives every transfer.
-class CurlHttpClient : public HttpClient, public FrameService {
+// A client whose transfers run beside the frame loop (a worker thread, the
+// browser's fetch) and reach the game in the frames it is attached to.
+class BackgroundHttpClient : public HttpClient, public FrameService {
  public:
-  explicit CurlHttpClient(HttpLimits limits = {});
-  CurlHttpClient(const CurlHttpClient&) = delete;
-  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
-  // Shuts down with a grace of 0 s if Shutdown was not called.
-  ~CurlHttpClient() override;
-
-  HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
-  HttpTransferRef Get(const std::string& url, HttpBody body) override;
-
-  // Hands finished transfers to the main thread.
-  void OnFrame(Engine& engine) override;
-  // Same as OnFrame without an engine: for code that waits outside the frame loop.
-  void DeliverFinished();
-
-  // Gives the transfers under way up to grace_seconds to finish, then aborts
-  // the rest and stops the worker. Later requests fail at once. Blocks.
-  void Shutdown(double grace_seconds);
-  // Transfers started and not yet handed to the main thread.
-  std::size_t pending() const;
+  // Gives the transfers under way up to grace_seconds to finish, then stops;
+  // later requests fail at once.
+  virtual void Shutdown(double grace_seconds) = 0;
   // Blocks until every transfer started so far has finished (the results
   // wait for the next OnFrame), at most timeout_seconds. Returns whether
   // all finished. The headless run calls it between frames, so that a
   // reply is applied on the frame after its request whatever the network's
-  // timing.
-  bool WaitForAll(double timeout_seconds);
-  const HttpLimits& limits() const;
-
- private:
-  struct Worker;
-  std::unique_ptr<Worker> worker_;
+  // timing. A client that cannot block (the browser's) only answers.
+  virtual bool WaitForAll(double timeout_seconds) = 0;
+  virtual const HttpLimits& limits() const = 0;
 };
 
 // Fails every transfer at the next frame with the text "offline": for runs

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/png.h"
-#include "platform/texture.h"
+#include "engine/texture.h"
 
 namespace rw {
 
@@ -17,7 +17,14 @@ namespace rw {
 inline constexpr int kMaxImageSide = 4096;
 
 // Decodes bytes into out. On failure returns false, leaves out empty and,
-// when error is given, says why.
+// when error is given, says why. A PNG whose image data would inflate to
+// more than its header's picture can hold (width x height x channels at its
+// bit depth, with the filter byte of each row) is refused before more than
+// that is inflated, so a small file cannot claim gigabytes.
 bool DecodeImage(std::string_view bytes, Image& out, std::string* error = nullptr);
+
+// The picture scaled down (each pixel the alpha-weighted mean of the ones it
+// covers) to fit within side x side, keeping its shape; unchanged when it fits.
+Image FitWithin(const Image& image, int side);
 
 }  // namespace rw

@@ -78,6 +78,13 @@ std::string JsonValue::AsString() const {
   return n.get<std::string>();
 }
 
+std::string JsonValue::AsString(std::size_t max_bytes) const {
+  std::string text = AsString();
+  if (text.size() > max_bytes)
+    throw JsonReadError(Where(path_) + " is longer than " + std::to_string(max_bytes) + " bytes");
+  return text;
+}
+
 bool JsonValue::AsBool() const {
   const nlohmann::json& n = Node(node_);
   if (!n.is_boolean()) throw JsonReadError(Where(path_) + " is not true or false");

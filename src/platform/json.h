@@ -37,8 +37,9 @@ class JsonValue {
   std::size_t size() const;
   // The element at index; throws unless this is an array that long.
   JsonValue at(std::size_t index) const;
-  // Throws unless this node is a string.
+  // Throws unless this node is a string (of at most max_bytes).
   std::string AsString() const;
+  std::string AsString(std::size_t max_bytes) const;
   // Throws unless this node is true or false.
   bool AsBool() const;
   // Throws unless this node is an integer that fits an int.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
-#include <sstream>
+#include <utility>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_IMPLEMENTATION
@@ -10,10 +10,15 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include "platform/log.h"
+#include "engine/log.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
 
 namespace rw {
 namespace {
+
+// Larger than any image the game or a web server's icon should be.
+constexpr std::size_t kMaxPngFileBytes = std::size_t{64} << 20;
 
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
@@ -47,15 +52,27 @@ bool WritePng(const std::string& path, const Image& image) {
 }
 
 std::optional<Image> DecodePng(const std::string& bytes) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                        static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-  if (!data) return std::nullopt;
   Image image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(data);
+  if (!DecodeImage(bytes, image)) return std::nullopt;
+  return image;
+}
+
+std::optional<std::string> ReadPngBytes(const std::string& path) {
+  // Read in blocks: a stream copy goes a byte at a time, which the
+  // browser build's in-memory files make slow.
+  CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
+  if (read.problem != CappedRead::Problem::None) {
+    LogError("png", "cannot read '" + path + "' (it " + read.Why(kMaxPngFileBytes) + ")");
+    return std::nullopt;
+  }
+  return std::move(read.text);
+}
+
+std::optional<Image> ReadPng(const std::string& path) {
+  std::optional<std::string> bytes = ReadPngBytes(path);
+  if (!bytes) return std::nullopt;
+  auto image = DecodePng(*bytes);
+  if (!image) LogError("png", "'" + path + "' is not a PNG image");
   return image;
 }
 
@@ -88,25 +105,6 @@ std::optional<std::pair<int, int>> PngSize(const std::string& bytes) {
     at += 12 + length;
   }
   return std::nullopt;
-}
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogError("png", "cannot read '" + path + "'");
-    return std::nullopt;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::optional<Image> ReadPng(const std::string& path) {
-  std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  auto image = DecodePng(*bytes);
-  if (!image) LogError("png", "'" + path + "' is not a PNG image");
-  return image;
 }
 
 }  // namespace rw

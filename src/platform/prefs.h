@@ -4,7 +4,8 @@
 // A key holds one value of one kind; writing the other kind replaces it. A
 // read of the other kind (an int read of a string, or the reverse) finds
 // nothing. Every write goes to disk at once in its own transaction, so a
-// crash loses nothing already written.
+// crash loses nothing already written (unless another process holds the
+// file at that moment: see SqlitePrefs in platform/desktop/prefs_sqlite.h).
 
 #include <map>
 #include <memory>
@@ -12,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-
-struct sqlite3;
 
 namespace rw {
 
@@ -24,8 +23,11 @@ class PrefsStore {
   virtual std::optional<std::string> GetString(std::string_view key) const = 0;
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
-  // Removes every key.
+  // Removes one key (of either kind), and every key.
+  virtual void Delete(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
+  // Tries again the writes a store had to keep back (see SqlitePrefs).
+  virtual void RetryQueuedWrites() {}
 };
 
 // A store that lives in memory only (tests, and the fallback when no file can be written).
@@ -35,41 +37,11 @@ class MemoryPrefs : public PrefsStore {
   std::optional<std::string> GetString(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
   void DeleteAll() override { values_.clear(); }
 
  private:
   std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
-};
-
-// The store on an SQLite database file (prefs.sqlite in the data folder).
-class SqlitePrefs : public PrefsStore {
- public:
-  // Opens or creates the database at `path`. A file that cannot be opened
-  // or is not a sound database is moved aside (renamed with a timestamp),
-  // a warning is logged and a fresh one is created. If no file can be used
-  // at all, the store lives in memory for this run (also with a warning).
-  // Never fails.
-  static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
-  ~SqlitePrefs() override;
-  SqlitePrefs(const SqlitePrefs&) = delete;
-  SqlitePrefs& operator=(const SqlitePrefs&) = delete;
-
-  std::optional<int> GetInt(std::string_view key) const override;
-  std::optional<std::string> GetString(std::string_view key) const override;
-  void SetInt(std::string_view key, int value) override;
-  void SetString(std::string_view key, std::string_view value) override;
-  void DeleteAll() override;
-
-  // False when the store fell back to memory.
-  bool persistent() const { return persistent_; }
-  // Where a damaged file was moved to during Open, or "".
-  const std::string& moved_aside() const { return moved_aside_; }
-
- private:
-  SqlitePrefs(sqlite3* db, bool persistent) : db_(db), persistent_(persistent) {}
-  sqlite3* db_;
-  bool persistent_;
-  std::string moved_aside_;
 };
 
 }  // namespace rw

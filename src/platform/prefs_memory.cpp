@@ -18,6 +18,10 @@ void MemoryPrefs::SetInt(std::string_view key, int value) {
   values_[std::string(key)] = value;
 }
 
+void MemoryPrefs::Delete(std::string_view key) {
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
 void MemoryPrefs::SetString(std::string_view key, std::string_view value) {
   values_[std::string(key)] = std::string(value);
 }

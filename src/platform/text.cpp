@@ -10,7 +10,7 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace rw {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math.h"
-#include "platform/texture.h"
+#include "engine/math.h"
+#include "engine/texture.h"
 
 namespace rw {
 

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/texture.h"
 #include "platform/assets.h"
-#include "platform/log.h"
+#include "platform/density.h"
 #include "platform/png.h"
-#include "platform/texture.h"
 
 namespace rw {
 
@@ -26,20 +30,53 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   if (ec) throw AssetError(images_dir, "cannot list the folder: " + ec.message());
   // Name order, so texture ids do not depend on the file system's order.
   std::sort(files.begin(), files.end());
+  // "<name>@<N>x.png" is <name> painted at N texels a unit: on a screen of
+  // density D > 1 the variant of the smallest N >= D (else the largest)
+  // stands in for <name>, under that name and at its size on the stage.
+  std::map<std::string, std::vector<std::pair<int, fs::path>>> variants;
+  std::vector<fs::path> bases;
   for (const fs::path& file : files) {
+    const std::string stem = file.stem().string();
+    const std::size_t at = stem.rfind('@');
+    const int n = at != std::string::npos && stem.size() == at + 3 && stem[at + 2] == 'x'
+                      ? stem[at + 1] - '0'
+                      : 0;
+    if (n >= 2 && n <= 3)
+      variants[stem.substr(0, at)].emplace_back(n, file);
+    else
+      bases.push_back(file);
+  }
+  const int density = TextureDensity();
+  for (const fs::path& base : bases) {
+    const std::string name = base.stem().string();
+    fs::path file = base;
+    auto v = variants.find(name);
+    if (density > 1 && v != variants.end()) {
+      auto& list = v->second;
+      std::sort(list.begin(), list.end());
+      auto fit = std::find_if(list.begin(), list.end(),
+                              [density](const auto& e) { return e.first >= density; });
+      file = fit != list.end() ? fit->second : list.back().second;
+    }
     // Checked whole now, decoded when first drawn.
-    std::optional<std::string> bytes = ReadFileBytes(file.string());
+    std::optional<std::string> bytes = ReadPngBytes(file.string());
     const std::optional<std::pair<int, int>> size = bytes ? PngSize(*bytes) : std::nullopt;
     if (!size) {
       if (bytes) LogError("png", "'" + file.string() + "' is not a PNG image");
       throw AssetError(file.string(), "not a readable PNG image");
     }
-    const std::string name = file.stem().string();
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
-    store.AddPng(std::move(*bytes), size->first, size->second, name, file.string());
+    store.AddLazy(
+        size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
+        file.string());
   }
-  LogInfo("textures", std::to_string(files.size()) + " images from '" + images_dir + "'");
-  return files.size();
+  for (const auto& [name, list] : variants)
+    if (!store.Find(name))
+      LogWarning("textures", "'" + list.front().second.filename().string() + "' has no image '" +
+                                 name + ".png' to stand in for");
+  LogInfo("textures", std::to_string(bases.size()) + " images from '" + images_dir +
+                          "' at density " + std::to_string(density));
+  return bases.size();
 }
 
 std::size_t LoadGameTextures(TextureStore& store, const std::string& assets_dir) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 void Body2::init(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= Body_link.size()) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 #include "stage/sprite.h"
 
 class Body2 : public Sprite {

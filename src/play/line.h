@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object_ref.h"
+#include "engine/math.h"
+#include "engine/object_ref.h"
 #include "play/vec.h"
 #include "stage/sprite.h"
 

@@ -7,7 +7,7 @@
 // Layout (design units): a floor along the bottom, a block in the middle,
 // a bar under the top edge for ropes to catch, and a post on the right.
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "play/human.h"
 #include "stage/adapte_interface.h"
 

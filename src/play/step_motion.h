@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/math.h"
+#include "engine/math.h"
 
 namespace rw {
 class Engine;

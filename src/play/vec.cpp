@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 void Vec::addLink(Vec& other) {
   const float d = distance(other);

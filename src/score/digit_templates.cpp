@@ -1,6 +1,6 @@
 #include "score/digit_templates.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/text.h"
 #include "score/game_score_script.h"
 #include "score/num.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
-#include "platform/value.h"
+#include "engine/behaviour.h"
+#include "engine/math.h"
+#include "engine/value.h"
 
 class Num;
 class NumEffect;

@@ -1,7 +1,7 @@
 #include "score/num.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 
 rw::GameObject* Num::Digit(int d) const {
   if (d < 0 || d >= static_cast<int>(NumberArray.size())) return nullptr;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/object_ref.h"
+#include "engine/behaviour.h"
+#include "engine/object_ref.h"
 
 class Num : public rw::Behaviour {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "score/game_score_script.h"
 
 void NumEffect::ShowScore() {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/object_ref.h"
-#include "platform/task.h"
-#include "platform/value.h"
+#include "engine/object_ref.h"
+#include "engine/task.h"
+#include "engine/value.h"
 #include "stage/sprite.h"
 
 class GameScoreScript;

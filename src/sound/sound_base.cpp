@@ -1,6 +1,6 @@
 #include "sound/sound_base.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/synth.h"
 
 SoundBase::SoundBase() {

@@ -2,7 +2,7 @@
 // Base of the objects that fit themselves to the screen (pages, windows,
 // the camera adapter), and the plain background sprite.
 
-#include "platform/game_object.h"
+#include "engine/game_object.h"
 #include "stage/sprite.h"
 
 class AdapteInterface : public Sprite {

@@ -1,6 +1,6 @@
 #include "stage/base_anim.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 BaseAnim::BaseAnim() {
   OnMessage("UpdateAnimhandle", [this](const rw::Value&) { UpdateAnimhandle(); });

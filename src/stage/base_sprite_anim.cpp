@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/tween.h"
 
 int BaseSpriteAnim::Base_Id = 0;
 

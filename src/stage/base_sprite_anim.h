@@ -5,7 +5,7 @@
 // soft pause that lets the current cycle finish. Lengths are in the scene
 // object's local units, times in seconds of engine time.
 
-#include "platform/value.h"
+#include "engine/value.h"
 #include "stage/sprite.h"
 
 class BaseSpriteAnim : public BaseSprite {

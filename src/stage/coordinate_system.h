@@ -6,7 +6,7 @@
 //                 design units.
 // A design point (x, y) lands at world ((x - 400) / 100, (240 - y) / 100).
 
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 
 class CoordinateSystem : public rw::Behaviour {
  public:

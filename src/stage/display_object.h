@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/value.h"
+#include "engine/game_object.h"
+#include "engine/value.h"
 
 template <class Base>
 class DisplayObjectOf : public Base {

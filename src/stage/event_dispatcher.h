@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 #include "stage/i_dispatcher.h"
 
 namespace stage_detail {

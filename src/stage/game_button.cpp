@@ -1,7 +1,7 @@
 #include "stage/game_button.h"
 
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "engine/engine.h"
+#include "engine/tween.h"
 #include "stage/events.h"
 
 GameButton::GameButton() {

@@ -7,8 +7,8 @@
 // at the end of every release and "mouse_draging" (a DEvent with the
 // pointer's world x and y) on drags when asked to.
 
-#include "platform/components.h"
-#include "platform/task.h"
+#include "engine/components.h"
+#include "engine/task.h"
 #include "stage/sprite.h"
 
 class GameButton : public Sprite {

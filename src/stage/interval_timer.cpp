@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
 
 int IntervalTimer::ID = 0;
 

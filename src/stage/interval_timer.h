@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/object_ref.h"
-#include "platform/value.h"
+#include "engine/behaviour.h"
+#include "engine/object_ref.h"
+#include "engine/value.h"
 
 class IntervalTimer : public rw::Behaviour {
  public:

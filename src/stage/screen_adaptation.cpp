@@ -1,6 +1,6 @@
 #include "stage/screen_adaptation.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/coordinate_system.h"
 
 float ScreenAdaptation::width = 800;

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/material.h"
-#include "platform/object_ref.h"
+#include "engine/material.h"
+#include "engine/object_ref.h"
 #include "stage/adapte_interface.h"
 
 // The page the line pass draws. Assign a page (or nullptr for none); it

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "engine/engine.h"
+#include "engine/log.h"
 #include "stage/coordinate_system.h"
 
 template <class Base>

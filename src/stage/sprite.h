@@ -3,7 +3,7 @@
 // event dispatcher that also records the touch state. BaseSprite: the same
 // without events or touch state.
 
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 #include "stage/display_object.h"
 #include "stage/event_dispatcher.h"
 

@@ -9,7 +9,7 @@
 #include "data/uhttp.h"
 #include "pages/scene_assets.h"
 #include "platform/assets.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/png.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"

@@ -249,9 +249,11 @@ TEST_F(PhoneServiceTest, NewRecommendedAndBannerAppsResetTheOldMarks) {
   prefs().SetInt("LastPopTuiTimes", 12345);
   prefs().SetInt("flow.a_flowtui", 1);
   Config(kFullConfig);
-  EXPECT_EQ(StoredInt("app.a_tui"), 0);
+  // The old apps' marks are gone (the game reads the marks of the offered
+  // apps only), so a service that names a new app each time keeps one mark.
+  EXPECT_EQ(StoredInt("app.a_tui"), -999);
   EXPECT_EQ(StoredInt("LastPopTuiTimes"), 0);
-  EXPECT_EQ(StoredInt("flow.a_flowtui"), 0);
+  EXPECT_EQ(StoredInt("flow.a_flowtui"), -999);
   EXPECT_EQ(StoredString("tujian_appId"), "app.b");
   EXPECT_EQ(StoredString("flowtui_appleId"), "flow.b");
 
@@ -261,6 +263,48 @@ TEST_F(PhoneServiceTest, NewRecommendedAndBannerAppsResetTheOldMarks) {
   Config(kFullConfig);
   EXPECT_EQ(StoredInt("app.b_tui"), 1);
   EXPECT_EQ(StoredInt("flow.b_flowtui"), 1);
+}
+
+// A service that names a new app with a long id at every reply: the ids,
+// icon names and texts it can have stored are bounded, a longer one stops
+// that reply's handling as a field of the wrong type does, and the store
+// does not grow with the number of apps named.
+TEST_F(PhoneServiceTest, LongTextsAreRefusedAndNewAppsDoNotGrowTheStore) {
+  // The full configuration reply with one field's text replaced.
+  auto with = [](std::string reply, const std::string& field, const std::string& text) {
+    const std::string key = "\"" + field + "\":\"";
+    const std::size_t at = reply.find(key) + key.size();
+    return reply.replace(at, reply.find('"', at) - at, text);
+  };
+  struct Case {
+    const char* field;
+    const char* pref;  // where the accepted text is kept
+  } cases[] = {{"iosid", "RateAppId"},
+               {"TuiAppId", "tujian_appId"},
+               {"FlowTuiAppleId", "flowtui_appleId"},
+               {"TuiIcon", "tujian_icon"},
+               {"FlowTuiIcon", "flowtujian_icon"},
+               {"IAd_Unit", "IAdUnit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string longest(128, 'a'), longer(129, 'b');
+    Config(with(kFullConfig, c.field, longest));
+    EXPECT_EQ(StoredString(c.pref), longest);
+    Config(with(kFullConfig, c.field, longer));
+    EXPECT_EQ(StoredString(c.pref), longest);
+  }
+  // Many new apps, each marked as seen while offered: only the offered one's mark stays.
+  auto id = [](int i) { return "app." + std::to_string(i) + std::string(100, 'x'); };
+  for (int i = 0; i < 8; ++i) {
+    Config(with(with(kFullConfig, "TuiAppId", id(i)), "FlowTuiAppleId", id(i)));
+    prefs().SetInt(id(i) + "_tui", 1);
+    prefs().SetInt(id(i) + "_flowtui", 1);
+  }
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_FALSE(prefs().GetInt(id(i) + "_tui").has_value()) << i;
+    EXPECT_FALSE(prefs().GetInt(id(i) + "_flowtui").has_value()) << i;
+  }
+  EXPECT_EQ(prefs().GetInt(id(7) + "_tui"), 1);
 }
 
 // --- First-contact replies

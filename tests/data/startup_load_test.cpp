@@ -124,19 +124,24 @@ TEST_F(StartupLoadTest, NameAndAccountAreFilledFromTheStoreOnlyWhenEmpty) {
   }
 }
 
-TEST_F(StartupLoadTest, SignInCountsADayAfterFortyThousandCoarseSecondsOrAClockWrap) {
+TEST_F(StartupLoadTest, SignInCountsADayAfterFortyThousandCoarseSecondsAndFromAClockThatWentBack) {
   SetNow({2024, 6, 15, 12, 0, 0});
   const int clock = publicMethods::GetTimes();
   struct Case {
     const char* name;
     int last;  // -1: nothing stored
     bool new_day;
+    int stored;  // "LastTimes" after the check
   } cases[] = {
-      {"39999 later", clock - 39999, false},
-      {"40000 later", clock - 40000, true},
-      {"first start", -1, true},
-      {"stored in a later month (the clock wrapped at a month's end)", clock + 86400 * 20, true},
-      {"stored in December (the clock wrapped at the year's end)", 2592000 * 12 + 86400 * 31, true},
+      {"39999 later", clock - 39999, false, clock - 39999},
+      {"40000 later", clock - 40000, true, clock},
+      {"first start", -1, true, clock},
+      // The clock went back: no new day yet, the day counts from now.
+      {"stored an hour ahead (daylight saving)", clock + 3600, false, clock},
+      {"stored in a later month (the clock wrapped at a month's end)", clock + 86400 * 20, false,
+       clock},
+      {"stored in December (the clock wrapped at the year's end)", 2592000 * 12 + 86400 * 31, false,
+       clock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,8 +150,18 @@ TEST_F(StartupLoadTest, SignInCountsADayAfterFortyThousandCoarseSecondsOrAClockW
     GameData::LogSign = true;
     GameData::CheckSignIn();
     EXPECT_EQ(GameData::LogSign, !c.new_day);
-    EXPECT_EQ(prefs->GetInt("LastTimes").value_or(-1), c.new_day ? clock : c.last);
+    EXPECT_EQ(prefs->GetInt("LastTimes").value_or(-1), c.stored);
   }
+  // A sign-in day after the clock went back, the next day is counted.
+  prefs->SetInt("LastTimes", clock + 3600);
+  GameData::CheckSignIn();
+  SetNow({2024, 6, 15, 22, 0, 0});
+  GameData::LogSign = true;
+  GameData::CheckSignIn();
+  EXPECT_TRUE(GameData::LogSign) << "10 hours on";
+  SetNow({2024, 6, 15, 23, 7, 0});
+  GameData::CheckSignIn();
+  EXPECT_FALSE(GameData::LogSign) << "40020 coarse seconds on";
 }
 
 TEST_F(StartupLoadTest, StoredValuesSurviveReopeningTheDatabase) {

@@ -3,14 +3,19 @@
 // always starts, plays its frames and exits 0, warning once that the
 // preferences are kept in memory or could not be stored; a database that
 // was sound before is still sound (not moved aside) and keeps what it held.
+// Also a database another process holds locked, and a dangling link.
 // The read-only and full cases mount a small tmpfs in a private mount
 // namespace (unshare), so they need the right to mount; skipped without.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/desktop/prefs_sqlite.h"
+#include "platform/prefs.h"
+#include "support/prefs_lock.h"
 #include "support/run_game.h"
 
 namespace rw::test {
@@ -64,6 +69,66 @@ TEST(DataFolderFaults, MissingFolderThatCannotBeMadeKeepsPreferencesInMemory) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.err.find("no usable data folder"), std::string::npos) << run.err;
   EXPECT_EQ(HighScore(run.out), "500") << "the in-memory store did not take the value";
+}
+
+// Another process holds prefs.sqlite while the game starts, plays and
+// quits, and lets go in the middle. The file is never taken for damaged,
+// the best score survives, and the values the game wrote meanwhile are
+// stored once the lock is gone.
+TEST(DataFolderFaults, ALockedDatabaseIsNotDamageAndItsWritesAreStoredLater) {
+  struct Case {
+    const char* name;
+    PrefsLock::Mode mode;
+  } cases[] = {{"a write transaction", PrefsLock::Mode::Write},
+               {"an exclusive transaction", PrefsLock::Mode::Exclusive}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = dir.path + "/data";
+    const std::vector<std::string> run = {"--headless", "--frames", "120",
+                                          "--data-dir", data,       "--report"};
+    auto with = [&](std::vector<std::string> extra) {
+      std::vector<std::string> args = run;
+      args.insert(args.end(), extra.begin(), extra.end());
+      return args;
+    };
+    ASSERT_EQ(RunGame(with({"--pref-int", "HIGHSCORES_0=500"})).exit_code, 0);
+
+    PrefsLock lock(data + "/prefs.sqlite", c.mode);
+    ASSERT_TRUE(lock.held());
+    // The lock goes once the game has met it; the game keeps its writes
+    // until then and stores them in its frames or at quit.
+    bool released = false;
+    const GameRun locked =
+        RunGameActingOn(with({"--pref-int", "GemNum=7"}), "locked by another process",
+                        [&] { released = lock.Release(); });
+    EXPECT_TRUE(released) << locked.err;
+    EXPECT_EQ(locked.exit_code, 0) << locked.err;
+    EXPECT_EQ(locked.err.find("moved to"), std::string::npos) << locked.err;
+    EXPECT_EQ(locked.err.find("not stored"), std::string::npos) << locked.err;
+
+    const GameRun after = RunGame(run);
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(HighScore(after.out), "500");
+    EXPECT_EQ(after.err.find("locked"), std::string::npos) << after.err;
+    auto prefs = SqlitePrefs::Open(data + "/prefs.sqlite");
+    EXPECT_EQ(prefs->GetInt("GemNum"), 7);
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+  }
+}
+
+TEST(DataFolderFaults, ADanglingPreferencesLinkIsNotFollowed) {
+  TempDir dir;
+  const std::string data = dir.path + "/data";
+  std::filesystem::create_directory(data);
+  std::filesystem::create_symlink(dir.path + "/outside/prefs.sqlite", data + "/prefs.sqlite");
+  const GameRun run = RunGame({"--headless", "--frames", "60", "--data-dir", data, "--pref-int",
+                               "HIGHSCORES_0=500", "--report"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("symbolic link to a missing file"), std::string::npos) << run.err;
+  EXPECT_EQ(HighScore(run.out), "500") << "the in-memory store did not take the value";
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "/outside"));
 }
 
 TEST(DataFolderFaults, ReadOnlyAndFullFileSystemsLeaveTheGameRunningAndTheDatabaseSound) {

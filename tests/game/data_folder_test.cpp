@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 #include "support/run_game.h"
 

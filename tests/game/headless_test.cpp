@@ -39,6 +39,25 @@ TEST(HeadlessTest, DrawingEveryFrameGivesTheSameRunAndTheSameLastFrame) {
   EXPECT_TRUE(ReadFile(dir.path + "/0.png") == ReadFile(dir.path + "/1.png"));
 }
 
+// The screen's size in pixels sets the density of the images: denser
+// variants and start-up texts on a phone-sized screen, the plain ones at
+// the stage's own size.
+TEST(HeadlessTest, ScreenSizeChoosesTheDensityOfTheImages) {
+  struct Case {
+    const char* width;
+    const char* height;
+    const char* density;
+  } cases[] = {{"800", "480", "at density 1"},
+               {"1600", "960", "at density 2"},
+               {"1950", "1170", "at density 3"}};
+  for (const Case& c : cases) {
+    const GameRun run =
+        RunGame({"--headless", "--frames", "2", "--width", c.width, "--height", c.height});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.err.find(c.density), std::string::npos) << c.width << ": " << run.err;
+  }
+}
+
 TEST(HeadlessTest, BadCommandLinesAndScriptsExitWithUsageCode) {
   TempDir dir;
   const std::string script = dir.Write("bad.txt", "0 down 10 10\n0.5 fly 1 2\n");

@@ -12,6 +12,7 @@
 
 #include "platform/png.h"
 #include "support/http_server.h"
+#include "support/png_bytes.h"
 #include "support/run_game.h"
 
 namespace rw::test {
@@ -84,6 +85,45 @@ TEST(IconsGame, TheBannerIconIsFetchedOnceFromTheWebHostAndThenReadFromTheCache)
     ASSERT_EQ(second.exit_code, 0) << second.err;
     EXPECT_EQ(servers.web.Count("/images/icon/banner_app.png"), 1) << second.err;
     EXPECT_TRUE(BannerShown(second)) << second.out;
+  }
+}
+
+// What the web server sends decides what the cache keeps: a large icon
+// is kept scaled down to 256 pixels, once; one whose image data inflates
+// past its header's picture is refused, nothing is cached, and the game
+// plays on.
+TEST(IconsGame, ALargeIconIsKeptSmallAndAnInflatingOneIsRefused) {
+  TempDir dir;
+  const std::string script = dir.Write(
+      "high.txt", "1.0 down 260 380\n1.05 up 260 380\n2.5 down 260 330\n2.55 up 260 330\n");
+  struct Case {
+    const char* name;
+    std::string png;
+    int cached_side;  // 0: nothing cached
+  } cases[] = {
+      {"a 1024 x 1024 icon", EncodePng(Flat(1024, 20, 200, 60)), 256},
+      {"16 x 16 claimed, 64 MiB inflated", PngWithData(16, 16, std::string(64u << 20, '\0')), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IconServers servers;
+    servers.web.Route("/images/icon/banner_app.png", [&](const RecordedRequest&) {
+      return TestReply{200, c.png, "image/png"};
+    });
+    const std::string data = dir.path + "/" + std::to_string(c.cached_side);
+    const GameRun run = RunGame(servers.Args(data, script));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(servers.web.Count("/images/icon/banner_app.png"), 1) << run.err;
+    const std::string cached = data + "/Resources/banner_app.png";
+    if (c.cached_side == 0) {
+      EXPECT_FALSE(fs::exists(cached));
+      continue;
+    }
+    const std::optional<Image> kept = ReadPng(cached);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->width, c.cached_side);
+    EXPECT_EQ(kept->height, c.cached_side);
+    EXPECT_TRUE(BannerShown(run)) << run.out;
   }
 }
 

@@ -181,7 +181,10 @@ TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
   } cases[] = {
       {"0.5 back\n", "MenuPage", 0, 0},
       {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n", "MainPage", 1, 2},
-      {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n2.5 back\n", "MainPage", 1, 2},
+      // A second back closes the pause window, as a tap on it does.
+      {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n2.5 back\n", "MainPage", 0, 2},
+      {"0.5 down 400 290\n0.55 up 400 290\n2.0 back\n2.5 down 400 240\n2.55 up 400 240\n",
+       "MainPage", 0, 2},
   };
   for (const Case& c : cases) {
     TempDir dir;

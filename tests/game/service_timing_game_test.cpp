@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 #include "support/http_server.h"
 #include "support/run_game.h"

@@ -15,7 +15,7 @@
 #include "platform/app.h"
 #include "platform/host.h"
 #include "platform/png.h"
-#include "platform/render_software.h"
+#include "platform/desktop/render_software.h"
 #include "platform/services.h"
 #include "support/data_fixture.h"
 #include "support/game_textures.h"

@@ -10,7 +10,7 @@
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/windows_base.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"
 
@@ -124,15 +124,38 @@ TEST_F(PromptsTest, AViewedAppIsNeverOfferedAgain) {
   EXPECT_TRUE(page->PopupObj);
 }
 
-TEST_F(PromptsTest, APromptIsOffAfterTheClockWrapsOnlyUntilTheNextPeriod) {
-  // A prompt on New Year's Eve; on New Year's Day the coarse clock is far lower.
-  now = {2024, 12, 31, 12, 0, 0};
-  page->showTuijianApp(true);
-  ASSERT_TRUE(page->PopupObj);
-  page->PopUpCloseHandle("close");
-  now = {2025, 1, 1, 12, 0, 0};
-  page->showTuijianApp(true);
-  EXPECT_TRUE(page->PopupObj);
+TEST_F(PromptsTest, AfterTheClockWentBackAPromptWaitsOnePeriodFromThen) {
+  // The coarse clock goes back by eleven months at a year's end, by 23
+  // hours from the 31st to the 1st, and by an hour at a daylight-saving
+  // change. Each time the prompt waits one period (10000 coarse seconds,
+  // about 2.8 hours) from the moment the clock is seen back.
+  struct Case {
+    const char* what;
+    LocalTime shown, back;
+  } cases[] = {
+      {"the year's end", {2024, 12, 31, 12, 0, 0}, {2025, 1, 1, 12, 0, 0}},
+      {"the 31st to the 1st", {2025, 1, 31, 23, 30, 0}, {2025, 2, 1, 0, 10, 0}},
+      {"an hour back", {2025, 10, 26, 2, 40, 0}, {2025, 10, 26, 2, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs->DeleteAll();
+    now = c.shown;
+    page->showTuijianApp(true);
+    ASSERT_TRUE(page->PopupObj);
+    page->PopUpCloseHandle("close");
+    now = c.back;
+    page->showTuijianApp(true);
+    EXPECT_FALSE(page->PopupObj) << "minutes after the last one";
+    EXPECT_EQ(prefs->GetInt("LastPopTuiTimes"), publicMethods::GetTimes());
+    now.hour += 2;
+    page->showTuijianApp(true);
+    EXPECT_FALSE(page->PopupObj) << "within the period from the step back";
+    now.hour += 1;
+    page->showTuijianApp(true);
+    EXPECT_TRUE(page->PopupObj) << "a period after the step back";
+    page->PopUpCloseHandle("close");
+  }
 }
 
 }  // namespace

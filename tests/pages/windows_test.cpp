@@ -11,7 +11,7 @@
 #include "pages/pausewin.h"
 #include "pages/popup.h"
 #include "pages/windows_base.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"
 

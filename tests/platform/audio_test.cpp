@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/desktop_backend.h"
 #include "platform/services.h"
 #include "platform/synth.h"
 #include "support/engine_fixture.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/http_curl.h"
 #include "platform/host.h"
 #include "platform/http.h"
 #include "platform/services.h"

@@ -1,3 +1,4 @@
+#include "platform/desktop/http_curl.h"
 #include "platform/http.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 #include "support/engine_fixture.h"
 #include "support/http_server.h"
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 #include "support/run_game.h"
 

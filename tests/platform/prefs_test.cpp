@@ -1,15 +1,19 @@
 // The preferences store: kinds per key, persistence, and damaged databases.
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/engine_fixture.h"
+#include "support/prefs_lock.h"
 #include "support/run_game.h"
 
 namespace rw::test {
@@ -80,26 +84,45 @@ TEST_F(SqlitePrefsTest, WritesAreOnDiskAtOnce) {
   EXPECT_EQ(reader->GetString("UserEmails"), "ann");
 }
 
+// A sound database with a few values whose table page is then overwritten.
+std::string CorruptDatabase(const TempDir& d) {
+  const std::string p = d.path + "/source.sqlite";
+  {
+    auto store = SqlitePrefs::Open(p);
+    for (int i = 0; i < 20; ++i) store->SetString("key" + std::to_string(i), "value");
+  }
+  std::string bytes = ReadFile(p);
+  if (bytes.size() >= 8192) bytes.replace(4096, 4096, std::string(4096, '\x5a'));
+  return bytes;
+}
+
 TEST_F(SqlitePrefsTest, DamagedDatabaseIsMovedAsideAndAFreshOneStarts) {
   const std::string garbage(4096, '\x5a');
+  TempDir source;
+  const std::string corrupt = CorruptDatabase(source);
   struct Case {
     const char* name;
+    const std::string& bytes;
     bool with_journal;
-  } cases[] = {{"garbage bytes", false}, {"garbage bytes and a stale journal", true}};
+    const char* verdict;  // what the warning says SQLite found
+  } cases[] = {{"garbage bytes", garbage, false, "is not a database"},
+               {"garbage bytes and a stale journal", garbage, true, "is not a database"},
+               {"a database with a damaged page", corrupt, false, "is corrupt"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir d;
     const std::string p = d.path + "/prefs.sqlite";
-    d.Write("prefs.sqlite", garbage);
+    d.Write("prefs.sqlite", c.bytes);
     if (c.with_journal) d.Write("prefs.sqlite-journal", garbage);
     log.clear();
 
     auto store = SqlitePrefs::Open(p);
     ASSERT_TRUE(store->persistent());
     ASSERT_FALSE(store->moved_aside().empty());
-    EXPECT_EQ(ReadFile(store->moved_aside()), garbage);
+    EXPECT_EQ(ReadFile(store->moved_aside()), c.bytes);
     EXPECT_NE(store->moved_aside().find("prefs.sqlite.corrupt-"), std::string::npos);
     EXPECT_TRUE(LogContains("moved to"));
+    EXPECT_TRUE(LogContains(c.verdict));
     EXPECT_EQ(log.at(0).level, LogLevel::Warning);
 
     store->SetInt("k", 1);
@@ -119,6 +142,103 @@ TEST_F(SqlitePrefsTest, UnusablePathFallsBackToMemoryWithAWarning) {
   EXPECT_FALSE(LogContains("moved to"));
   store->SetInt("k", 2);
   EXPECT_EQ(store->GetInt("k"), 2);
+}
+
+// Another process holds the file: at open, while values are written, and
+// when the store closes. Nothing is moved aside, no write waits for the
+// lock, and every write the store took is on disk once the lock is gone.
+TEST_F(SqlitePrefsTest, ALockHeldByAnotherProcessIsNotDamageAndLosesNoWrite) {
+  struct Case {
+    const char* name;
+    PrefsLock::Mode mode;
+    bool readable;  // whether the other process lets this one read
+  } cases[] = {{"a write transaction", PrefsLock::Mode::Write, true},
+               {"an exclusive transaction", PrefsLock::Mode::Exclusive, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    const std::string p = d.path + "/prefs.sqlite";
+    SqlitePrefs::Open(p)->SetInt("HIGHSCORES_0", 500);
+    log.clear();
+
+    PrefsLock lock(p, c.mode);
+    ASSERT_TRUE(lock.held());
+    auto store = SqlitePrefs::Open(p);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->moved_aside(), "");
+    EXPECT_EQ(LogContains("locked by another process"), !c.readable);
+    EXPECT_EQ(store->GetInt("HIGHSCORES_0"), c.readable ? std::optional<int>(500) : std::nullopt);
+
+    // Writes while the lock is held are queued, and reads see them.
+    store->SetInt("HIGHSCORES_0", 900);
+    store->SetString("UserEmails", "ann");
+    store->SetInt("GemNum", 7);
+    EXPECT_EQ(store->queued(), 3u);
+    EXPECT_TRUE(LogContains("change(s) kept in memory"));
+    EXPECT_EQ(store->GetInt("HIGHSCORES_0"), 900);
+    EXPECT_EQ(store->GetString("UserEmails"), "ann");
+    store->RetryQueuedWrites();
+    EXPECT_EQ(store->queued(), 3u);  // still held
+
+    ASSERT_TRUE(lock.Release());
+    store->RetryQueuedWrites();
+    EXPECT_EQ(store->queued(), 0u);
+    EXPECT_TRUE(LogContains("free again"));
+    auto reader = SqlitePrefs::Open(p);
+    EXPECT_EQ(reader->GetInt("HIGHSCORES_0"), 900);
+    EXPECT_EQ(reader->GetString("UserEmails"), "ann");
+    EXPECT_EQ(reader->GetInt("GemNum"), 7);
+    EXPECT_EQ(reader->GetInt("prefs_lock"), 1);  // the other process's write stands too
+    for (const auto& entry : fs::directory_iterator(d.path))
+      EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+  }
+}
+
+TEST_F(SqlitePrefsTest, QueuedWritesWaitForTheLockWhenTheStoreCloses) {
+  struct Case {
+    const char* name;
+    bool released;  // the other process lets go while the store closes
+  } cases[] = {{"lock let go during the close", true}, {"lock kept past the close", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    const std::string p = d.path + "/prefs.sqlite";
+    SqlitePrefs::Open(p)->SetInt("HIGHSCORES_0", 500);
+    log.clear();
+    auto lock = std::make_unique<PrefsLock>(p, PrefsLock::Mode::Write);
+    ASSERT_TRUE(lock->held());
+    auto store = SqlitePrefs::Open(p);
+    store->SetInt("HIGHSCORES_0", 900);
+    store->DeleteAll();
+    store->SetInt("GemNum", 7);
+    EXPECT_EQ(store->GetInt("HIGHSCORES_0"), std::nullopt);  // the queued delete-all hides it
+    std::thread release;
+    if (c.released)
+      release = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        lock->Release();
+      });
+    store.reset();
+    if (release.joinable()) release.join();
+    lock.reset();
+    EXPECT_EQ(LogContains("were not stored"), !c.released);
+    auto reader = SqlitePrefs::Open(p);
+    EXPECT_EQ(reader->GetInt("GemNum"), c.released ? std::optional<int>(7) : std::nullopt);
+    EXPECT_EQ(reader->GetInt("HIGHSCORES_0"), c.released ? std::nullopt : std::optional<int>(500));
+  }
+}
+
+TEST_F(SqlitePrefsTest, ADanglingLinkIsNotFollowed) {
+  const std::string outside = dir.path + "/elsewhere/prefs.sqlite";
+  fs::create_directory(dir.path + "/data");
+  fs::create_symlink(outside, dir.path + "/data/prefs.sqlite");
+  auto store = SqlitePrefs::Open(dir.path + "/data/prefs.sqlite");
+  EXPECT_FALSE(store->persistent());
+  EXPECT_TRUE(LogContains("symbolic link to a missing file"));
+  store->SetInt("k", 1);
+  EXPECT_EQ(store->GetInt("k"), 1);
+  EXPECT_FALSE(fs::exists(dir.path + "/elsewhere"));
+  EXPECT_TRUE(fs::is_symlink(dir.path + "/data/prefs.sqlite"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/render_software.h"
+#include "platform/desktop/render_software.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/material.h"
+#include "engine/behaviour.h"
+#include "engine/material.h"
+#include "engine/render_geometry.h"
 #include "platform/png.h"
-#include "platform/render_geometry.h"
 #include "support/engine_fixture.h"
 
 namespace rw {

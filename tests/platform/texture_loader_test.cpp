@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/texture.h"
 #include "platform/assets.h"
+#include "platform/density.h"
 #include "platform/png.h"
-#include "platform/texture.h"
 #include "support/run_game.h"
 
 namespace rw::test {
@@ -41,6 +42,35 @@ TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
   EXPECT_EQ(store.Find("notes"), 0u);
 }
 
+// "<name>@<N>x.png" stands in for <name> on a screen of that density: the
+// smallest N at or above it, else the largest; the name and the count are
+// the base image's. A variant without its base image is left out.
+TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/face.png", Solid(2, 2, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/face@3x.png", Solid(6, 6, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag.png", Solid(1, 1, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@2x.png", Solid(2, 2, 2)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@3x.png", Solid(3, 3, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/lone@2x.png", Solid(4, 4, 2)));
+  struct Case {
+    int density;
+    int face, flag;  // the width loaded under each name
+  } cases[] = {{1, 2, 1}, {2, 6, 2}, {3, 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.density);
+    SetTextureDensity(c.density);
+    TextureStore store;
+    EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u);
+    ASSERT_NE(store.Find("face"), 0u);
+    EXPECT_EQ(store.Get(store.Find("face"))->width, c.face);
+    EXPECT_EQ(store.Get(store.Find("flag"))->width, c.flag);
+    EXPECT_EQ(store.Find("face@3x"), 0u);
+    EXPECT_EQ(store.Find("lone"), 0u);
+  }
+  SetTextureDensity(1);
+}
+
 TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
   TempDir dir;
   ExpectErrorLine("broken.png' is not a PNG image");
@@ -59,8 +89,7 @@ TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
   }
 }
 
-// Images are checked whole at start-up and decoded when first drawn, on
-// the caller or on the decoding thread, whichever comes first.
+// Images are checked whole at start-up and decoded when first drawn.
 TEST(TextureLoaderTest, ImagesAreDecodedWhenFirstAskedFor) {
   TempDir dir;
   ExpectErrorLine("bad_data.png' cannot be decoded; it draws as flat colour");
@@ -74,12 +103,10 @@ TEST(TextureLoaderTest, ImagesAreDecodedWhenFirstAskedFor) {
   bad.replace(data, length, length, '\0');
   dir.Write("bad_data.png", bad);
 
-  for (const bool background : {false, true}) {
-    SCOPED_TRACE(background ? "decoded on a thread" : "decoded by Get");
+  {
     TextureStore store;
     EXPECT_EQ(LoadTextureFolder(store, dir.path), 3u);
     EXPECT_EQ(store.Size(store.Find("b")), (std::pair{4, 4}));
-    if (background) store.DecodeInBackground();
     const Image* a = store.Get(store.Find("a"));
     ASSERT_EQ(a->rgba.size(), 3u * 2u * 4u);
     EXPECT_EQ(a->rgba[0], 10);

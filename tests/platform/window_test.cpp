@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/desktop/desktop_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/png.h"
-#include "platform/render_software.h"
+#include "platform/desktop/render_software.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ROPEWICK_HAS_LSAN 1

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/tween.h"
+#include "engine/tween.h"
 #include "stage/base_anim.h"
 #include "support/engine_fixture.h"
 

@@ -4,6 +4,7 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/level_config.h"
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/services.h"
 
 namespace rw::test {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/desktop/prefs_sqlite.h"
 #include "platform/host.h"
 #include "platform/local_time.h"
 #include "platform/prefs.h"

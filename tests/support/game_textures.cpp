@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "platform/texture_loader.h"
 
 namespace rw::test {

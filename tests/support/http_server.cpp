@@ -1,4 +1,5 @@
 #include "support/http_server.h"
+#include "platform/desktop/http_curl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "platform/desktop/http_curl.h"
 #include "platform/http.h"
 
 namespace rw::test {

@@ -7,6 +7,7 @@
 #include "pages/page_kinds.h"
 #include "pages/window_templates.h"
 #include "pages/windows_base.h"
+#include "platform/desktop/http_curl.h"
 #include "platform/services.h"
 #include "sound/sound_base.h"
 #include "stage/coordinate_system.h"

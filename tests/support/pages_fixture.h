@@ -11,6 +11,7 @@
 
 #include "pages/game_control.h"
 #include "pages/page_interface.h"
+#include "platform/desktop/http_curl.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "support/data_fixture.h"

@@ -24,12 +24,11 @@ GameRun RunSandbox(const std::vector<std::string>& args) {
   return RunProgram(ROPEWICK_SANDBOX_EXE, args);
 }
 
-GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
-  return RunProgram(exe, args, {});
-}
+namespace {
 
-GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env) {
+GameRun Run(const std::string& exe, const std::vector<std::string>& args,
+            const std::vector<std::string>& env, const std::string& text,
+            const std::function<void()>& action) {
   auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env_storage;
   for (char** e = environ; *e; ++e) {
@@ -63,7 +62,18 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
   GameRun run;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (action) {
+      bool acted = false;
+      while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!acted && ReadFile(err_path).find(text) != std::string::npos) {
+          acted = true;
+          action();
+        }
+        usleep(5000);
+      }
+    } else {
+      waitpid(pid, &status, 0);
+    }
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -71,6 +81,22 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
   run.err = ReadFile(err_path);
   NoteChildStderr(run.err);
   return run;
+}
+
+}  // namespace
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args) {
+  return Run(exe, args, {}, "", nullptr);
+}
+
+GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+  return Run(exe, args, env, "", nullptr);
+}
+
+GameRun RunGameActingOn(const std::vector<std::string>& args, const std::string& text,
+                        const std::function<void()>& action) {
+  return Run(ROPEWICK_GAME_EXE, args, {}, text, action);
 }
 
 TempDir::TempDir() {

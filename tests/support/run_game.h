@@ -2,6 +2,7 @@
 // Runs the real game executable in a child process and collects its exit
 // code, standard output and standard error; and temporary folders.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args)
 // environment of the child; a plain "NAME" removes that variable.
 GameRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
                    const std::vector<std::string>& env);
+// Runs the game as RunGame does and calls `action` once, while the game
+// still runs, as soon as its standard error holds `text` (looked at every
+// few milliseconds); never when the text does not come.
+GameRun RunGameActingOn(const std::vector<std::string>& args, const std::string& text,
+                        const std::function<void()>& action);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 struct TempDir {

@@ -5,6 +5,8 @@
 #include "data/game_data.h"
 #include "data/level_config.h"
 #include "data/uhttp.h"
+#include "platform/desktop/http_curl.h"
+#include "platform/desktop/prefs_sqlite.h"
 
 namespace rw::test {
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/desktop/http_curl.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/prefs.h"

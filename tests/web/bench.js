@@ -1,10 +1,32 @@
-// Prints the browser build's figures: what a phone downloads (the page, the
-// script, the module and its preloaded files, gzip-compressed as served)
-// and the time from navigation to the first frame drawn, in headless
-// chromium as a landscape phone (median of 5 loads, each in a fresh context
-// so nothing comes from the cache). Targets: at most 1.5 MB, at most 1 s.
+// Prints the browser build's figures: what a phone downloads (every file the
+// first visit fetches, gzip-compressed as served) and the time from
+// navigation to the first frame drawn, in headless chromium as a landscape
+// phone, each load in a fresh context so nothing comes from a cache: on the
+// local network (median of 5) and under Chromium's "Fast 3G" profile
+// (median of 3). Targets: at most 500 KB, and at most 3.6 s on Fast 3G
+// (half of the 7.2 s the site took before its download was cut).
 'use strict';
-const { start, waitForFrames, phone } = require('./browser');
+const { start, waitForFrames, throttle, phone } = require('./browser');
+
+async function firstFrames(env, loads, slow) {
+  const times = [];
+  let bytes = null;
+  for (let i = 0; i < loads; i++) {
+    for (const k of Object.keys(env.sent)) delete env.sent[k];
+    const context = await env.browser.newContext(phone);
+    const page = await context.newPage();
+    if (slow) await throttle(page);
+    await page.goto(env.url);
+    await waitForFrames(page, 1, 60000);
+    times.push(await page.evaluate(() => window.ropewick.firstFrameMs));
+    // What the first visit fetched, with whatever it fetches in the background.
+    await page.waitForTimeout(slow ? 3000 : 500);
+    if (bytes === null) bytes = { ...env.sent };
+    await context.close();
+  }
+  times.sort((a, b) => a - b);
+  return { times, bytes, median: times[(loads - 1) >> 1] };
+}
 
 (async () => {
   const env = await start();
@@ -12,27 +34,19 @@ const { start, waitForFrames, phone } = require('./browser');
     console.log(`web: skipped (${env.skip})`);
     return;
   }
-  const times = [];
-  let bytes = null;
-  for (let i = 0; i < 5; i++) {
-    for (const k of Object.keys(env.sent)) delete env.sent[k];
-    const context = await env.browser.newContext(phone);
-    const page = await context.newPage();
-    await page.goto(env.url);
-    await waitForFrames(page, 1);
-    times.push(await page.evaluate(() => window.ropewick.firstFrameMs));
-    if (bytes === null) bytes = { ...env.sent };
-    await context.close();
-  }
+  const local = await firstFrames(env, 5, false);
+  const slow = await firstFrames(env, 3, true);
   await env.close();
-  times.sort((a, b) => a - b);
+  const bytes = local.bytes;
   const total = Object.values(bytes).reduce((a, b) => a + b, 0);
   for (const [file, n] of Object.entries(bytes)) {
-    console.log(`web: transfer ${file.padEnd(16)} ${(n / 1024).toFixed(1).padStart(8)} KiB (gzip)`);
+    console.log(`web: transfer ${file.padEnd(24)} ${(n / 1000).toFixed(1).padStart(8)} KB (gzip)`);
   }
-  console.log(`web: transfer total              ${(total / 1e6).toFixed(3)} MB (target <= 1.5 MB)`);
-  console.log(`web: first frame after navigation ${Math.round(times[2])} ms median, ` +
-              `${Math.round(times[0])}-${Math.round(times[4])} ms range (target <= 1000 ms)`);
+  console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 500 KB)`);
+  const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
+  console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range`);
+  console.log(`web: first frame on Fast 3G ${(slow.median / 1000).toFixed(2)} s median, ${range(slow)} range ` +
+              '(target <= 3.6 s)');
 })().catch((e) => {
   console.error(`web: benchmark failed: ${e.message}`);
   process.exit(1);

@@ -7,7 +7,8 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('./serve');
 
-const siteDir = path.resolve(__dirname, '../../build-web/site');
+// ROPEWICK_WEB_SITE points at another build's site (to compare builds).
+const siteDir = path.resolve(process.env.ROPEWICK_WEB_SITE || path.join(__dirname, '../../build-web/site'));
 
 function findChromium() {
   if (process.env.ROPEWICK_CHROMIUM) return process.env.ROPEWICK_CHROMIUM;
@@ -79,8 +80,20 @@ async function openGame(env, context, frames = 10) {
   return page;
 }
 
+// Chromium's "Fast 3G" network profile (its developer tools' preset):
+// 1.44 Mbit/s down, 675 kbit/s up, 562.5 ms latency on every request.
+const fast3g = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
+
+// Emulates the network profile for the page (before it navigates).
+async function throttle(page, profile = fast3g) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', profile);
+  return cdp;
+}
+
 async function waitForFrames(page, frames, timeout = 20000) {
   await page.waitForFunction((n) => window.ropewick && window.ropewick.frames >= n, frames, { timeout });
 }
 
-module.exports = { start, openGame, waitForFrames, phone, siteDir };
+module.exports = { start, openGame, waitForFrames, throttle, fast3g, phone, siteDir };

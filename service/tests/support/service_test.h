@@ -66,6 +66,7 @@ class ServiceTest : public testing::TestWithParam<StoreKind> {
     }
   }
   void TearDown() override {
+    client_.reset();  // its idle connection would hold the stop up
     if (service_) {
       EXPECT_EQ(service_->ErrorLines(), expected_errors_) << service_->Log();
       service_.reset();
@@ -73,6 +74,7 @@ class ServiceTest : public testing::TestWithParam<StoreKind> {
   }
   // Starts (or restarts) the service with this configuration text.
   ServiceProcess& Start(const std::string& config = "", std::vector<std::string> extra = {}) {
+    client_.reset();
     if (service_) {
       EXPECT_EQ(service_->ErrorLines(), expected_errors_) << service_->Log();
     }

@@ -1,0 +1,86 @@
+#include "engine/input.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/parse_number.h"
+
+namespace rw {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool ParseNumber(std::string_view word, double& out) {
+  return ParseWholeNumber(word, out) && std::isfinite(out);
+}
+
+}  // namespace
+
+ScriptParseResult ParseInputScript(std::string_view text) {
+  ScriptParseResult result;
+  int line_number = 0;
+  double last_time = 0;
+  std::size_t pos = 0;
+  auto fail = [&](const std::string& why) {
+    result.error = why;
+    result.error_line = line_number;
+    result.events.clear();
+    return result;
+  };
+  while (pos <= text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    auto words = Words(line);
+    if (words.empty() || words[0].front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    ScriptEvent ev;
+    if (!ParseNumber(words[0], ev.seconds) || ev.seconds < 0)
+      return fail("expected a time in seconds (a number, at least 0), got '" +
+                  std::string(words[0]) + "'");
+    if (ev.seconds < last_time) return fail("times must not decrease");
+    if (words.size() < 2) return fail("expected down, move, up, focus, back or quit after the time");
+    const std::string_view kind = words[1];
+    if (kind == "down" || kind == "move" || kind == "up") {
+      double x = 0, y = 0;
+      if (words.size() != 4 || !ParseNumber(words[2], x) || !ParseNumber(words[3], y))
+        return fail("expected '" + std::string(kind) + " <x_px> <y_px>'");
+      ev.event.kind = kind == "down"   ? InputKind::Down
+                      : kind == "move" ? InputKind::Move
+                                       : InputKind::Up;
+      ev.event.x = static_cast<float>(x);
+      ev.event.y = static_cast<float>(y);
+    } else if (kind == "focus") {
+      if (words.size() != 3 || (words[2] != "0" && words[2] != "1"))
+        return fail("expected 'focus 0' or 'focus 1'");
+      ev.event.kind = InputKind::Focus;
+      ev.event.focus = words[2] == "1";
+    } else if (kind == "quit" || kind == "back") {
+      if (words.size() != 2) return fail("'" + std::string(kind) + "' takes no arguments");
+      ev.event.kind = kind == "quit" ? InputKind::Quit : InputKind::Back;
+    } else {
+      return fail("unknown event '" + std::string(kind) +
+                  "' (expected down, move, up, focus, back or quit)");
+    }
+    last_time = ev.seconds;
+    result.events.push_back(ev);
+    if (end == text.size()) break;
+  }
+  return result;
+}
+
+}  // namespace rw

@@ -1,0 +1,378 @@
+#include "pages/main_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "pages/game_control.h"
+#include "pages/pausewin.h"
+#include "pages/run_report.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "play/field.h"
+#include "play/human.h"
+#include "play/point.h"
+#include "play/vec.h"
+#include "play/wire.h"
+#include "score/game_score.h"
+#include "score/game_score_script.h"
+#include "sound/sound_base.h"
+#include "stage/coordinate_system.h"
+#include "stage/event_handler.h"
+#include "stage/events.h"
+#include "stage/game_button.h"
+#include "stage/screen_adaptation.h"
+
+namespace {
+
+// Plays a sound on the controller's effect player, if there is one.
+void Play(GameControl* control, int id) {
+  if (control && control->Sound) control->Sound->PlaySound(id, 1, 0);
+}
+
+}  // namespace
+
+MainPage::MainPage() {
+  OnMessage("DrawsUpdate", [this](const rw::Value&) { DrawsUpdate(); });
+  OnMessage("ShowNewScordWindows", [this](const rw::Value&) { ShowNewScordWindows(); });
+  OnMessage("CloseNewScordWindows", [this](const rw::Value&) { CloseNewScordWindows(); });
+  OnMessage("PauseWinCloseHandle",
+            [this](const rw::Value& type) { PauseWinCloseHandle(type.AsString()); });
+}
+
+void MainPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
+  (void)Para;
+  if (init) return;
+  init = true;
+  PageName = "MainPage";
+  PageInterface::OnInit(game, PAGE_INDEX_);
+  initGame();
+}
+
+void MainPage::initGame() {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  GameData::HideAd();
+  HighScore = GameData::getHighScore(GameData::scoreMode_Index);
+  if (HighScore <= 0) newRecord = true;
+  Paused = false;
+  Fields_InAry.clear();
+  areas.clear();
+
+  if (rw::GameObject* o = engine.Instantiate(GameScore_link, camera)) {
+    GameScore_Obj = o->GetBehaviour<GameScore>();
+    if (GameScore_Obj) {
+      GameScore_Obj->init();
+      GameScore_Obj->SetFlashPostion(780, 28);
+    }
+  }
+  if (rw::GameObject* o = engine.Instantiate(Gamepause_link, camera)) {
+    Gamepause_Obj = o->GetBehaviour<GameButton>();
+    if (Gamepause_Obj) {
+      Gamepause_Obj->SetFlashPostion(30, 28);
+      Gamepause_Obj->addEventListener(Event::EVENT_MOUSE_UP,
+                                      EventHandlerFunction(this, &MainPage::PuasedHandle));
+    }
+  }
+  ScreenAdaptation::Page = this;
+  addNextFields();
+  if (rw::GameObject* o = engine.Instantiate(Human_link, gameObject())) {
+    human = o->GetBehaviour<Human>();
+    if (human) {
+      human->init();
+      human->trans(Vec(200, 200));
+    }
+  }
+  if (HighScore <= 0) ShowHint();
+  ScreenAdaptation::CanDraw = true;
+  onEnterFrame("DrawsUpdate", nullptr);
+}
+
+void MainPage::DrawsUpdate() {
+  if (!human || !ScreenAdaptation::CanDraw || Paused) return;
+  rw::Engine& engine = gameObject()->engine();
+  human->hitTest(nullptr, &areas);
+  human->update();
+  UpdateHint();
+
+  if (_MouseState == 0) {
+    _MouseState = 1;
+    const rw::PointerState& pointer = engine.pointer();
+    const rw::Vec3 w = engine.ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    Human::xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
+    Human::ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
+    human->fire();
+    Play(Control, GameConfig::ShootClip);
+  }
+
+  const Point v = human->GetHumanPos();
+  float camera_x = 0;
+  if (rw::GameObject* camera = engine.main_camera()) {
+    const float a = std::max(CoordinateSystem::FlashXToWorldX(v.x()) / 100, 0.0f);
+    camera_x = camera->position().x;
+    camera_x = a - camera_x > 0 ? a : camera_x + 0.015f;
+    camera->SetPosition({camera_x, 0, -10});
+    camera_motion.Stepped(engine.precise_time());
+    camera_motion.Add(camera_x, 0);
+  }
+  const float c_x = CoordinateSystem::WorldXToFlashX(camera_x * 100);
+  const int score = static_cast<int>(c_x - 400);
+
+  if (!newRecord && HighScore < score) {
+    newRecord = true;
+    showNewRecord();
+  }
+  if (GameScore_Obj) GameScore_Obj->SetScore(score);
+  if (c_x - static_cast<float>(cur_x) >= 0) {
+    cur_x += 800;
+    addNextFields();
+  }
+  if (!Fields_InAry.empty() && c_x - Fields_InAry.front()->x() > 900) RemoveFirstField();
+  CheckHumanLife(c_x, v);
+}
+
+void MainPage::CheckHumanLife(float c_x, const Point& v) {
+  if (!human) return;
+  if (!(v.y() > 650 || c_x - v.x() > 500)) return;
+  rw::Engine& engine = gameObject()->engine();
+  human->Dispose();
+  human = nullptr;
+  RemoveHint();
+  RemoveEnterFrame();
+  const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
+  GameData::saveHighSore(GameData::scoreMode_Index, score, true);
+  RunReport::RunEnded(score);
+  if (GameScore_Obj) {
+    GameScore_Obj->Dispose();
+    GameScore_Obj = nullptr;
+  }
+  if (Gamepause_Obj) {
+    engine.Destroy(Gamepause_Obj->gameObject());
+    Gamepause_Obj = nullptr;
+  }
+  if (Fields_InAry.size() > 1) {
+    Fields_InAry.back()->Dispose();
+    Fields_InAry.pop_back();
+  }
+  GameData::ShowAd();
+  rw::TableRef Para = GameOverPara();
+  Para->Set("Score", score);
+  if (score > HighScore) Para->Set("NewBest", 1);
+  if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
+  Play(Control, GameConfig::GameOverClip);
+}
+
+rw::TableRef MainPage::GameOverPara() {
+  rw::TableRef Para = rw::ParamTable::Make();
+  if (field_index > 5 && gameObject()->engine().RandomRange(0, 10) > 5) Para->Set("Ad", 1);
+  return Para;
+}
+
+void MainPage::LateUpdate() {
+  if (human) human->draw2();
+}
+
+void MainPage::draw() {
+  if (!human) return;
+  human->draw();
+  // The camera scrolls with the figure: between the same two steps.
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  if (camera && camera_motion.size() == 1) {
+    const rw::Vec3 at = camera->position();
+    engine.DrawAt(camera, {camera_motion.At(0, camera_motion.Alpha(engine)).x, at.y, at.z});
+  }
+}
+
+void MainPage::Dispose() {
+  rw::Engine& engine = gameObject()->engine();
+  ScreenAdaptation::Page = nullptr;
+  if (human) {
+    human->Dispose();
+    human = nullptr;
+  }
+  if (newRecord_Obj) {
+    engine.Destroy(newRecord_Obj->gameObject());
+    newRecord_Obj = nullptr;
+  }
+  // Normally gone with the end of the run; they hang under the camera, so
+  // they would outlive the page otherwise.
+  if (GameScore_Obj) {
+    GameScore_Obj->Dispose();
+    GameScore_Obj = nullptr;
+  }
+  if (Gamepause_Obj) {
+    engine.Destroy(Gamepause_Obj->gameObject());
+    Gamepause_Obj = nullptr;
+  }
+  if (Pausewin_Obj) {
+    Pausewin_Obj->Dispose();
+    Pausewin_Obj = nullptr;
+  }
+  RemoveHint();
+  Fields_InAry.clear();
+  areas.clear();
+  PageInterface::Dispose();
+}
+
+void MainPage::PuasedHandle() {
+  if (Paused) return;
+  GameData::ShowAd();
+  Play(Control, GameConfig::BubbleClip);
+  Paused = true;
+  ShowPauseWins();
+}
+
+void MainPage::OnApplicationFocus(bool focusStatus) {
+  if (focusStatus || !human || Paused || !init) return;
+  GameData::ShowAd();
+  Paused = true;
+  ShowPauseWins();
+}
+
+void MainPage::ShowPauseWins() {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  rw::GameObject* o = engine.Instantiate(Pausewin_link, camera);
+  Pausewin_Obj = o ? o->GetBehaviour<Pausewin>() : nullptr;
+  if (!Pausewin_Obj) {
+    // Without a window nothing could ever resume the game.
+    Paused = false;
+    return;
+  }
+  const rw::Vec3 at = camera ? camera->position() : rw::Vec3{};
+  o->SetPosition({at.x, at.y, 0});
+  Pausewin_Obj->Game = this;
+  if (!Pausewin_Obj->init()) {
+    // No window identifier was free: nothing opened, so nothing could resume.
+    engine.Destroy(o);
+    Pausewin_Obj = nullptr;
+    Paused = false;
+  }
+}
+
+void MainPage::PauseWinCloseHandle(const std::string& Type) {
+  (void)Type;
+  if (Pausewin_Obj) {
+    Pausewin_Obj->Dispose();
+    Pausewin_Obj = nullptr;
+  }
+  GameData::HideAd();
+  Paused = false;
+}
+
+void MainPage::showNewRecord() {
+  rw::Engine& engine = gameObject()->engine();
+  Play(Control, GameConfig::HighScoreClip);
+  newRecord = true;
+  rw::GameObject* camera = engine.main_camera();
+  rw::GameObject* o = engine.Instantiate(record_link, camera);
+  newRecord_Obj = o ? o->GetBehaviour<::newRecord>() : nullptr;
+  if (!newRecord_Obj) return;
+  const rw::Vec3 at = camera ? camera->position() : rw::Vec3{};
+  o->SetPosition({at.x, at.y, 0});
+  newRecord_Obj->init();
+  rw::TweenParams p;
+  p.Axes({0.1f, 0.1f, 0.1f});
+  p.time = 0.6f;
+  p.ease = rw::Ease::OutBack;
+  p.oncomplete = "ShowNewScordWindows";
+  p.oncompletetarget = objectRef();
+  rw::ScaleFrom(o, p);
+}
+
+void MainPage::ShowNewScordWindows() {
+  if (!newRecord_Obj) return;
+  rw::TweenParams p;
+  p.Axes({0, 0, 0});
+  p.delay = 0.2f;
+  p.time = 0.6f;
+  p.ease = rw::Ease::InBack;
+  p.oncomplete = "CloseNewScordWindows";
+  p.oncompletetarget = objectRef();
+  rw::ScaleTo(newRecord_Obj->gameObject(), p);
+}
+
+void MainPage::CloseNewScordWindows() {
+  if (!newRecord_Obj) return;
+  gameObject()->engine().Destroy(newRecord_Obj->gameObject());
+  newRecord_Obj = nullptr;
+}
+
+void MainPage::ShowHint() {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* camera = engine.main_camera();
+  rw::GameObject* o = engine.Instantiate(Hint_link, camera);
+  if (!o) return;
+  const float x = camera ? camera->position().x : 0;
+  o->SetPosition({x + CoordinateSystem::FlashXToWorldX(400) / 100,
+                  CoordinateSystem::FlashYToWorldY(140) / 100, 0});
+  hint = o->ref();
+  hint_fade = 0;
+}
+
+namespace {
+
+void SetAlpha(rw::GameObject& o, float alpha) {
+  if (rw::SpriteRenderer* r = o.renderer()) r->color.a = alpha;
+  for (rw::GameObject* child : o.children()) SetAlpha(*child, alpha);
+}
+
+bool Stuck(const Wire* w) {
+  return w && w->hit > 0;
+}
+
+}  // namespace
+
+void MainPage::UpdateHint() {
+  rw::GameObject* o = gameObject()->engine().Resolve(hint);
+  if (!o) return;
+  if (hint_fade == 0 && !(human && (Stuck(human->left_wire) || Stuck(human->right_wire)))) return;
+  ++hint_fade;
+  if (hint_fade >= kHintFadeSteps) {
+    RemoveHint();
+    return;
+  }
+  SetAlpha(*o, 1 - static_cast<float>(hint_fade) / kHintFadeSteps);
+}
+
+void MainPage::RemoveHint() {
+  if (rw::GameObject* o = gameObject()->engine().Resolve(hint)) gameObject()->engine().Destroy(o);
+  hint = {};
+}
+
+void MainPage::addNextFields() {
+  if (fields.empty()) {
+    rw::LogError("play", "the play page has no segment templates");
+    return;
+  }
+  field_index = field_index + 1 >= max_field ? 0 : field_index + 1;
+  rw::GameObject* o = gameObject()->engine().Instantiate(
+      fields[static_cast<std::size_t>(field_index) % fields.size()], gameObject());
+  Field* f = o ? o->GetBehaviour<Field>() : nullptr;
+  if (!f) return;
+  f->SetFlashPostion(static_cast<float>(cur_x), static_cast<float>(cur_y));
+  Fields_InAry.push_back(f);
+  AddCollierAreas(f->areas);
+}
+
+void MainPage::RemoveFirstField() {
+  if (Fields_InAry.empty()) return;
+  Field* f = Fields_InAry.front();
+  Fields_InAry.erase(Fields_InAry.begin());
+  RemoveCollierAreas(f->areas);
+  f->Dispose();
+}
+
+void MainPage::AddCollierAreas(const SceneObjectList& Para) {
+  areas.insert(areas.end(), Para.begin(), Para.end());
+}
+
+void MainPage::RemoveCollierAreas(const SceneObjectList& Para) {
+  for (const rw::ObjectRef& a : Para) {
+    auto it = std::find(areas.begin(), areas.end(), a);
+    if (it != areas.end()) areas.erase(it);
+  }
+}

@@ -1,0 +1,127 @@
+#pragma once
+// MainPage: the play page. It runs one game: lays the level segments one
+// after another to the right, owns the stick figure, turns each released
+// touch into a rope shot, makes the camera follow the figure, counts the
+// score as the distance the camera has travelled, shows the new-record
+// window once when the score passes the stored best, pauses and resumes
+// through the pause window, and ends the run when the figure falls off the
+// bottom or drops too far behind, handing over to the game-over page.
+//
+// Units: design units (800 x 480 stage, y down) unless a name says world.
+// The game step is the per-frame handler "DrawsUpdate" (one call = one game
+// step); the camera's creep, the segment timing and every counter are in
+// game steps.
+//
+// Sections: the page contract; the game step and its rules; pause and
+// new-record windows; segments.
+
+#include <string>
+#include <vector>
+
+#include "pages/page_interface.h"
+#include "engine/object_ref.h"
+#include "engine/value.h"
+#include "play/line.h"
+#include "play/step_motion.h"
+
+class Field;
+class GameButton;
+class GameScore;
+class Human;
+class Pausewin;
+class newRecord;
+class Point;
+
+class MainPage : public PageInterface {
+ public:
+  MainPage();
+
+  // --- The page contract (called by the controller)
+  // Once: sets PageName "MainPage", stores the controller and the index and
+  // starts the run (initGame). Para is not used.
+  void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
+  // Clears the line pass's page, disposes the figure and the new-record
+  // window, then the page base (which destroys the page with its segments).
+  void Dispose();
+  // The line pass: the figure's limbs and ropes, and the camera, where
+  // the picture's time puts them between the last two steps.
+  void draw();
+  // Late per-frame step: the head image onto the head point.
+  void LateUpdate() override;
+
+  // --- The game step (named message "DrawsUpdate")
+  void DrawsUpdate();
+  // Ends the run when the head is below design y 650 or more than 500
+  // design units left of the screen centre c_x.
+  void CheckHumanLife(float c_x, const Point& v);
+  void initGame();
+  // The table handed to the game-over page at the end of a run: "Ad" = 1
+  // when the segment placed last has an index above 5 and a draw from the
+  // engine's range [0, 10) is above 5 (4 times in 10). The end of the run
+  // adds its "Score" and "NewBest" = 1 when that beat the stored best.
+  rw::TableRef GameOverPara();
+
+  // --- Pause and new record
+  // Pause button released: opens the pause window unless it is open.
+  void PuasedHandle();
+  // Leaving the game (another window in front, a hidden page) pauses a run
+  // as the pause button does, without its click, so that the player comes
+  // back to the pause window rather than to a figure lost in a pit.
+  void OnApplicationFocus(bool focusStatus) override;
+  void ShowPauseWins();
+  // The pause window's closing animation has ended: resume. Type is not used.
+  void PauseWinCloseHandle(const std::string& Type);
+  void showNewRecord();
+  // Named messages at the end of the new-record window's two tweens.
+  void ShowNewScordWindows();
+  void CloseNewScordWindows();
+
+  // --- The first hint
+  // A first-time player (no stored best score) sees the hint under the
+  // camera from the start of the run until a rope of the figure sticks;
+  // then it fades out over kHintFadeSteps game steps and goes.
+  void ShowHint();
+  void UpdateHint();
+  void RemoveHint();
+  static constexpr int kHintFadeSteps = 20;
+
+  // --- Segments
+  // Places the next segment of `fields` at (cur_x, cur_y).
+  void addNextFields();
+  // Removes the oldest segment and its areas.
+  void RemoveFirstField();
+  void AddCollierAreas(const SceneObjectList& Para);
+  void RemoveCollierAreas(const SceneObjectList& Para);
+
+  // --- Template values (set by the page template)
+  std::string Pausewin_link = "Pausewin";
+  std::string Human_link = "Human";
+  std::string GameScore_link = "GameScore";
+  std::string Gamepause_link = "Gamepause";
+  std::string record_link = "newRecord";
+  std::string Hint_link = "Hint";
+  // The segment templates, used in this order and then again from the first.
+  std::vector<std::string> fields;
+
+  // --- State
+  Pausewin* Pausewin_Obj = nullptr;
+  Human* human = nullptr;  // none once the run has ended
+  GameScore* GameScore_Obj = nullptr;
+  GameButton* Gamepause_Obj = nullptr;
+  ::newRecord* newRecord_Obj = nullptr;  // while the new-record window is shown
+  // The window has been shown in this run, or there is no stored best score.
+  bool newRecord = false;
+  // Collision areas of all segments in play.
+  SceneObjectList areas;
+  int cur_x = 400;       // design x of the next segment's centre
+  int cur_y = 240;       // design y of every segment's centre
+  int field_index = -1;  // index in `fields` of the segment placed last
+  int max_field = 24;    // number of segment templates; `fields` holds this many
+  bool Paused = false;
+  int HighScore = 0;         // the stored best score at the start of the run
+  StepMotion camera_motion;  // the camera's x after each step
+  rw::ObjectRef hint;        // the first hint while it shows
+  int hint_fade = 0;         // game steps of the fade done; 0 while the hint is whole
+  // The segments in play, oldest first.
+  std::vector<Field*> Fields_InAry;
+};

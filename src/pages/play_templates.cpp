@@ -1,0 +1,255 @@
+#include "pages/play_templates.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "pages/high_page.h"
+#include "pages/menu_page.h"
+#include "pages/over_page.h"
+#include "pages/page_kinds.h"
+#include "pages/scene_assets.h"
+#include "platform/assets.h"
+#include "engine/engine.h"
+#include "play/field.h"
+#include "pages/main_page.h"
+#include "play/sandbox.h"
+#include "score/digit_templates.h"
+#include "score/game_score.h"
+#include "score/game_score_script.h"
+#include "stage/game_button.h"
+#include "stage/screen_adaptation.h"
+
+namespace {
+
+// The objects named in node[key] (names of descendants of root), in order:
+// for each name the first descendant in depth-first order, as
+// FindDescendant finds it. One walk of the tree whatever the number of
+// names, so a segment with thousands of areas builds in linear time.
+SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
+                           const rw::GameObject* root) {
+  const std::vector<std::string> names = node.Strings(key);
+  SceneObjectList areas;
+  if (names.empty()) return areas;
+  std::unordered_map<std::string_view, rw::GameObject*> first;
+  std::vector<rw::GameObject*> stack(root->children().rbegin(), root->children().rend());
+  while (!stack.empty()) {
+    rw::GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->IsDestroying()) first.emplace(o->name(), o);
+    stack.insert(stack.end(), o->children().rbegin(), o->children().rend());
+  }
+  for (const std::string& name : names) {
+    auto it = first.find(name);
+    if (it != first.end()) areas.push_back(it->second->ref());
+  }
+  return areas;
+}
+
+// The names of the descendants the description holds, and of those with a collider.
+struct DescribedNames {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> with_collider;
+};
+
+void CollectNames(const rw::AssetNode& node, DescribedNames& names) {
+  if (!node.Has("children")) return;
+  const rw::AssetNode children = node.RequireArray("children");
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const rw::AssetNode c = children.at(i);
+    std::string name = c.String("name", "node");
+    if (c.Has("collider")) names.with_collider.insert(name);
+    names.all.insert(std::move(name));
+    CollectNames(c, names);
+  }
+}
+
+// Checks a file once, at registration: every name in needed is a
+// descendant, every entry of "areas" one with a collider.
+void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& needed) {
+  DescribedNames names;
+  CollectNames(node, names);
+  for (const std::string& name : needed)
+    if (!names.all.count(name)) node.Fail("no child named '" + name + "'");
+  for (const std::string& name : node.Strings("areas"))
+    if (!names.with_collider.count(name))
+      node["areas"].Fail("no child named '" + name + "' with a collider");
+}
+
+// Every "<name>_link" of the description names a registered template.
+void RequireLinks(rw::Engine& engine, const rw::AssetNode& node) {
+  for (const std::string& key : node.Keys()) {
+    if (key.size() < 5 || key.compare(key.size() - 5, 5, "_link") != 0) continue;
+    const std::string name = node.RequireString(key);
+    if (!engine.templates().Has(name)) node[key].Fail("no template named '" + name + "'");
+  }
+}
+
+void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
+  const std::string name = node.RequireString("name");
+  RequireChildren(node, {});
+  CheckSceneNode(engine, node);
+  engine.templates().Register(name, [node](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = BuildSceneNode(e, node, parent);
+    Field* f = o->AddBehaviour<Field>();
+    f->areas = NamedAreas(node, "areas", o);
+    return o;
+  });
+}
+
+void RegisterMainPage(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("pages/main_page.json");
+  const rw::AssetNode segments = node.RequireArray("fields");
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const rw::AssetNode segment = rw::LoadAsset(segments.at(i).AsString());
+    RegisterSegment(engine, segment);
+    fields.push_back(segment.RequireString("name"));
+  }
+  const int max_field = node.Int("max_field", 24);
+  if (max_field < 1 || static_cast<int>(fields.size()) != max_field)
+    node["fields"].Fail("expected exactly max_field (" + std::to_string(max_field) +
+                        ") segment files");
+  CheckSceneNode(engine, node);
+  RequireLinks(engine, node);
+  engine.templates().Register(
+      "MainPage", [node, fields, max_field](rw::Engine& e, rw::GameObject* parent) {
+        rw::GameObject* o = BuildSceneNode(e, node, parent);
+        MainPage* page = o->AddBehaviour<MainPage>();
+        page->fields = fields;
+        page->max_field = max_field;
+        page->Human_link = node.String("Human_link", page->Human_link);
+        page->Pausewin_link = node.String("Pausewin_link", page->Pausewin_link);
+        page->GameScore_link = node.String("GameScore_link", page->GameScore_link);
+        page->Gamepause_link = node.String("Gamepause_link", page->Gamepause_link);
+        page->record_link = node.String("record_link", page->record_link);
+        page->Hint_link = node.String("Hint_link", page->Hint_link);
+        page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
+        return o;
+      });
+}
+
+void RegisterScoreDisplay(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
+  const rw::AssetNode row = node.RequireObject("row");
+  CheckSceneNode(engine, node);
+  engine.templates().Register("GameScore", [node, row](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = BuildSceneNode(e, node, parent);
+    GameScore* score = o->AddBehaviour<GameScore>();
+    GameScoreScript* num = MakeDigitRow(e, o, "Num");
+    num->wei = row.Int("wei", 6);
+    num->align = row.String("align", "right");
+    num->numWidth = row.Float("numWidth", 30) / 100;
+    num->Sale = row.Float("Sale", 1);
+    num->SortName = row.String("SortName", "");
+    num->SortId = row.Int("SortId", 0);
+    num->showAll = row.Bool("showAll", false);
+    score->Num = num;
+    return o;
+  });
+}
+
+void RegisterPauseButton(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/gamepause.json");
+  if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
+  CheckSceneNode(engine, node);
+  engine.templates().Register(
+      node.String("name", "Gamepause"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+}
+
+void RegisterHint(rw::Engine& engine) {
+  const rw::AssetNode node = rw::LoadAsset("play/hint.json");
+  CheckSceneNode(engine, node);
+  engine.templates().Register(
+      node.String("name", "Hint"),
+      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+}
+
+// A page's digit row: made under the child of that name, set up from the
+// page file's object of the same name.
+GameScoreScript* PageDigitRow(const rw::AssetNode& node, const rw::GameObject* page,
+                              const std::string& name) {
+  const rw::AssetNode row = node.RequireObject(name);
+  GameScoreScript* num = MakeDigitRow(page->engine(), page->FindDescendant(name), "Num");
+  num->wei = row.Int("wei", 6);
+  num->align = row.String("align", "center");
+  num->numWidth = row.Float("numWidth", 40) / 100;
+  num->Sale = row.Float("Sale", 1);
+  num->SortName = row.String("SortName", "");
+  num->SortId = row.Int("SortId", 0);
+  return num;
+}
+
+// The three idle-figure pages: layout, areas and buttons by name.
+template <class Page>
+void RegisterIdlePage(rw::Engine& engine, const std::string& file,
+                      const std::vector<std::string>& buttons,
+                      void (*bind)(Page&, const rw::GameObject*, const rw::AssetNode&)) {
+  const rw::AssetNode node = rw::LoadAsset(file);
+  RequireChildren(node, buttons);
+  CheckSceneNode(engine, node);
+  RequireLinks(engine, node);
+  engine.templates().Register(node.RequireString("name"),
+                              [node, bind](rw::Engine& e, rw::GameObject* parent) {
+                                rw::GameObject* o = BuildSceneNode(e, node, parent);
+                                Page* page = o->AddBehaviour<Page>();
+                                page->Human_link = node.String("Human_link", page->Human_link);
+                                page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
+                                page->areas = NamedAreas(node, "areas", o);
+                                bind(*page, o, node);
+                                return o;
+                              });
+}
+
+}  // namespace
+
+void RegisterPlayTemplates(rw::Engine& engine) {
+  RegisterFigureTemplates(engine);
+  RegisterDigitTemplates(engine);
+  RegisterScoreDisplay(engine);
+  RegisterPauseButton(engine);
+  RegisterHint(engine);
+  RegisterMainPage(engine);  // after the templates it links to
+  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
+                             {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
+                             [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+                               p.Go = ButtonNamed(o, "Go");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.High = ButtonNamed(o, "High");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                             });
+  RegisterIdlePage<OverPage>(
+      engine, "pages/over_page.json",
+      {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn", "ScoreNum", "BestNum", "NewBest"},
+      [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+        p.Menu = ButtonNamed(o, "Menu");
+        p.Play = ButtonNamed(o, "Play");
+        p.Rank = ButtonNamed(o, "Rank");
+        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+        p.ScoreNum = PageDigitRow(node, o, "ScoreNum");
+        p.BestNum = PageDigitRow(node, o, "BestNum");
+        p.NewBest = o->FindDescendant("NewBest");
+      });
+  RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
+                             [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+                               p.Menu = ButtonNamed(o, "Menu");
+                               p.Play = ButtonNamed(o, "Play");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.HighNum = PageDigitRow(node, o, "HighNum");
+                             });
+  // The controller's and the line pass's page kinds: exactly these four.
+  ResetPageKinds();
+  AddPageKind<MenuPage>();
+  AddPageKind<MainPage>();
+  AddPageKind<OverPage>();
+  AddPageKind<HighPage>();
+  ScreenAdaptation::AddPageKind<MenuPage>();
+  ScreenAdaptation::AddPageKind<MainPage>();
+  ScreenAdaptation::AddPageKind<OverPage>();
+  ScreenAdaptation::AddPageKind<HighPage>();
+}

@@ -1,0 +1,290 @@
+// The HTTP client on libcurl (desktop builds; the browser build has its own
+// on fetch in web_http.cpp).
+#include "platform/desktop/http_curl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include <curl/curl.h>
+
+namespace rw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void GlobalInitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long Milliseconds(double seconds) {
+  return static_cast<long>(std::max(1.0, seconds * 1000.0));
+}
+
+std::string LimitText(std::size_t limit) {
+  return "reply larger than " + std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+// --- CurlHttpClient --------------------------------------------------------
+
+struct CurlHttpClient::Worker {
+  struct Job {
+    std::shared_ptr<HttpTransfer> transfer;
+    CURL* easy = nullptr;
+    std::string post;  // form body; kept alive for the transfer
+    std::string body;
+    std::size_t limit = 0;
+    bool over_limit = false;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+  };
+  struct Result {
+    std::shared_ptr<HttpTransfer> transfer;
+    std::string error;
+    std::string body;
+    long status = 0;
+  };
+
+  explicit Worker(HttpLimits l) : limits(l) {
+    GlobalInitOnce();
+    multi = curl_multi_init();
+    thread = std::thread([this] { Run(); });
+  }
+
+  ~Worker() {
+    Stop(0);
+    curl_multi_cleanup(multi);
+  }
+
+  static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    const std::size_t n = size * count;
+    if (job->body.size() + n > job->limit) {
+      job->over_limit = true;
+      return 0;  // makes libcurl fail the transfer with a write error
+    }
+    job->body.append(data, n);
+    return n;
+  }
+
+  static int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* job = static_cast<Job*>(user);
+    if (total > 0) {
+      const float p = std::min(1.0f, static_cast<float>(now) / static_cast<float>(total));
+      job->transfer->progress_.store(p, std::memory_order_relaxed);
+    }
+    return 0;
+  }
+
+  std::unique_ptr<Job> MakeJob(const std::string& url, std::size_t limit) {
+    auto job = std::make_unique<Job>();
+    job->transfer = std::make_shared<HttpTransfer>(url);
+    job->limit = limit;
+    CURL* e = curl_easy_init();
+    job->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connect_timeout_seconds));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.transfer_timeout_seconds));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Ropewick/1.0");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, job.get());
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Worker::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->error_buffer);
+    // A name lookup that never ends (a DNS server that does not answer)
+    // would otherwise hold the handle's clean-up, and so the quit, until
+    // the system resolver gives up; with this its thread is left behind.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    return job;
+  }
+
+  HttpTransferRef Submit(std::unique_ptr<Job> job) {
+    HttpTransferRef ref = job->transfer;
+    std::lock_guard lock(mu);
+    ++pending;
+    if (!accepting) {
+      finished.push_back(Result{job->transfer, "the HTTP client has shut down", {}, 0});
+      curl_easy_cleanup(job->easy);
+      return ref;
+    }
+    incoming.push_back(std::move(job));
+    curl_multi_wakeup(multi);
+    return ref;
+  }
+
+  Result Complete(Job& job, CURLcode code) {
+    Result r;
+    r.transfer = job.transfer;
+    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (job.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
+      r.error = LimitText(job.limit);
+    } else if (code != CURLE_OK) {
+      r.error = job.error_buffer[0] ? job.error_buffer : curl_easy_strerror(code);
+    } else if (r.status >= 400) {
+      r.error = "HTTP " + std::to_string(r.status);
+    }
+    if (r.error.empty()) r.body = std::move(job.body);
+    return r;
+  }
+
+  void Run() {
+    std::vector<std::unique_ptr<Job>> active;
+    for (;;) {
+      bool stopping = false;
+      std::optional<Clock::time_point> deadline;
+      {
+        std::lock_guard lock(mu);
+        for (auto& job : incoming) {
+          curl_multi_add_handle(multi, job->easy);
+          active.push_back(std::move(job));
+        }
+        incoming.clear();
+        stopping = stop;
+        deadline = stop_deadline;
+      }
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Job* job = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+        Result r = Complete(*job, msg->data.result);
+        Release(*job);
+        std::erase_if(active, [job](const auto& j) { return j.get() == job; });
+        std::lock_guard lock(mu);
+        finished.push_back(std::move(r));
+        all_finished.notify_all();
+      }
+      if (stopping) {
+        if (active.empty()) break;
+        if (deadline && Clock::now() >= *deadline) {
+          std::lock_guard lock(mu);
+          for (auto& job : active) {
+            finished.push_back(Result{job->transfer, "aborted: the program is quitting", {}, 0});
+            Release(*job);
+          }
+          active.clear();
+          break;
+        }
+      }
+      curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+  }
+
+  void Release(Job& job) {
+    curl_multi_remove_handle(multi, job.easy);
+    curl_easy_cleanup(job.easy);
+    job.easy = nullptr;
+  }
+
+  void Stop(double grace_seconds) {
+    {
+      std::lock_guard lock(mu);
+      if (!thread.joinable()) return;
+      accepting = false;
+      stop = true;
+      stop_deadline =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(std::max(0.0, grace_seconds)));
+      curl_multi_wakeup(multi);
+    }
+    thread.join();
+    // Jobs that arrived after the worker's last look at the queue.
+    std::lock_guard lock(mu);
+    for (auto& job : incoming) {
+      finished.push_back(Result{job->transfer, "aborted: the program is quitting", {}, 0});
+      curl_easy_cleanup(job->easy);
+    }
+    incoming.clear();
+  }
+
+  void Deliver() {
+    std::vector<Result> ready;
+    {
+      std::lock_guard lock(mu);
+      ready.swap(finished);
+      pending -= ready.size();
+    }
+    for (Result& r : ready) r.transfer->Finish(std::move(r.error), std::move(r.body), r.status);
+  }
+
+  HttpLimits limits;
+  CURLM* multi = nullptr;
+  mutable std::mutex mu;
+  std::condition_variable all_finished;            // finished.size() reached pending
+  std::vector<std::unique_ptr<Job>> incoming;      // guarded by mu
+  std::vector<Result> finished;                    // guarded by mu
+  std::size_t pending = 0;                         // guarded by mu
+  bool accepting = true;                           // guarded by mu
+  bool stop = false;                               // guarded by mu
+  std::optional<Clock::time_point> stop_deadline;  // guarded by mu
+  std::thread thread;
+};
+
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : worker_(std::make_unique<Worker>(limits)) {}
+
+CurlHttpClient::~CurlHttpClient() = default;
+
+HttpTransferRef CurlHttpClient::PostForm(const std::string& url, const FormFields& fields) {
+  auto job = worker_->MakeJob(url, worker_->limits.max_text_bytes);
+  job->post = EncodeForm(fields);
+  curl_easy_setopt(job->easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                   static_cast<curl_off_t>(job->post.size()));
+  curl_easy_setopt(job->easy, CURLOPT_POSTFIELDS, job->post.c_str());
+  return worker_->Submit(std::move(job));
+}
+
+HttpTransferRef CurlHttpClient::Get(const std::string& url, HttpBody body) {
+  const std::size_t limit =
+      body == HttpBody::Image ? worker_->limits.max_image_bytes : worker_->limits.max_text_bytes;
+  return worker_->Submit(worker_->MakeJob(url, limit));
+}
+
+void CurlHttpClient::OnFrame(Engine&) {
+  worker_->Deliver();
+}
+
+void CurlHttpClient::DeliverFinished() {
+  worker_->Deliver();
+}
+
+void CurlHttpClient::Shutdown(double grace_seconds) {
+  worker_->Stop(grace_seconds);
+}
+
+std::size_t CurlHttpClient::pending() const {
+  std::lock_guard lock(worker_->mu);
+  return worker_->pending;
+}
+
+bool CurlHttpClient::WaitForAll(double timeout_seconds) {
+  Worker& w = *worker_;
+  std::unique_lock lock(w.mu);
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(timeout_seconds));
+  return w.all_finished.wait_until(lock, deadline, [&w] { return w.finished.size() >= w.pending; });
+}
+
+const HttpLimits& CurlHttpClient::limits() const {
+  return worker_->limits;
+}
+
+}  // namespace rw

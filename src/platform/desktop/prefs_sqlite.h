@@ -1,0 +1,86 @@
+#pragma once
+// The desktop's preferences store: an SQLite database file.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "platform/prefs.h"
+
+struct sqlite3;
+
+namespace rw {
+
+// The store on an SQLite database file (prefs.sqlite in the data folder).
+//
+// Another process may hold the file (a backup tool, a second copy of the
+// game in a long write). That is not damage: the store never blocks play
+// for it. A write that cannot be made at once is queued in memory, reads
+// see it, and it is stored by RetryQueuedWrites (a few times a second,
+// from a frame service) or at the latest when the store closes, which
+// waits up to kCloseWaitMs for the lock. Reads the file cannot answer now
+// get the value this store last read or wrote.
+class SqlitePrefs : public PrefsStore {
+ public:
+  // How long Open waits for a file another process holds before it goes
+  // on without its values, and how long the store waits at close.
+  static constexpr int kOpenWaitMs = 1000;
+  static constexpr int kCloseWaitMs = 2000;
+
+  // Opens or creates the database at `path`. Only a file SQLite finds
+  // corrupt or not a database is moved aside (renamed with a timestamp,
+  // with a warning that says which) and replaced by a fresh one. A file
+  // still locked after kOpenWaitMs is used as it is once it is free. A
+  // file that cannot be opened at all, and a symbolic link to a missing
+  // file (it would create the database elsewhere), leave the store in
+  // memory for this run (with a warning). Never fails.
+  static std::unique_ptr<SqlitePrefs> Open(const std::string& path);
+  ~SqlitePrefs() override;
+  SqlitePrefs(const SqlitePrefs&) = delete;
+  SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+  std::optional<int> GetInt(std::string_view key) const override;
+  std::optional<std::string> GetString(std::string_view key) const override;
+  void SetInt(std::string_view key, int value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  void Delete(std::string_view key) override;
+  void DeleteAll() override;
+  void RetryQueuedWrites() override;
+
+  // False when the store fell back to memory.
+  bool persistent() const { return persistent_; }
+  // Where a damaged file was moved to during Open, or "".
+  const std::string& moved_aside() const { return moved_aside_; }
+  // Writes waiting for the file (each key counts once; a delete-all counts one).
+  std::size_t queued() const { return queued_.size() + (queued_delete_all_ ? 1 : 0); }
+
+ private:
+  // monostate: no value (queued: the key is to be deleted)
+  using Value = std::variant<std::monostate, int, std::string>;
+  enum class Read { Done, Busy, Failed };
+
+  SqlitePrefs(sqlite3* db, bool persistent, std::string path)
+      : db_(db), persistent_(persistent), path_(std::move(path)) {}
+  Value Lookup(std::string_view key) const;
+  Read ReadRow(std::string_view key, Value& out) const;
+  void Queue(std::string_view key, Value value);
+  // Stores the queued writes in one transaction; false while the file is busy.
+  bool Flush();
+
+  sqlite3* db_;
+  bool persistent_;
+  std::string path_;
+  std::string moved_aside_;
+  std::map<std::string, Value, std::less<>> queued_;
+  bool queued_delete_all_ = false;
+  bool busy_reported_ = false;
+  // What this store last read from the file or stored in it, by key.
+  mutable std::map<std::string, Value, std::less<>> known_;
+};
+
+}  // namespace rw

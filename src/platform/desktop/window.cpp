@@ -1,0 +1,237 @@
+#include "platform/desktop/desktop_backend.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/input_gate.h"
+#include "engine/log.h"
+#include "platform/app_services.h"
+#include "platform/audio.h"
+#include "platform/density.h"
+#include "platform/desktop/render_draw.h"
+#include "platform/desktop/render_software.h"
+#include "platform/png.h"
+
+namespace rw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameSeconds = 1.0 / 60;
+// A frame longer than this (a stall, a dragged window) advances engine time
+// by this much only, so the game does not jump.
+constexpr double kMaxFrameSeconds = 0.25;
+
+// Draws every frame into the window; the renderer's logical size is the
+// engine's screen, so SDL letterboxes it and maps the mouse back to it.
+class WindowBackend : public RenderBackend {
+ public:
+  WindowBackend(SDL_Renderer* renderer, int width, int height)
+      : renderer_(renderer), drawer_(renderer), width_(width), height_(height) {}
+  void RenderFrame(Engine& engine) override {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the letterbox bars
+    drawer_.Draw(engine, width_, height_);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  FrameDrawer drawer_;
+  int width_, height_;
+};
+
+void NoDisplay(const char* why) {
+  std::fprintf(stderr,
+               "ropewick: no display to open a window on (%s); to run without one:\n"
+               "  ropewick --headless --frames 600 --screenshot frame.png\n",
+               why);
+}
+
+// The display's refresh rate in Hz, or 60 when SDL cannot tell.
+double RefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0 ||
+      mode.refresh_rate < 30 || mode.refresh_rate > 500)
+    return 60;
+  return mode.refresh_rate;
+}
+
+// Without a display SDL falls back to a driver that shows nothing; that
+// counts as a display only when asked for (SDL_VIDEODRIVER=offscreen runs
+// the window loop unseen, as the tests do).
+bool HasDisplay() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  return SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// F11 switches between the window and the whole screen (at the desktop's
+// resolution, the stage letterboxed in it).
+void ToggleFullscreen(SDL_Window* window) {
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    LogWarning("window", std::string("cannot switch full screen: ") + SDL_GetError());
+}
+
+void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          input.Queue(engine, {InputKind::Back});
+        break;
+      case SDL_QUIT:
+        input.Queue(engine, {InputKind::Quit});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          input.Queue(engine, {e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
+                               static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        input.Queue(engine, {InputKind::Move, static_cast<float>(e.motion.x),
+                             static_cast<float>(e.motion.y)});
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          InputEvent focus{InputKind::Focus};
+          focus.focus = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          input.Queue(engine, focus);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool WriteScreenshot(Engine& engine, const std::string& path) {
+  SoftwareRenderer renderer(engine.screen().width, engine.screen().height);
+  return WritePng(path, renderer.Capture(engine));
+}
+
+int RunWindow(const AppOptions& options, const GameHooks& hooks) {
+  std::vector<ScriptEvent> script = LoadInputScript(options);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    NoDisplay(SDL_GetError());
+    return 1;
+  }
+  if (!HasDisplay()) {
+    NoDisplay("only an off-screen video driver");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Window* window =
+      SDL_CreateWindow("Ropewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                       options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    NoDisplay(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  const double refresh = RefreshRate(window);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    NoDisplay(SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+  // The stage's pixels on this display (a high-density screen gives more
+  // than the window's size in points): the density of start-up images.
+  int output_w = options.width, output_h = options.height;
+  SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+  SetTextureDensity(DensityFor(output_w, output_h));
+
+  int result = 0;
+  {
+    // The sound card only now that there is a window, and never for a muted
+    // run (the silent device still counts the sounds). Outlives the engine,
+    // whose audio sources use it until they go.
+    ScopedAudioService audio(OpenAudioDevice(/*headless=*/options.mute), options.mute);
+    AppServices services(options, BuildBackend());
+    Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
+    services.Attach(engine);
+    WindowBackend backend(renderer, options.width, options.height);
+    engine.SetRenderBackend(&backend);
+    if (hooks.setup) hooks.setup(engine, options);
+
+    // Frames run at 60 a second by the real clock, whatever the display;
+    // pictures come at the display's rate (vsync waits for it), each drawn
+    // as far past the last frame as the clock has come, so the motion is as
+    // smooth as the display. The sleep caps the pictures at the refresh rate
+    // where the present does not wait (a hidden window).
+    engine.SetDrawInFrames(false);
+    const auto picture =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.9 / refresh));
+    const auto start = Clock::now();
+    auto seconds = [&start](Clock::time_point t) {
+      return std::chrono::duration<double>(t - start).count();
+    };
+    double due = 0;  // real time of the next frame
+    bool first = true;
+    std::size_t next = 0;
+    InputGate input;
+    auto run_frame = [&](double dt) {
+      const double engine_time = first ? 0.0 : engine.precise_time() + dt;
+      while (next < script.size() && script[next].seconds <= engine_time + 1e-9)
+        engine.QueueInput(script[next++].event);
+      first = false;
+      engine.RunFrame(dt);
+      input.NextFrame(engine);
+    };
+    auto deadline = start;
+    while (!engine.quit_requested()) {
+      PumpEvents(engine, input, window);
+      const double now = seconds(Clock::now());
+      if (first) {
+        run_frame(0.0);
+        due = now + kFrameSeconds;
+      }
+      int frames = 0;
+      while (now >= due && !engine.quit_requested()) {
+        run_frame(kFrameSeconds);
+        due += kFrameSeconds;
+        if (++frames * kFrameSeconds >= kMaxFrameSeconds) {
+          due = now + kFrameSeconds;  // fell behind: do not race to catch up
+          break;
+        }
+      }
+      if (engine.quit_requested()) break;
+      const double lag = now - (due - kFrameSeconds);
+      engine.DrawBetween(lag < 0 ? 0 : (lag > kFrameSeconds ? kFrameSeconds : lag));
+      deadline += picture;
+      const auto after = Clock::now();
+      if (after < deadline)
+        std::this_thread::sleep_until(deadline);
+      else if (after - deadline > picture)
+        deadline = after;
+    }
+    if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
+    engine.NotifyQuit();
+    if (hooks.on_exit) hooks.on_exit(engine, options);
+    services.Detach(engine);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return result;
+}
+
+}  // namespace rw

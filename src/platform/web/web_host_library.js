@@ -1,0 +1,53 @@
+// The browser side of the host's actions (web_host.cpp): addresses open in
+// a new tab, shares go to the share sheet or else the clipboard, and the
+// browser's online and offline events tell the host the network state.
+
+mergeInto(LibraryManager.library, {
+  // Returns 1 when the browser took the address.
+  rw_host_open: function (url) {
+    try {
+      window.open(UTF8ToString(url), '_blank', 'noopener');
+      return 1;
+    } catch (e) {
+      console.warn('[host] could not open a tab: ' + e);
+      return 0;
+    }
+  },
+  // 0 = handed to the share sheet, 1 = copied to the clipboard, 2 = neither.
+  rw_host_share: function (text) {
+    var t = UTF8ToString(text);
+    if (navigator.share) {
+      navigator.share({ text: t }).catch(function () {});  // the player may cancel
+      return 0;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(t).catch(function (e) { console.warn('[host] clipboard: ' + e); });
+      return 1;
+    }
+    return 2;
+  },
+  rw_host_online: function () {
+    return navigator.onLine === false ? 0 : 1;
+  },
+  // The site's settings (window.ropewickSettings, from settings.js) as
+  // "name\nvalue\n" pairs in memory the caller frees; 0 when there are none.
+  rw_host_site_settings: function () {
+    var s = window.ropewickSettings;
+    if (!s || typeof s !== 'object') return 0;
+    var text = '';
+    Object.keys(s).forEach(function (k) {
+      var v = String(s[k]);
+      if (/[\r\n]/.test(k + v)) { console.warn('[settings] ' + k + ': one line only; ignored'); return; }
+      text += k + '\n' + v + '\n';
+    });
+    var n = lengthBytesUTF8(text) + 1;
+    var p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+  },
+  rw_host_watch_network: function () {
+    var tell = function () { Module._rw_web_host_network(navigator.onLine === false ? 0 : 1); };
+    window.addEventListener('online', tell);
+    window.addEventListener('offline', tell);
+  },
+});

@@ -1,0 +1,33 @@
+#pragma once
+// The functions of web_library.js as the C++ side calls them (browser
+// build only). Strings are UTF-8; pointers point into the module's memory.
+
+#include <cstdint>
+
+extern "C" {
+int rw_web_start(int width, int height);
+void rw_web_frame_done();
+void rw_web_log(int level, const char* text);
+
+int rw_gl_begin(int* size_out);
+void rw_gl_clear(float r, float g, float b);
+int rw_gl_has_texture(int id);
+void rw_gl_texture(int id, int width, int height, const std::uint8_t* rgba);
+void rw_gl_forget_textures();
+void rw_gl_draw(int texture, int blend, const void* vertices, int vertex_count, const int* indices,
+                int index_count);
+
+char* rw_prefs_load();
+int rw_prefs_set(const char* key, int is_int, const char* value);
+void rw_prefs_remove(const char* key);
+void rw_prefs_clear();
+
+// Starts a fetch; the page calls rw_web_http_done(client, id, ...) at its end.
+void rw_http_start(void* client, int id, const char* method, const char* url, const char* body,
+                   int body_length, double max_bytes, double timeout_ms);
+// The client goes: its transfers are aborted and report nothing.
+void rw_http_forget(void* client);
+
+void rw_audio_open(void* device, int sample_rate);
+void rw_audio_close();
+}

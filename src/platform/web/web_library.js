@@ -1,0 +1,418 @@
+// The browser side of the web platform layer: the canvas and its WebGL
+// drawing, pointer and visibility events, the preferences in localStorage,
+// the sound output and the engine log on the console. The C++ side is in
+// web_*.cpp; the page (web_shell.html) makes the canvas and loads the game.
+//
+// State lives in Module.rw. Events call back into the exported rw_web_*
+// functions of web_window.cpp and web_audio.cpp.
+
+mergeInto(LibraryManager.library, {
+  // Sets up the canvas for a screen of width x height engine pixels.
+  // Returns 1 when WebGL could be had, else 0 (the page says so).
+  rw_web_start: function (width, height) {
+    var rw = Module.rw = Module.rw || {};
+    var canvas = Module.canvas;
+    rw.width = width;
+    rw.height = height;
+    rw.canvas = canvas;
+    rw.textures = {};
+    rw.frames = 0;
+    rw.firstFrameMs = -1;
+    window.ropewick = rw; // read by the browser tests and the benchmark
+    // The game's state as the desktop build's --report prints it.
+    rw.report = function () { return JSON.parse(UTF8ToString(Module._rw_web_report()) || 'null'); };
+
+    // The canvas keeps the screen's aspect, as large as the window allows,
+    // centred with bars; its pixels are the device's, so it stays sharp.
+    rw.fit = function () {
+      var vw = window.innerWidth, vh = window.innerHeight;
+      var scale = Math.min(vw / width, vh / height);
+      var cssW = Math.max(1, Math.floor(width * scale));
+      var cssH = Math.max(1, Math.floor(height * scale));
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
+      if (rw.cssW !== cssW || rw.cssH !== cssH) {
+        canvas.style.width = cssW + 'px';
+        canvas.style.height = cssH + 'px';
+        rw.cssW = cssW;
+        rw.cssH = cssH;
+      }
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+    };
+    window.addEventListener('resize', rw.fit);
+    window.addEventListener('orientationchange', rw.fit);
+    rw.fit();
+
+    // Pointer input: the primary pointer (a finger or the mouse) in engine
+    // pixels. touch-action none on the canvas keeps the browser from
+    // scrolling, zooming or delaying the touch.
+    var toEngine = function (e) {
+      var r = canvas.getBoundingClientRect();
+      return [(e.clientX - r.left) / r.width * width, (e.clientY - r.top) / r.height * height];
+    };
+    var down = false;
+    var send = function (kind, e) {
+      var p = toEngine(e);
+      Module._rw_web_pointer(kind, p[0], p[1]);
+    };
+    canvas.addEventListener('pointerdown', function (e) {
+      if (!e.isPrimary) return;
+      e.preventDefault();
+      if (rw.unlockAudio) rw.unlockAudio();
+      down = true;
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      send(0, e);
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (!e.isPrimary) return;
+      e.preventDefault();
+      send(1, e);
+    });
+    var up = function (e) {
+      if (!e.isPrimary || !down) return;
+      e.preventDefault();
+      if (rw.unlockAudio) rw.unlockAudio();
+      down = false;
+      send(2, e);
+    };
+    canvas.addEventListener('pointerup', up);
+    canvas.addEventListener('pointercancel', up);
+    // No long-press menu, no double-tap zoom, no pinch.
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    var block = function (e) { if (e.touches && e.touches.length > 1 || e.target === canvas) e.preventDefault(); };
+    document.addEventListener('touchstart', block, { passive: false });
+    document.addEventListener('touchmove', block, { passive: false });
+    document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+
+    // A hidden page is a focus loss; showing it again a focus gain.
+    var visibility = function () { Module._rw_web_visibility(document.hidden ? 0 : 1); };
+    document.addEventListener('visibilitychange', visibility);
+    window.addEventListener('pagehide', function () { Module._rw_web_visibility(0); });
+    window.addEventListener('pageshow', function (e) { if (e.persisted) Module._rw_web_visibility(1); });
+
+    // Some browsers delete a site's storage after days without a visit;
+    // asking for persistence keeps the preferences.
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persist().catch(function () {});
+    }
+
+    canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); rw.gl = null; });
+    canvas.addEventListener('webglcontextrestored', function () { rw.initGl(); });
+    rw.initGl = function () {
+      var gl = canvas.getContext('webgl', { alpha: false, antialias: false, premultipliedAlpha: false });
+      if (!gl) return false;
+      rw.uintIndices = !!gl.getExtension('OES_element_index_uint');
+      var compile = function (type, text) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, text);
+        gl.compileShader(s);
+        if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) console.error('ropewick: shader: ' + gl.getShaderInfoLog(s));
+        return s;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, compile(gl.VERTEX_SHADER,
+        'attribute vec2 pos; attribute vec4 colour; attribute vec2 uv; uniform vec2 size;' +
+        'varying vec4 v_colour; varying vec2 v_uv;' +
+        'void main() { v_colour = colour; v_uv = uv;' +
+        '  gl_Position = vec4(pos.x / size.x * 2.0 - 1.0, 1.0 - pos.y / size.y * 2.0, 0.0, 1.0); }'));
+      gl.attachShader(program, compile(gl.FRAGMENT_SHADER,
+        'precision mediump float; varying vec4 v_colour; varying vec2 v_uv; uniform sampler2D image;' +
+        'void main() { gl_FragColor = v_colour * texture2D(image, v_uv); }'));
+      gl.bindAttribLocation(program, 0, 'pos');
+      gl.bindAttribLocation(program, 1, 'colour');
+      gl.bindAttribLocation(program, 2, 'uv');
+      gl.linkProgram(program);
+      gl.useProgram(program);
+      rw.sizeUniform = gl.getUniformLocation(program, 'size');
+      gl.uniform1i(gl.getUniformLocation(program, 'image'), 0);
+      rw.vbo = gl.createBuffer();
+      rw.ibo = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, rw.vbo);
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, rw.ibo);
+      // DrawVertex: x, y (float), r, g, b, a (bytes), u, v (float): 20 bytes.
+      gl.enableVertexAttribArray(0);
+      gl.enableVertexAttribArray(1);
+      gl.enableVertexAttribArray(2);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 20, 0);
+      gl.vertexAttribPointer(1, 4, gl.UNSIGNED_BYTE, true, 20, 8);
+      gl.vertexAttribPointer(2, 2, gl.FLOAT, false, 20, 12);
+      rw.white = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, rw.white);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
+      gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+      rw.textures = {};
+      rw.gl = gl;
+      return true;
+    };
+    return rw.initGl() ? 1 : 0;
+  },
+
+  // Fits the canvas and writes its size in device pixels to out[0], out[1].
+  // 0 while there is no WebGL context (lost), else 1.
+  rw_gl_begin: function (out) {
+    var rw = Module.rw;
+    rw.fit();
+    HEAP32[out >> 2] = rw.canvas.width;
+    HEAP32[(out >> 2) + 1] = rw.canvas.height;
+    var gl = rw.gl;
+    if (!gl || gl.isContextLost()) return 0;
+    gl.viewport(0, 0, rw.canvas.width, rw.canvas.height);
+    gl.uniform2f(rw.sizeUniform, rw.canvas.width, rw.canvas.height);
+    return 1;
+  },
+
+  rw_gl_clear: function (r, g, b) {
+    var gl = Module.rw.gl;
+    if (!gl) return;
+    gl.clearColor(r, g, b, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  },
+
+  rw_gl_has_texture: function (id) {
+    return Module.rw.textures[id] ? 1 : 0;
+  },
+
+  // Uploads an RGBA image (rows top to bottom) as texture `id`.
+  rw_gl_texture: function (id, w, h, rgba) {
+    var rw = Module.rw, gl = rw.gl;
+    if (!gl) return;
+    var t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                  HEAPU8.subarray(rgba, rgba + w * h * 4));
+    // Any size (WebGL 1 mipmaps and repeats need powers of two).
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    rw.textures[id] = t;
+  },
+
+  rw_gl_forget_textures: function () {
+    var rw = Module.rw;
+    if (rw.gl) for (var id in rw.textures) rw.gl.deleteTexture(rw.textures[id]);
+    rw.textures = {};
+  },
+
+  // Draws triangles: vcount DrawVertex at verts, icount int32 indices at idx.
+  rw_gl_draw: function (texture, blend, verts, vcount, idx, icount) {
+    var rw = Module.rw, gl = rw.gl;
+    if (!gl || icount <= 0) return;
+    gl.bindTexture(gl.TEXTURE_2D, texture >= 0 && rw.textures[texture] ? rw.textures[texture] : rw.white);
+    if (blend) gl.enable(gl.BLEND); else gl.disable(gl.BLEND);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPU8.subarray(verts, verts + vcount * 20), gl.STREAM_DRAW);
+    var indices = HEAP32.subarray(idx >> 2, (idx >> 2) + icount);
+    if (rw.uintIndices) {
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint32Array(indices), gl.STREAM_DRAW);
+      gl.drawElements(gl.TRIANGLES, icount, gl.UNSIGNED_INT, 0);
+    } else if (vcount <= 65536) {
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(indices), gl.STREAM_DRAW);
+      gl.drawElements(gl.TRIANGLES, icount, gl.UNSIGNED_SHORT, 0);
+    }
+  },
+
+  // Called after every frame the engine ran: counts for the tests and the
+  // benchmark (time of the first frame after navigation, in ms).
+  rw_web_frame_done: function () {
+    var rw = Module.rw;
+    if (rw.frames === 0) {
+      rw.firstFrameMs = performance.now();
+      if (Module.onFirstFrame) Module.onFirstFrame();
+    }
+    rw.frames++;
+  },
+
+  // The engine log on the console, at its level.
+  rw_web_log: function (level, text) {
+    var line = UTF8ToString(text);
+    if (level >= 3) console.error(line);
+    else if (level == 2) console.warn(line);
+    else if (level == 1) console.info(line);
+    else console.debug(line);
+  },
+
+  // --- Preferences: one localStorage item per key, 'ropewick:' + key,
+  // holding 'i' + decimal int or 's' + text.
+
+  // All stored preferences as JSON {key: [0, int] | [1, text]}, malloc'd.
+  rw_prefs_load: function () {
+    var out = {};
+    try {
+      for (var i = 0; i < localStorage.length; i++) {
+        var k = localStorage.key(i);
+        if (k === null || k.indexOf('ropewick:') !== 0) continue;
+        var v = localStorage.getItem(k);
+        if (v === null || v.length === 0) continue;
+        if (v[0] === 'i') out[k.substring(9)] = [0, parseInt(v.substring(1), 10) | 0];
+        else if (v[0] === 's') out[k.substring(9)] = [1, v.substring(1)];
+      }
+    } catch (e) {
+      console.warn('ropewick: the browser keeps no preferences (' + e + '); they last this visit only');
+    }
+    var text = JSON.stringify(out);
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
+  // Stores one value; is_int selects 'i' (value = decimal text) or 's'.
+  // 0 when the browser refused (storage full or turned off).
+  rw_prefs_set: function (key, is_int, value) {
+    try {
+      localStorage.setItem('ropewick:' + UTF8ToString(key), (is_int ? 'i' : 's') + UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  rw_prefs_remove: function (key) {
+    try {
+      localStorage.removeItem('ropewick:' + UTF8ToString(key));
+    } catch (e) {}
+  },
+
+  rw_prefs_clear: function () {
+    try {
+      var keys = [];
+      for (var i = 0; i < localStorage.length; i++) {
+        var k = localStorage.key(i);
+        if (k !== null && k.indexOf('ropewick:') === 0) keys.push(k);
+      }
+      keys.forEach(function (k) { localStorage.removeItem(k); });
+    } catch (e) {}
+  },
+
+  // --- HTTP through fetch. Replies past max_bytes or timeout_ms fail with
+  // the same texts as the desktop client; statuses of 400 and above fail
+  // as "HTTP <status>". A reply the service's CORS headers do not allow to
+  // this page's origin fails as a network error.
+  rw_http_start: function (client, id, method, url, body, bodyLength, maxBytes, timeoutMs) {
+    var rw = Module.rw = Module.rw || {};
+    rw.http = rw.http || {};
+    var key = client + ':' + id;
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var entry = { controller: controller, client: client };
+    rw.http[key] = entry;
+    var timedOut = false;
+    var timer = setTimeout(function () { timedOut = true; if (controller) controller.abort(); }, timeoutMs);
+    var done = function (error, bytes, status) {
+      clearTimeout(timer);
+      if (rw.http[key] !== entry) return; // the client went
+      delete rw.http[key];
+      var errPtr = 0, bodyPtr = 0, length = 0;
+      if (error !== null) {
+        var size = lengthBytesUTF8(error) + 1;
+        errPtr = _malloc(size);
+        stringToUTF8(error, errPtr, size);
+      }
+      if (bytes && bytes.length > 0) {
+        length = bytes.length;
+        bodyPtr = _malloc(length);
+        HEAPU8.set(bytes, bodyPtr);
+      }
+      Module._rw_web_http_done(client, id, errPtr, bodyPtr, length, status);
+      if (errPtr) _free(errPtr);
+    };
+    var init = { method: UTF8ToString(method), signal: controller ? controller.signal : undefined,
+                 credentials: 'omit', cache: 'no-store' };
+    if (init.method === 'POST') {
+      init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
+      init.body = HEAPU8.slice(body, body + bodyLength);
+    }
+    var tooLarge = 'reply larger than ' + maxBytes + ' bytes';
+    fetch(UTF8ToString(url), init).then(function (response) {
+      var expected = Number(response.headers.get('Content-Length')) || 0;
+      if (expected > maxBytes) { if (controller) controller.abort(); done(tooLarge, null, response.status); return; }
+      var reader = response.body && response.body.getReader ? response.body.getReader() : null;
+      var finish = function (bytes) {
+        if (response.status >= 400) done('HTTP ' + response.status, bytes, response.status);
+        else done(null, bytes, response.status);
+      };
+      if (!reader) {
+        return response.arrayBuffer().then(function (b) {
+          if (b.byteLength > maxBytes) done(tooLarge, null, response.status); else finish(new Uint8Array(b));
+        });
+      }
+      var parts = [], size = 0;
+      var pump = function () {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var out = new Uint8Array(size), at = 0;
+            parts.forEach(function (p) { out.set(p, at); at += p.length; });
+            finish(out);
+            return;
+          }
+          size += r.value.length;
+          if (size > maxBytes) { reader.cancel(); done(tooLarge, null, response.status); return; }
+          parts.push(r.value);
+          if (expected > 0 && rw.http[key] === entry) Module._rw_web_http_progress(client, id, Math.min(0.99, size / expected));
+          return pump();
+        });
+      };
+      return pump();
+    }).catch(function (e) {
+      done(timedOut ? 'timed out after ' + Math.round(timeoutMs / 1000) + ' s' : 'network error (' + (e && e.message || e) + ')', null, 0);
+    });
+  },
+
+  rw_http_forget: function (client) {
+    var rw = Module.rw;
+    if (!rw || !rw.http) return;
+    Object.keys(rw.http).forEach(function (key) {
+      var entry = rw.http[key];
+      if (entry.client !== client) return;
+      delete rw.http[key];
+      if (entry.controller) entry.controller.abort();
+    });
+  },
+
+  // --- Sound: the device's mixer feeds the browser's audio output. The
+  // browser starts sound only after a touch or click, so the context is
+  // made or resumed on the first one.
+  rw_audio_open: function (device, rate) {
+    var rw = Module.rw = Module.rw || {};
+    var frames = 2048;
+    rw.unlockAudio = function () {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (!rw.audio) {
+        var ctx;
+        try { ctx = new Context({ sampleRate: rate }); } catch (e) { ctx = new Context(); }
+        if (ctx.sampleRate !== rate) console.warn('ropewick: sound at ' + ctx.sampleRate + ' Hz, mixed at ' + rate + ' Hz');
+        var buffer = _malloc(frames * 2 * 4);
+        var node = ctx.createScriptProcessor(frames, 0, 2);
+        node.onaudioprocess = function (e) {
+          var n = e.outputBuffer.length;
+          var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+          if (n > frames) { left.fill(0); right.fill(0); return; }
+          Module._rw_web_audio_mix(device, buffer, n);
+          var base = buffer >> 2;
+          for (var i = 0; i < n; i++) {
+            left[i] = HEAPF32[base + 2 * i];
+            right[i] = HEAPF32[base + 2 * i + 1];
+          }
+        };
+        node.connect(ctx.destination);
+        rw.audio = ctx;
+        rw.audioNode = node;
+      }
+      if (rw.audio.state !== 'running') rw.audio.resume().catch(function () {});
+    };
+  },
+
+  rw_audio_close: function () {
+    var rw = Module.rw;
+    if (rw && rw.audio) {
+      rw.audioNode.disconnect();
+      rw.audio.close();
+      rw.audio = null;
+    }
+    if (rw) rw.unlockAudio = null;
+  },
+});

@@ -1,0 +1,202 @@
+// The browser build's window loop: the game on a canvas, one frame per due
+// animation frame of the browser (paced to 60 a second), pointer input from
+// the page, WebGL drawing, and the page's visibility as the focus.
+//
+// RunWebWindow never returns while the page lives: the browser owns the loop,
+// so the objects of the run are kept on the heap for the page's lifetime.
+#include "platform/web/web_backend.h"
+
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <emscripten/emscripten.h>
+
+#include "platform/app_services.h"
+#include "engine/frame_pacer.h"
+#include "engine/input_gate.h"
+#include "engine/log.h"
+#include "engine/render_geometry.h"
+#include "platform/audio.h"
+#include "platform/density.h"
+#include "platform/web/web_js.h"
+
+namespace rw {
+namespace {
+
+class WebGlBackend : public RenderBackend {
+ public:
+  void RenderFrame(Engine& engine) override {
+    int size[2] = {0, 0};
+    if (!rw_gl_begin(size)) return;  // the context is lost until the browser restores it
+    BuildFrameGeometry(engine, size[0], size[1], geometry_);
+    const Color bg = geometry_.background;
+    rw_gl_clear(bg.r, bg.g, bg.b);
+    if (store_ != &engine.textures()) {
+      rw_gl_forget_textures();
+      unusable_.clear();
+      store_ = &engine.textures();
+    }
+    for (const DrawCall& call : geometry_.calls) {
+      const int texture = call.textured ? Upload(engine, call.texture) : -1;
+      rw_gl_draw(texture, call.blend ? 1 : 0, call.vertices.data(),
+                 static_cast<int>(call.vertices.size()), call.indices.data(),
+                 static_cast<int>(call.indices.size()));
+    }
+  }
+
+ private:
+  // The texture's id once it is on the GPU, or -1 (drawn untextured).
+  int Upload(Engine& engine, TextureId id) {
+    const int key = static_cast<int>(id);
+    if (rw_gl_has_texture(key)) return key;
+    if (unusable_.count(id)) return -1;
+    const Image* image = engine.textures().Get(id);
+    if (!image || image->Empty() ||
+        image->rgba.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
+      unusable_.insert(id);  // not retried every frame
+      return -1;
+    }
+    rw_gl_texture(key, image->width, image->height, image->rgba.data());
+    return key;
+  }
+
+  FrameGeometry geometry_;
+  const void* store_ = nullptr;
+  std::set<TextureId> unusable_;
+};
+
+struct WebRun {
+  std::unique_ptr<ScopedAudioService> audio;  // made first, gone last
+  AppOptions options;
+  GameHooks hooks;
+  std::unique_ptr<AppServices> services;
+  std::unique_ptr<Engine> engine;
+  WebGlBackend backend;
+  FramePacer pacer;
+  bool visible = true;
+  bool ended = false;
+  InputGate input;  // at most one press or release a frame
+
+  void Queue(const InputEvent& event) { input.Queue(*engine, event); }
+  void NextFrame() { input.NextFrame(*engine); }
+};
+
+WebRun* g_run = nullptr;
+
+void EndRun() {
+  WebRun& run = *g_run;
+  run.ended = true;
+  emscripten_cancel_main_loop();
+  run.engine->NotifyQuit();
+  if (run.hooks.on_exit) run.hooks.on_exit(*run.engine, run.options);
+  run.services->Detach(*run.engine);
+}
+
+void Frame() {
+  WebRun& run = *g_run;
+  if (run.ended || !run.visible) return;
+  const double now = emscripten_get_now() / 1000.0;
+  // Every animation frame draws a picture, as far past the last frame as
+  // the clock has come (smooth motion at the display's rate); a frame of
+  // the game runs only when one is due.
+  if (const auto step = run.pacer.Tick(now)) {
+    run.engine->RunFrame(*step);
+    run.NextFrame();
+    rw_web_frame_done();
+    if (run.engine->quit_requested()) {
+      EndRun();
+      return;
+    }
+  }
+  run.engine->DrawBetween(run.pacer.SinceFrame(now));
+}
+
+}  // namespace
+
+int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
+  SetLogSink([](const LogLine& line) {
+    const std::string text =
+        "[" + std::string(LogLevelName(line.level)) + "] " + line.category + ": " + line.text;
+    rw_web_log(static_cast<int>(line.level), text.c_str());
+  });
+  if (!rw_web_start(options.width, options.height)) {
+    LogError("web", "this browser offers no WebGL; the game cannot draw");
+    return 1;
+  }
+  // The canvas's backing store is in device pixels: the density of the
+  // images the game makes at start-up.
+  int canvas_size[2] = {options.width, options.height};
+  rw_gl_begin(canvas_size);
+  SetTextureDensity(DensityFor(canvas_size[0], canvas_size[1]));
+  g_run = new WebRun();
+  g_run->options = options;
+  g_run->hooks = hooks;
+  WebRun& run = *g_run;
+  run.audio = std::make_unique<ScopedAudioService>(OpenWebAudioDevice(false), options.mute);
+  run.services = std::make_unique<AppServices>(options, BuildBackend());
+  run.engine = std::make_unique<Engine>(
+      EngineOptions{options.seed, ScreenSize{options.width, options.height}});
+  run.services->Attach(*run.engine);
+  run.engine->SetRenderBackend(&run.backend);
+  run.engine->SetDrawInFrames(false);
+  if (hooks.setup) hooks.setup(*run.engine, options);
+  // 0 frames a second: the browser's animation frames; Frame paces them.
+  // Does not return (the browser runs the loop from here on).
+  emscripten_set_main_loop(Frame, 0, 1);
+  return 0;
+}
+
+}  // namespace rw
+
+// Pointer input from the page, in engine pixels: kind 0 down, 1 move, 2 up.
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_pointer(int kind, float x, float y) {
+  if (!rw::g_run || rw::g_run->ended) return;
+  const rw::InputKind kinds[3] = {rw::InputKind::Down, rw::InputKind::Move, rw::InputKind::Up};
+  if (kind < 0 || kind > 2) return;
+  rw::g_run->Queue({kinds[kind], x, y});
+}
+
+// The page was hidden (0) or shown again (1). Hiding delivers the focus
+// loss in a frame of its own at once (the game posts a pending score), then
+// the loop stops until the page shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
+  if (!rw::g_run || rw::g_run->ended) return;
+  rw::WebRun& run = *rw::g_run;
+  if ((visible != 0) == run.visible) return;
+  run.visible = visible != 0;
+  rw::InputEvent focus{rw::InputKind::Focus};
+  focus.focus = run.visible;
+  run.engine->QueueInput(focus);
+  // A hidden page is paused: its music loop is silent until it shows again.
+  run.audio->device().SetMasterMute(!run.visible || run.options.mute);
+  if (!run.visible) {
+    run.engine->RunFrame(0);
+    run.NextFrame();
+    rw_web_frame_done();
+    emscripten_pause_main_loop();
+  } else {
+    run.pacer.Restart();
+    emscripten_resume_main_loop();
+  }
+}
+
+// The game's report (the --report JSON of the desktop build) as it stands
+// now, for the page's tests: the browser build never exits, so the exit
+// hook is run with the report on and its standard output captured. The
+// text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rw_web_report() {
+  static std::string text;
+  text = "null";
+  if (!rw::g_run || !rw::g_run->hooks.on_exit) return text.c_str();
+  rw::AppOptions options = rw::g_run->options;
+  options.report = true;
+  std::ostringstream out;
+  std::streambuf* previous = std::cout.rdbuf(out.rdbuf());
+  rw::g_run->hooks.on_exit(*rw::g_run->engine, options);
+  std::cout.rdbuf(previous);
+  text = out.str();
+  return text.c_str();
+}
