@@ -1,7 +1,6 @@
 #include "platform/app.h"
 
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
-#include <thread>
 
 #include "engine/log.h"
 #include "engine/parse_number.h"
@@ -72,8 +70,6 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --draw-frames          headless: draw every frame with the software renderer,
                          as a window would (slower; by default only the
                          screenshot is drawn)
-  --real-time            headless: frames keep pace with the real clock (60 a
-                         second), so a service's replies arrive during the run
   --refresh HZ           headless: draw HZ pictures a second, as a display of
                          that rate shows them between the frames (implies
                          --draw-frames; the frames stay at --fps)
@@ -144,8 +140,6 @@ AppOptions ParseAppOptions(int argc, char** argv) {
       o.mute = true;
     } else if (flag == "--report") {
       o.report = true;
-    } else if (flag == "--real-time") {
-      o.real_time = true;
     } else if (flag == "--draw-frames") {
       o.draw_frames = true;
     } else if (flag == "--refresh") {
@@ -203,14 +197,9 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   };
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
-  const auto started = std::chrono::steady_clock::now();
   std::size_t next = 0;
   long long picture = 0;  // index of the next picture at the refresh rate
   for (int frame = 0; frame < options.frames; ++frame) {
-    // Engine time stays the virtual clock's; only the pace follows the
-    // real one, so that replies of a real service arrive during the run.
-    if (options.real_time)
-      std::this_thread::sleep_until(started + std::chrono::duration<double>(frame * dt));
     // Events due by this frame's time arrive between the previous frame and this one.
     const double now = frame * dt;
     while (next < script.size() && script[next].seconds <= now + 1e-9)

@@ -30,7 +30,6 @@ struct AppOptions {
   bool mute = false;
   bool report = false;
   bool draw_frames = false;  // headless: draw every frame with the software renderer
-  bool real_time = false;    // headless: frames keep pace with the real clock
   // Headless: pictures a second drawn between the frames, as a display of
   // that refresh rate shows them (0: one picture per frame). Implies drawing.
   double refresh = 0;

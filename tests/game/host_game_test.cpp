@@ -70,9 +70,8 @@ TEST(HostGameTest, RankShowsTheServicesLeaderboardAndATapClosesIt) {
                    R"({"top":[{"rank":1,"name":"Mara","score":20500},)"
                    R"({"rank":2,"name":"Ollie","score":15010}],"player":{"rank":2,"score":15010}})",
                    "application/json");
-  // In real time, so that the service's replies come during the run.
-  const std::vector<std::string> service{"--real-time", "--setting",
-                                         "sync_host=" + LoopbackBaseUrl(), "--pref-string",
+  const std::vector<std::string> service{"--setting", "sync_host=" + LoopbackBaseUrl(),
+                                         "--pref-string",
                                          "ProxyPort=" + std::to_string(server.port())};
   TempDir dir;
   const AssetNode open = ParseAsset("report", RunWithTaps(dir, {{0.5, kRank}}, service, 180).out);

@@ -1,4 +1,4 @@
-// The real game, headless on the real clock, against the real game service
+// The real game, headless, against the real game service
 // (ropewick-service) on 127.0.0.1 with its SQLite store in a temporary
 // folder: a first start registers the install, the next gets the
 // configuration, the banner's icon comes from the service and is then
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/png.h"
 #include "platform/desktop/prefs_sqlite.h"
+#include "platform/png.h"
 #include "support/http_server.h"
 #include "support/run_game.h"
 #include "support/service_process.h"
@@ -51,7 +51,7 @@ class ServiceGameTest : public ::testing::Test {
 
   // Runs an install (its own data folder) against the service.
   AssetNode Run(const std::string& install, int frames,
-                const std::vector<std::pair<double, std::string>>& taps = {}, bool real_time = true,
+                const std::vector<std::pair<double, std::string>>& taps = {},
                 const std::string& web_host = "") {
     std::vector<std::string> args{
         "--headless",
@@ -68,7 +68,6 @@ class ServiceGameTest : public ::testing::Test {
         "ProxyPort=" + std::to_string(service.port()),
         "--setting",
         "web_host=" + (web_host.empty() ? service.url() + "/" : web_host)};
-    if (real_time) args.push_back("--real-time");
     const GameRun run = RunGame(args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
@@ -119,7 +118,7 @@ TEST_F(ServiceGameTest, FirstStartRegistersTheNextGetsTheConfigurationAndTheBann
   ASSERT_TRUE(icon && served);
   EXPECT_EQ(icon->rgba, served->rgba);
   // With the icon server gone the banner still shows: from the cache.
-  const AssetNode again = Run("a", 240, pages, true, RefusingUrl() + "/");
+  const AssetNode again = Run("a", 240, pages, RefusingUrl() + "/");
   EXPECT_TRUE(HasButton(again, "FlowAds"));
   EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
 }
@@ -128,7 +127,7 @@ TEST_F(ServiceGameTest, ARunsBestScoreShowsInTheLeaderboardOfASecondInstall) {
   ASSERT_TRUE(service.listening()) << service.Log();
   // Install a plays a run: Go, no taps, the figure falls; the new best is
   // posted at quit.
-  const AssetNode played = Run("a", 900, {{0.5, kMenuGo}}, false);
+  const AssetNode played = Run("a", 900, {{0.5, kMenuGo}});
   ASSERT_FALSE(played["last_score"].IsNull()) << "the run did not end";
   const int best = static_cast<int>(played["high_score"].AsFloat());
   ASSERT_GT(best, 0);
