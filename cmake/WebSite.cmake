@@ -58,11 +58,11 @@ target_link_options(ropewick PRIVATE
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
   ${web}/web_library.js ${web}/web_host_library.js ${ROPEWICK_WEB_FONT_SUBSET}
   ${ROPEWICK_WEB_ASSET_FILES})
-# The site's settings file (window.ropewickSettings), read by the page.
+# The site's settings (service and web-server addresses; none by default,
+# so the game is offline), edited where the site is served.
 add_custom_command(TARGET ropewick POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${web}/web_settings.js ${ROPEWICK_SITE_DIR}/settings.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/settings.json ${ROPEWICK_SITE_DIR}/settings.json
   VERBATIM)
-set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_settings.js)
 # The page, with the sizes of the files it downloads for its loading bar.
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}

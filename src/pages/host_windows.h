@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
 #include "engine/behaviour.h"
 #include "engine/math.h"
 #include "engine/value.h"
+#include "platform/assets.h"
 
 class GameButton;
 

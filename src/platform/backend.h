@@ -52,7 +52,8 @@ class Backend {
   virtual std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
                                                            bool every_frame) const = 0;
   // Settings the place the game runs in gives, as name and value (the
-  // browser's site file settings.js); the command line's --setting wins.
+  // browser's settings.json beside the page); the command line's --setting
+  // wins.
   virtual std::vector<std::pair<std::string, std::string>> SiteSettings() const { return {}; }
   // What the host does with web addresses and shared texts (host.h).
   virtual std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const = 0;

@@ -58,9 +58,9 @@ async function start() {
   } catch (e) {
     return { skip: `chromium (${exe}) cannot start here: ${e.message.split('\n')[0]}` };
   }
-  const { server, url, sent } = await serve(siteDir, 0);
+  const { server, url, sent, routes, requests } = await serve(siteDir, 0);
   return {
-    browser, url, sent,
+    browser, url, sent, routes, requests,
     close: async () => {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));
@@ -73,7 +73,11 @@ async function start() {
 async function openGame(env, context, frames = 10) {
   const page = await context.newPage();
   page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.lines = []; // every console line as { type, text }
+  page.on('console', (m) => {
+    page.lines.push({ type: m.type(), text: m.text() });
+    if (m.type() === 'error') page.errors.push(m.text());
+  });
   page.on('pageerror', (e) => page.errors.push(String(e)));
   await page.goto(env.url);
   await waitForFrames(page, frames);
@@ -96,4 +100,45 @@ async function waitForFrames(page, frames, timeout = 20000) {
   await page.waitForFunction((n) => window.ropewick && window.ropewick.frames >= n, frames, { timeout });
 }
 
-module.exports = { start, openGame, waitForFrames, throttle, fast3g, phone, siteDir };
+// Engine errors about a template whose asset is not in the tree yet are
+// the game's, not the browser build's (the desktop build logs them too).
+const assetsDir = path.resolve(__dirname, '../../assets');
+function assetText() {
+  const out = [];
+  const walk = (dir) => {
+    if (!fs.existsSync(dir)) return;
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (e.name.endsWith('.json')) out.push(fs.readFileSync(p, 'utf8'));
+    }
+  };
+  walk(assetsDir);
+  return out.join('\n');
+}
+function unexpectedErrors(errors) {
+  const assets = assetText();
+  return errors.filter((e) => {
+    const m = /no template named '([^']+)'/.exec(e);
+    return !(m && !assets.includes(`"${m[1]}"`));
+  });
+}
+
+// Taps the canvas at a point of the 800 x 480 screen, with a finger.
+async function tapAt(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.querySelector('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
+}
+
+const report = (page) => page.evaluate(() => window.ropewick.report());
+
+async function waitForPage(page, name, timeout) {
+  await page.waitForFunction((n) => window.ropewick.report().page === n, name,
+                             { timeout, polling: 100 });
+}
+
+module.exports = {
+  unexpectedErrors, tapAt, report, waitForPage, start, openGame, waitForFrames, throttle, fast3g, phone, siteDir };

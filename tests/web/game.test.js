@@ -6,33 +6,10 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { start, openGame, waitForFrames, phone } = require('./browser');
+const { start, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+  require('./browser');
 
-const assetsDir = path.resolve(__dirname, '../../assets');
 const shotDir = path.resolve(__dirname, '../../build-web/screenshots');
-
-// Engine errors about a template whose asset is not in the tree yet are
-// the game's, not the browser build's (the desktop build logs them too).
-function assetText() {
-  const out = [];
-  const walk = (dir) => {
-    if (!fs.existsSync(dir)) return;
-    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
-      const p = path.join(dir, e.name);
-      if (e.isDirectory()) walk(p);
-      else if (e.name.endsWith('.json')) out.push(fs.readFileSync(p, 'utf8'));
-    }
-  };
-  walk(assetsDir);
-  return out.join('\n');
-}
-function unexpectedErrors(errors) {
-  const assets = assetText();
-  return errors.filter((e) => {
-    const m = /no template named '([^']+)'/.exec(e);
-    return !(m && !assets.includes(`"${m[1]}"`));
-  });
-}
 
 // 8 x 8 samples (RGBA bytes) of a screenshot, decoded by the page itself.
 function samplePng(page, png) {
@@ -128,22 +105,7 @@ test('the preferences survive a reload', async (t) => {
   await context.close();
 });
 
-// Taps the canvas at a point of the 800 x 480 screen, with a finger.
-async function tapAt(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.querySelector('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
-}
-
-const report = (page) => page.evaluate(() => window.ropewick.report());
 const shots = (r) => (r.sounds && r.sounds['4']) || 0; // the rope's shoot sound
-
-async function waitForPage(page, name, timeout) {
-  await page.waitForFunction((n) => window.ropewick.report().page === n, name,
-                             { timeout, polling: 100 });
-}
 
 test('a run from the play button to the game-over page, and its best score after a reload', async (t) => {
   if (skipIfNoBrowser(t)) return;

@@ -13,11 +13,17 @@ const types = {
   '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
 };
 
-// Starts the server; resolves to { server, url, sent } where sent counts
-// the bytes of every body sent, by path.
+// Starts the server; resolves to { server, url, sent, routes, requests }:
+// sent counts the bytes of every body sent, by path; routes maps a path (or
+// a prefix ending in '*') to a function (request, body) that returns
+// { status, type, body } (the tests' stand-in files and service), served
+// before the site's files; requests lists every request that reached a
+// route as { method, path, body }.
 function serve(root, port = 0) {
   root = path.resolve(root);
   const sent = {};
+  const routes = {};
+  const requests = [];
   const cache = new Map(); // path -> gzip body, made once per file version
   const server = http.createServer((req, res) => {
     let rel;
@@ -25,6 +31,21 @@ function serve(root, port = 0) {
       rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     } catch (e) {
       res.writeHead(400).end();
+      return;
+    }
+    const route = routes[rel] ||
+      routes[Object.keys(routes).find((k) => k.endsWith('*') && rel.startsWith(k.slice(0, -1)))];
+    if (route) {
+      const parts = [];
+      req.on('data', (c) => parts.push(c));
+      req.on('end', () => {
+        const body = Buffer.concat(parts);
+        requests.push({ method: req.method, path: rel, body });
+        const reply = route(req, body);
+        res.writeHead(reply.status || 200, { 'Content-Type': reply.type || 'text/plain',
+                                             'Cache-Control': 'no-cache' });
+        res.end(reply.body === undefined ? '' : reply.body);
+      });
       return;
     }
     if (rel.endsWith('/')) rel += 'index.html';
@@ -51,7 +72,7 @@ function serve(root, port = 0) {
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent });
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent, routes, requests });
     });
   });
 }

@@ -68,13 +68,16 @@ test.after(async () => {
   if (env && env.close) await env.close();
 });
 
-// A browser profile of its own whose site settings name the service.
+// A browser profile of its own; the site's settings.json names the service.
 async function install() {
   const context = await env.browser.newContext(phone);
-  await context.addInitScript(([sync, web, port]) => {
-    window.ropewickSettings = { sync_host: sync, web_host: web };
+  env.routes['/settings.json'] = () => ({
+    type: 'application/json',
+    body: JSON.stringify({ sync_host: 'http://127.0.0.1', web_host: service.url + '/' }),
+  });
+  await context.addInitScript((port) => {
     if (!localStorage.getItem('ropewick:ProxyPort')) localStorage.setItem('ropewick:ProxyPort', 's' + port);
-  }, ['http://127.0.0.1', service.url + '/', String(service.port)]);
+  }, String(service.port));
   return context;
 }
 

@@ -22,7 +22,7 @@ class WebBackend : public Backend {
   std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
                                                    bool every_frame) const override;
   std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const override;
-  // window.ropewickSettings, set by the site's settings.js.
+  // settings.json beside the page (web_host.cpp).
   std::vector<std::pair<std::string, std::string>> SiteSettings() const override;
   bool WriteScreenshot(Engine& engine, const std::string& path) const override;
   int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;

@@ -3,21 +3,27 @@
 // browser's online and offline events (web_host_library.js).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
 #include "platform/host.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "platform/web/web_backend.h"
+#include "platform/web/web_js.h"
 
 extern "C" {
 int rw_host_open(const char* url);
 int rw_host_share(const char* text);
 int rw_host_online();
 void rw_host_watch_network();
-char* rw_host_site_settings();
 }
 
 namespace rw {
@@ -42,15 +48,45 @@ class WebHostActions : public HostActions {
 
 }  // namespace
 
+// The settings of settings.json beside the page, as --setting gives them on
+// the desktop: one JSON object of setting names and text values. A file
+// that is absent leaves the built-in settings (the game is offline); one
+// that is broken in any part is ignored as a whole, so a half-read file
+// never mixes with the defaults. Either is said once on the console.
 std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() const {
-  std::vector<std::pair<std::string, std::string>> out;
-  char* text = rw_host_site_settings();  // "name\nvalue\n" pairs, malloc'd
-  if (!text) return out;
-  std::istringstream lines(text);
+  char* text = rw_web_settings();
+  if (!text) {
+    LogInfo("settings", "no settings.json beside the page: the built-in settings (offline)");
+    return {};
+  }
+  const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
   std::free(text);
-  std::string name, value;
-  while (std::getline(lines, name) && std::getline(lines, value)) out.emplace_back(name, value);
-  return out;
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string problem;
+  if (file.is_discarded()) {
+    problem = "it is not JSON";
+  } else if (!file.is_object()) {
+    problem = "it must be one JSON object of setting names and texts";
+  } else {
+    for (const auto& item : file.items()) {
+      const std::string name = item.key();
+      const nlohmann::json& value = item.value();
+      const bool known = std::any_of(Settings::BuiltIn().begin(), Settings::BuiltIn().end(),
+                                     [&name](const SettingInfo& s) { return name == s.name; });
+      if (!known) {
+        problem = "unknown setting '" + name + "'";
+        break;
+      }
+      if (!value.is_string()) {
+        problem = "the value of " + name + " must be a text";
+        break;
+      }
+      out.emplace_back(name, value.get<std::string>());
+    }
+  }
+  if (problem.empty()) return out;
+  LogWarning("settings", "settings.json ignored (" + problem + "): the built-in settings are used");
+  return {};
 }
 
 std::unique_ptr<HostActions> MakeWebHostActions() {

@@ -29,22 +29,6 @@ mergeInto(LibraryManager.library, {
   rw_host_online: function () {
     return navigator.onLine === false ? 0 : 1;
   },
-  // The site's settings (window.ropewickSettings, from settings.js) as
-  // "name\nvalue\n" pairs in memory the caller frees; 0 when there are none.
-  rw_host_site_settings: function () {
-    var s = window.ropewickSettings;
-    if (!s || typeof s !== 'object') return 0;
-    var text = '';
-    Object.keys(s).forEach(function (k) {
-      var v = String(s[k]);
-      if (/[\r\n]/.test(k + v)) { console.warn('[settings] ' + k + ': one line only; ignored'); return; }
-      text += k + '\n' + v + '\n';
-    });
-    var n = lengthBytesUTF8(text) + 1;
-    var p = _malloc(n);
-    stringToUTF8(text, p, n);
-    return p;
-  },
   rw_host_watch_network: function () {
     var tell = function () { Module._rw_web_host_network(navigator.onLine === false ? 0 : 1); };
     window.addEventListener('online', tell);

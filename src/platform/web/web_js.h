@@ -17,8 +17,13 @@ void rw_gl_forget_textures();
 void rw_gl_draw(int texture, int blend, const void* vertices, int vertex_count, const int* indices,
                 int index_count);
 
+// The text of settings.json beside the page (malloc'd), or null when the
+// page found none.
+char* rw_web_settings();
+
 char* rw_prefs_load();
-int rw_prefs_set(const char* key, int is_int, const char* value);
+// kind 0: value is a decimal int, 1: text, 2: hex digits of any bytes.
+int rw_prefs_set(const char* key, int kind, const char* value);
 void rw_prefs_remove(const char* key);
 void rw_prefs_clear();
 

@@ -21,6 +21,25 @@ mergeInto(LibraryManager.library, {
     window.ropewick = rw; // read by the browser tests and the benchmark
     // The game's state as the desktop build's --report prints it.
     rw.report = function () { return JSON.parse(UTF8ToString(Module._rw_web_report()) || 'null'); };
+    // A preference string as bytes (an array of 0..255), and back; null when
+    // there is none. For the tests, as --pref-string is on the desktop.
+    rw.setPrefString = function (key, bytes) {
+      var k = _malloc(lengthBytesUTF8(key) + 1), b = _malloc(bytes.length + 1);
+      stringToUTF8(key, k, lengthBytesUTF8(key) + 1);
+      HEAPU8.set(bytes, b);
+      Module._rw_web_pref_set_string(k, b, bytes.length);
+      _free(k);
+      _free(b);
+    };
+    rw.prefString = function (key) {
+      var k = _malloc(lengthBytesUTF8(key) + 1), n = _malloc(4);
+      stringToUTF8(key, k, lengthBytesUTF8(key) + 1);
+      var p = Module._rw_web_pref_string(k, n);
+      var out = p ? Array.from(HEAPU8.subarray(p, p + HEAP32[n >> 2])) : null;
+      _free(k);
+      _free(n);
+      return out;
+    };
 
     // The canvas keeps the screen's aspect, as large as the window allows,
     // centred with bars; its pixels are the device's, so it stays sharp.
@@ -46,8 +65,10 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('orientationchange', rw.fit);
     rw.fit();
 
-    // Pointer input: the primary pointer (a finger or the mouse) in engine
-    // pixels. touch-action none on the canvas keeps the browser from
+    // Pointer input: the primary pointer (a finger or the mouse) anywhere on
+    // the page, the bars beside the picture included, in engine pixels
+    // through the picture's transform (a point left of the picture is left
+    // of the stage). touch-action none on the page keeps the browser from
     // scrolling, zooming or delaying the touch.
     var toEngine = function (e) {
       var r = canvas.getBoundingClientRect();
@@ -56,9 +77,10 @@ mergeInto(LibraryManager.library, {
     var down = false;
     var send = function (kind, e) {
       var p = toEngine(e);
+      rw.lastPointer = p; // read by the tests
       Module._rw_web_pointer(kind, p[0], p[1]);
     };
-    canvas.addEventListener('pointerdown', function (e) {
+    window.addEventListener('pointerdown', function (e) {
       if (!e.isPrimary) return;
       e.preventDefault();
       if (rw.unlockAudio) rw.unlockAudio();
@@ -66,7 +88,7 @@ mergeInto(LibraryManager.library, {
       try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
       send(0, e);
     });
-    canvas.addEventListener('pointermove', function (e) {
+    window.addEventListener('pointermove', function (e) {
       if (!e.isPrimary) return;
       e.preventDefault();
       send(1, e);
@@ -78,11 +100,11 @@ mergeInto(LibraryManager.library, {
       down = false;
       send(2, e);
     };
-    canvas.addEventListener('pointerup', up);
-    canvas.addEventListener('pointercancel', up);
+    window.addEventListener('pointerup', up);
+    window.addEventListener('pointercancel', up);
     // No long-press menu, no double-tap zoom, no pinch.
-    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    var block = function (e) { if (e.touches && e.touches.length > 1 || e.target === canvas) e.preventDefault(); };
+    window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    var block = function (e) { e.preventDefault(); };
     document.addEventListener('touchstart', block, { passive: false });
     document.addEventListener('touchmove', block, { passive: false });
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
@@ -215,6 +237,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // settings.json as the page fetched it beside itself (Module.settingsText:
+  // its text, or null when there was none), malloc'd; 0 for none.
+  rw_web_settings: function () {
+    var text = Module.settingsText;
+    if (typeof text !== 'string') return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
   // Called after every frame the engine ran: counts for the tests and the
   // benchmark (time of the first frame after navigation, in ms).
   rw_web_frame_done: function () {
@@ -236,9 +269,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // --- Preferences: one localStorage item per key, 'ropewick:' + key,
-  // holding 'i' + decimal int or 's' + text.
+  // holding 'i' + decimal int, 's' + text or 'h' + the hex digits of a
+  // string that is not plain text (a NUL, bytes that are not UTF-8).
 
-  // All stored preferences as JSON {key: [0, int] | [1, text]}, malloc'd.
+  // All stored preferences as JSON {key: [0, int] | [1, text] | [2, hex]},
+  // malloc'd.
   rw_prefs_load: function () {
     var out = {};
     try {
@@ -249,6 +284,7 @@ mergeInto(LibraryManager.library, {
         if (v === null || v.length === 0) continue;
         if (v[0] === 'i') out[k.substring(9)] = [0, parseInt(v.substring(1), 10) | 0];
         else if (v[0] === 's') out[k.substring(9)] = [1, v.substring(1)];
+        else if (v[0] === 'h') out[k.substring(9)] = [2, v.substring(1)];
       }
     } catch (e) {
       console.warn('ropewick: the browser keeps no preferences (' + e + '); they last this visit only');
@@ -260,11 +296,11 @@ mergeInto(LibraryManager.library, {
     return ptr;
   },
 
-  // Stores one value; is_int selects 'i' (value = decimal text) or 's'.
-  // 0 when the browser refused (storage full or turned off).
-  rw_prefs_set: function (key, is_int, value) {
+  // Stores one value; kind 0, 1, 2 is 'i', 's', 'h' (see above). 0 when
+  // the browser refused (storage full or turned off).
+  rw_prefs_set: function (key, kind, value) {
     try {
-      localStorage.setItem('ropewick:' + UTF8ToString(key), (is_int ? 'i' : 's') + UTF8ToString(value));
+      localStorage.setItem('ropewick:' + UTF8ToString(key), 'ish'[kind] + UTF8ToString(value));
       return 1;
     } catch (e) {
       return 0;

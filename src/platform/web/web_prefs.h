@@ -18,7 +18,9 @@ class WebPrefs : public MemoryPrefs {
   void DeleteAll() override;
 
  private:
-  void Store(std::string_view key, bool is_int, const std::string& value);
+  // How a value is kept: 'i' + decimal, 's' + text, 'h' + hex of the bytes.
+  static constexpr int kStoredInt = 0, kStoredText = 1, kStoredBytes = 2;
+  void Store(std::string_view key, int kind, const std::string& value);
   bool warned_ = false;
 };
 

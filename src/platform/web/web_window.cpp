@@ -14,11 +14,11 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/app_services.h"
 #include "engine/frame_pacer.h"
 #include "engine/input_gate.h"
 #include "engine/log.h"
 #include "engine/render_geometry.h"
+#include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/density.h"
 #include "platform/web/web_js.h"
