@@ -44,8 +44,8 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "platform/desktop/render_software.h"
 #include "engine/texture.h"
+#include "platform/desktop/render_software.h"
 #include "scenes.h"
 
 extern "C" {

@@ -32,10 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "platform/app.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
-#include "engine/engine.h"
 #include "platform/desktop/render_software.h"
 #include "play/line.h"
 #include "play/vec.h"

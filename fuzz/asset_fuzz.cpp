@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
-#include "platform/assets.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "fuzz_support.h"
+#include "platform/assets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rw::fuzz::QuietLog();

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz_support.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rw::fuzz::QuietLog();

@@ -6,6 +6,5 @@
 #include "platform/backend.h"
 
 int main(int argc, char** argv) {
-  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport},
-                    rw::BuildBackend());
+  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport}, rw::BuildBackend());
 }

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text.h"
 #include "engine/texture.h"
+#include "platform/text.h"
 
 namespace art {
 

@@ -30,16 +30,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
+#include "pages/main_page.h"
 #include "pages/menu_page.h"
 #include "pages/run_report.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
-#include "engine/engine.h"
 #include "play/human.h"
-#include "pages/main_page.h"
 #include "play/wire.h"
 #include "score/game_score.h"
 #include "score/game_score_script.h"

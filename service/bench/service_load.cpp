@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
       c->Get("/health");
       if (++connected == o.connections) {
         start = Clock::now();
-        end = start + std::chrono::duration_cast<Clock::duration>(
-                          std::chrono::duration<double>(o.seconds));
+        end = start +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
         go = true;
       }
       while (!go) std::this_thread::sleep_for(std::chrono::microseconds(200));

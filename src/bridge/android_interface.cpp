@@ -6,8 +6,8 @@
 #include "data/game_data.h"
 #include "data/level_config.h"
 #include "engine/game_object.h"
-#include "platform/host.h"
 #include "engine/log.h"
+#include "platform/host.h"
 #include "platform/services.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "data/game_data.h"
 #include "data/json_split.h"
 #include "data/level_config.h"
+#include "engine/log.h"
 #include "platform/http.h"
 #include "platform/json.h"
-#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 

@@ -4,10 +4,10 @@
 
 #include "data/game_data.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
-#include "engine/log.h"
 #include "platform/services.h"
 #include "stage/events.h"
 

@@ -8,14 +8,17 @@ namespace rw {
 
 Behaviour::~Behaviour() = default;
 
-ObjectRef Behaviour::objectRef() const { return owner_ ? owner_->ref() : ObjectRef(); }
+ObjectRef Behaviour::objectRef() const {
+  return owner_ ? owner_->ref() : ObjectRef();
+}
 
 void Behaviour::OnMessage(std::string name, MessageHandler handler) {
   messages_.emplace_back(std::move(name), std::move(handler));
 }
 
 bool Behaviour::HandlesMessage(std::string_view name) const {
-  return std::any_of(messages_.begin(), messages_.end(), [&](const auto& m) { return m.first == name; });
+  return std::any_of(messages_.begin(), messages_.end(),
+                     [&](const auto& m) { return m.first == name; });
 }
 
 bool Behaviour::ReceiveMessage(std::string_view name, const Value& arg) {
@@ -44,8 +47,9 @@ void Behaviour::StopAllTasks() {
 }
 
 bool Behaviour::HasTask(std::string_view name) const {
-  return std::any_of(tasks_.begin(), tasks_.end(),
-                     [&](const NamedTask& t) { return t.task && t.name == name && !t.task->Done(); });
+  return std::any_of(tasks_.begin(), tasks_.end(), [&](const NamedTask& t) {
+    return t.task && t.name == name && !t.task->Done();
+  });
 }
 
 std::size_t Behaviour::task_count() const {

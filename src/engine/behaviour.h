@@ -31,17 +31,17 @@ class Behaviour {
   ObjectRef objectRef() const;
 
   // Engine callbacks.
-  virtual void Start() {}                  // once, before the first per-frame step
-  virtual void Update() {}                 // per-frame step
-  virtual void LateUpdate() {}             // late per-frame step
-  virtual void OnPostRender() {}           // after the camera has rendered (line pass)
-  virtual void OnEnable() {}               // the scene object became active in the hierarchy
-  virtual void OnDestroy() {}              // end-of-life step
-  virtual void OnMouseDown() {}            // pointer pressed over this object's collider
-  virtual void OnMouseDrag() {}            // every frame while that press continues
-  virtual void OnMouseUp() {}              // the press ended, wherever the pointer is
-  virtual void OnApplicationFocus(bool) {} // focus change
-  virtual void OnApplicationQuit() {}      // quit notification
+  virtual void Start() {}                   // once, before the first per-frame step
+  virtual void Update() {}                  // per-frame step
+  virtual void LateUpdate() {}              // late per-frame step
+  virtual void OnPostRender() {}            // after the camera has rendered (line pass)
+  virtual void OnEnable() {}                // the scene object became active in the hierarchy
+  virtual void OnDestroy() {}               // end-of-life step
+  virtual void OnMouseDown() {}             // pointer pressed over this object's collider
+  virtual void OnMouseDrag() {}             // every frame while that press continues
+  virtual void OnMouseUp() {}               // the press ended, wherever the pointer is
+  virtual void OnApplicationFocus(bool) {}  // focus change
+  virtual void OnApplicationQuit() {}       // quit notification
 
   // Named messages: a handler takes the message's one argument (none when absent).
   using MessageHandler = std::function<void(const Value&)>;

@@ -19,11 +19,11 @@ using TextureId = std::uint32_t;
 
 struct SpriteRenderer {
   TextureId texture = 0;
-  Color color;                  // the material colour, alpha included
+  Color color;  // the material colour, alpha included
   std::string sorting_layer = "Default";
-  int sorting_order = 0;        // within the layer, lower first
-  Vec2 size{1, 1};              // local units
-  Vec2 pivot{0.5f, 0.5f};       // 0..1 of size, (0.5, 0.5) centres the sprite on the object
+  int sorting_order = 0;   // within the layer, lower first
+  Vec2 size{1, 1};         // local units
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 of size, (0.5, 0.5) centres the sprite on the object
   bool flip_y = false;
 };
 

@@ -8,7 +8,8 @@
 
 namespace rw {
 
-GameObject::GameObject(Engine* engine, std::uint32_t index, std::uint32_t generation, std::uint64_t serial)
+GameObject::GameObject(Engine* engine, std::uint32_t index, std::uint32_t generation,
+                       std::uint64_t serial)
     : engine_(engine), index_(index), generation_(generation), serial_(serial) {}
 
 GameObject::~GameObject() = default;
@@ -72,12 +73,14 @@ Affine GameObject::WorldTransform() const {
   const float radians = rotation_z_ * std::numbers::pi_v<float> / 180.0f;
   const float cs = rotation_z_ == 0 ? 1.0f : std::cos(radians);
   const float sn = rotation_z_ == 0 ? 0.0f : std::sin(radians);
-  Affine local{cs * local_scale_.x, sn * local_scale_.x, -sn * local_scale_.y, cs * local_scale_.y,
-               local_position_.x, local_position_.y};
+  Affine local{cs * local_scale_.x, sn * local_scale_.x, -sn * local_scale_.y,
+               cs * local_scale_.y, local_position_.x,   local_position_.y};
   return parent_ ? parent_->WorldTransform() * local : local;
 }
 
-float GameObject::WorldZ() const { return local_position_.z + (parent_ ? parent_->WorldZ() : 0.0f); }
+float GameObject::WorldZ() const {
+  return local_position_.z + (parent_ ? parent_->WorldZ() : 0.0f);
+}
 
 Vec3 GameObject::position() const {
   if (!parent_) return local_position_;
@@ -96,7 +99,9 @@ void GameObject::SetPosition(Vec3 world) {
   Moved();
 }
 
-void GameObject::Changed() { engine_->colliders_.SceneChanged(); }
+void GameObject::Changed() {
+  engine_->colliders_.SceneChanged();
+}
 
 void GameObject::Moved() {
   ++move_stamp_;

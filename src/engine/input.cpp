@@ -53,7 +53,8 @@ ScriptParseResult ParseInputScript(std::string_view text) {
       return fail("expected a time in seconds (a number, at least 0), got '" +
                   std::string(words[0]) + "'");
     if (ev.seconds < last_time) return fail("times must not decrease");
-    if (words.size() < 2) return fail("expected down, move, up, focus, back or quit after the time");
+    if (words.size() < 2)
+      return fail("expected down, move, up, focus, back or quit after the time");
     const std::string_view kind = words[1];
     if (kind == "down" || kind == "move" || kind == "up") {
       double x = 0, y = 0;

@@ -17,16 +17,26 @@ LogLevel& Minimum() {
 
 }  // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
-void SetLogLevel(LogLevel minimum) { Minimum() = minimum; }
-LogLevel GetLogLevel() { return Minimum(); }
+void SetLogSink(LogSink sink) {
+  Sink() = std::move(sink);
+}
+void SetLogLevel(LogLevel minimum) {
+  Minimum() = minimum;
+}
+LogLevel GetLogLevel() {
+  return Minimum();
+}
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }

@@ -13,7 +13,8 @@ class GameObject;
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
+  ObjectRef(std::uint32_t index, std::uint32_t generation)
+      : index_(index), generation_(generation) {}
   // Implicit from a live object, so callers can pass `gameObject()` directly.
   ObjectRef(const GameObject* object);  // NOLINT(google-explicit-constructor)
 

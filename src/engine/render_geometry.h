@@ -41,7 +41,7 @@ struct SpriteItem {
 struct FrameGeometry {
   bool has_view = false;  // false: no usable main camera, only the clear colour
   Color background{0, 0, 0, 1};
-  std::vector<DrawCall> calls;  // in drawing order
+  std::vector<DrawCall> calls;      // in drawing order
   std::vector<SpriteItem> sprites;  // kept for its storage: a steady frame allocates nothing
 };
 

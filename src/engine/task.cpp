@@ -21,7 +21,9 @@ bool Task::Poll() {
 
 WaitUntil WaitSeconds(float seconds) {
   const double start = Engine::Current().precise_time();
-  return WaitUntil{[start, seconds] { return Engine::Current().precise_time() - start >= static_cast<double>(seconds); }};
+  return WaitUntil{[start, seconds] {
+    return Engine::Current().precise_time() - start >= static_cast<double>(seconds);
+  }};
 }
 
 WaitUntil NextFrame() {

@@ -20,16 +20,17 @@ using TableRef = std::shared_ptr<ParamTable>;
 
 class Value {
  public:
-  using Storage = std::variant<std::monostate, int, float, std::string, TableRef, ObjectRef, std::any>;
+  using Storage =
+      std::variant<std::monostate, int, float, std::string, TableRef, ObjectRef, std::any>;
 
   Value() = default;
-  Value(int v) : v_(v) {}                     // NOLINT(google-explicit-constructor)
-  Value(float v) : v_(v) {}                   // NOLINT
-  Value(double v) : v_(static_cast<float>(v)) {}  // NOLINT
-  Value(const char* v) : v_(std::string(v)) {}    // NOLINT
-  Value(std::string v) : v_(std::move(v)) {}      // NOLINT
-  Value(TableRef v) : v_(std::move(v)) {}         // NOLINT
-  Value(ObjectRef v) : v_(v) {}                   // NOLINT
+  Value(int v) : v_(v) {}                           // NOLINT(google-explicit-constructor)
+  Value(float v) : v_(v) {}                         // NOLINT
+  Value(double v) : v_(static_cast<float>(v)) {}    // NOLINT
+  Value(const char* v) : v_(std::string(v)) {}      // NOLINT
+  Value(std::string v) : v_(std::move(v)) {}        // NOLINT
+  Value(TableRef v) : v_(std::move(v)) {}           // NOLINT
+  Value(ObjectRef v) : v_(v) {}                     // NOLINT
   Value(const GameObject* v) : v_(ObjectRef(v)) {}  // NOLINT
   static Value Any(std::any v) {
     Value out;

@@ -3,8 +3,8 @@
 // the current score mode with a digit row; buttons: menu, play,
 // leaderboard; an idle figure falls in from above the right of the screen.
 
-#include "pages/idle_page.h"
 #include "engine/value.h"
+#include "pages/idle_page.h"
 
 class GameScoreScript;
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "pages/page_interface.h"
 #include "engine/object_ref.h"
 #include "engine/value.h"
+#include "pages/page_interface.h"
 #include "play/line.h"
 #include "play/step_motion.h"
 

@@ -3,8 +3,8 @@
 // high-score page, feedback and Facebook; an idle figure falls in from
 // above the left of the screen.
 
-#include "pages/idle_page.h"
 #include "engine/value.h"
+#include "pages/idle_page.h"
 
 class MenuPage : public IdlePage {
  public:

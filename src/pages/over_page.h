@@ -6,8 +6,8 @@
 // went: its "Score" and the best score in two digit rows, and a mark when
 // "NewBest" is 1 (the run beat the best stored before it).
 
-#include "pages/idle_page.h"
 #include "engine/value.h"
+#include "pages/idle_page.h"
 
 class GameScoreScript;
 

@@ -6,10 +6,10 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/public_methods.h"
-#include "pages/page_interface.h"
-#include "pages/popup.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "pages/page_interface.h"
+#include "pages/popup.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "pages/pausewin.h"
 
 #include "data/game_data.h"
-#include "pages/page_interface.h"
 #include "engine/engine.h"
+#include "pages/page_interface.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/events.h"
 #include "stage/game_button.h"

@@ -6,15 +6,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/engine.h"
 #include "pages/high_page.h"
+#include "pages/main_page.h"
 #include "pages/menu_page.h"
 #include "pages/over_page.h"
 #include "pages/page_kinds.h"
 #include "pages/scene_assets.h"
 #include "platform/assets.h"
-#include "engine/engine.h"
 #include "play/field.h"
-#include "pages/main_page.h"
 #include "play/sandbox.h"
 #include "score/digit_templates.h"
 #include "score/game_score.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "pages/page_interface.h"
-#include "pages/popup_parts.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "pages/page_interface.h"
+#include "pages/popup_parts.h"
 
 Popup::Popup() {
   windows_out_ = [this](const std::string& Type) { WindowsOut(Type); };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "pages/windows_base.h"
 #include "engine/value.h"
+#include "pages/windows_base.h"
 
 // One part of a popup.
 struct poppara {

@@ -2,8 +2,8 @@
 
 #include "data/game_data.h"
 #include "data/uhttp.h"
-#include "pages/popup.h"
 #include "engine/engine.h"
+#include "pages/popup.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
 

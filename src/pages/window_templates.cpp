@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "data/uhttp.h"
+#include "engine/engine.h"
 #include "pages/pausewin.h"
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/scene_assets.h"
-#include "engine/engine.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/interval_timer.h"
 

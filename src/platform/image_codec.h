@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/png.h"
 #include "engine/texture.h"
+#include "platform/png.h"
 
 namespace rw {
 

@@ -26,10 +26,9 @@ TEST(InputScriptTest, RejectsMalformedLinesWithTheirNumber) {
     const char* text;
     int line;
   } cases[] = {
-      {"0 down 1", 1},      {"0 down 1 2 3", 1},       {"x down 1 2", 1},
-      {"-1 up 1 2", 1},     {"1 up 1 2\n0 up 1 2", 2}, {"0 jump 1 2", 1},
-      {"0 focus 2", 1},     {"0 quit now", 1},         {"# c\n\n0 down a b", 3},
-      {"nan down 1 2", 1},  {"0", 1},                  {"0 down 1e999 2", 1},
+      {"0 down 1", 1},           {"0 down 1 2 3", 1}, {"x down 1 2", 1}, {"-1 up 1 2", 1},
+      {"1 up 1 2\n0 up 1 2", 2}, {"0 jump 1 2", 1},   {"0 focus 2", 1},  {"0 quit now", 1},
+      {"# c\n\n0 down a b", 3},  {"nan down 1 2", 1}, {"0", 1},          {"0 down 1e999 2", 1},
   };
   for (const Case& c : cases) {
     const auto r = ParseInputScript(c.text);

@@ -106,8 +106,12 @@ TEST_F(PointQueryTest, IndexedQueryAgreesWithAWalkOverEveryCollider) {
   };
   std::vector<Box> boxes;
   for (int i = 0; i < 60; ++i) {
-    Box b{nullptr, rng.Range(-20.0f, 40.0f), rng.Range(-3.0f, 3.0f), rng.Range(0.1f, 9.0f),
-          rng.Range(0.1f, 2.0f), static_cast<float>(rng.Range(-2, 2))};
+    Box b{nullptr,
+          rng.Range(-20.0f, 40.0f),
+          rng.Range(-3.0f, 3.0f),
+          rng.Range(0.1f, 9.0f),
+          rng.Range(0.1f, 2.0f),
+          static_cast<float>(rng.Range(-2, 2))};
     if (i == 59) b.x = 400;  // one far away stretches the grid
     b.object = engine.CreateObject("box");
     b.object->SetLocalPosition({b.x, b.y, b.z});

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "pages/scene_assets.h"
 #include "platform/assets.h"
 #include "platform/density.h"
-#include "engine/engine.h"
 #include "support/engine_fixture.h"
 
 namespace rw::test {

@@ -7,10 +7,10 @@
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/public_methods.h"
+#include "engine/engine.h"
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/windows_base.h"
-#include "engine/engine.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"
 

@@ -10,13 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "pages/game_control.h"
-#include "pages/game_scene.h"
-#include "pages/page_interface.h"
-#include "platform/app.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "pages/game_control.h"
+#include "pages/game_scene.h"
 #include "pages/main_page.h"
+#include "pages/page_interface.h"
+#include "platform/app.h"
 #include "stage/event_dispatcher.h"
 #include "stage/game_button.h"
 #include "support/data_fixture.h"

@@ -8,10 +8,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/engine.h"
 #include "pages/pausewin.h"
 #include "pages/popup.h"
 #include "pages/windows_base.h"
-#include "engine/engine.h"
 #include "stage/game_button.h"
 #include "support/pages_fixture.h"
 

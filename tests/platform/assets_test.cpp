@@ -51,7 +51,8 @@ TEST(AssetsTest, ProblemsNameTheFileAndPlace) {
   } cases[] = {
       {"{", "seg.json: not valid JSON"},
       {"[1]", "one JSON object"},
-      {R"({"children": [{"collider": {"box": [1]}}]})", "root.children[0].collider.box: expected [x, y]"},
+      {R"({"children": [{"collider": {"box": [1]}}]})",
+       "root.children[0].collider.box: expected [x, y]"},
       {R"({"collider": {"circle": -1}})", "radius must be positive"},
       {R"({"collider": {"cone": 1}})", "expected \"box\", \"circle\" or \"polygon\""},
       {R"({"position": ["a", 1]})", "root.position[0]: expected a number, found a string"},

@@ -1,5 +1,5 @@
-#include "platform/desktop/http_curl.h"
 #include "platform/http.h"
+#include "platform/desktop/http_curl.h"
 
 #include <gtest/gtest.h>
 

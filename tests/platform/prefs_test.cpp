@@ -1,7 +1,7 @@
 // The preferences store: kinds per key, persistence, and damaged databases.
 
-#include "platform/desktop/prefs_sqlite.h"
 #include "platform/prefs.h"
+#include "platform/desktop/prefs_sqlite.h"
 
 #include <gtest/gtest.h>
 

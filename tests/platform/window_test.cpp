@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/png.h"
 #include "platform/desktop/render_software.h"
+#include "platform/png.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ROPEWICK_HAS_LSAN 1

@@ -50,7 +50,9 @@ TEST_F(AnimTest, PulseGrowsReturnsShrinksReturnsAndRepeatsWithoutPause) {
   const auto s = Sample(3.5);
   // Turning points: the first peak, the trough after it, the next peak.
   auto peak_after = [&](float from, bool high) {
-    struct Sample best{-1, high ? -1.0f : 9.0f};
+    struct Sample best {
+      - 1, high ? -1.0f : 9.0f
+    };
     for (const auto& x : s) {
       if (x.t < from || x.t > from + 1.0f) continue;
       if (high ? x.v > best.v : x.v < best.v) best = x;

@@ -29,7 +29,9 @@ FaultServer::FaultServer(FaultMode mode) : mode_(mode) {
   thread_ = std::thread([this] { Serve(); });
 }
 
-std::string FaultServer::url() const { return LoopbackBaseUrl() + ":" + std::to_string(port_); }
+std::string FaultServer::url() const {
+  return LoopbackBaseUrl() + ":" + std::to_string(port_);
+}
 
 FaultServer::~FaultServer() {
   stop_ = true;

@@ -213,6 +213,8 @@ const std::string& LoopbackHost() {
   return host;
 }
 
-std::string LoopbackBaseUrl() { return "http://" + LoopbackHost(); }
+std::string LoopbackBaseUrl() {
+  return "http://" + LoopbackHost();
+}
 
 }  // namespace rw::test

@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 
+#include "engine/log.h"
 #include "platform/audio.h"
 #include "platform/desktop/desktop_backend.h"
-#include "engine/log.h"
 
 namespace rw {
 namespace {

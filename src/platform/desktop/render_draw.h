@@ -35,7 +35,7 @@ class FrameDrawer {
   SDL_Renderer* renderer_;
   FrameGeometry geometry_;
   std::vector<SDL_Vertex> vertices_;  // of one call, in SDL's form
-  const void* store_ = nullptr;  // the texture store the cache belongs to
+  const void* store_ = nullptr;       // the texture store the cache belongs to
   std::unordered_map<TextureId, SDL_Texture*> textures_;
 };
 

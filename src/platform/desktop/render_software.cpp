@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include "platform/fatal.h"
 #include "platform/desktop/render_draw.h"
+#include "platform/fatal.h"
 
 namespace rw {
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "platform/backend.h"
 #include "engine/texture.h"
+#include "platform/backend.h"
 
 namespace rw {
 

@@ -7,14 +7,14 @@
 
 #include <SDL.h>
 
-#include "platform/app_services.h"
 #include "engine/input_gate.h"
 #include "engine/log.h"
+#include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/density.h"
-#include "platform/png.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/desktop/render_software.h"
+#include "platform/png.h"
 
 namespace rw {
 namespace {

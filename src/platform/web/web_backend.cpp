@@ -27,8 +27,7 @@ std::unique_ptr<PrefsStore> WebBackend::OpenPrefs(FileStore& files) const {
   return std::make_unique<WebPrefs>();
 }
 
-std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(
-    const HttpLimits& limits) const {
+std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(const HttpLimits& limits) const {
   return std::make_unique<WebHttpClient>(limits);
 }
 
