@@ -1,5 +1,6 @@
 #include "data/uhttp.h"
 
+#include <memory>
 #include <string_view>
 
 #include "data/game_data.h"
@@ -56,6 +57,28 @@ std::string FileUrl(const std::string& path) {
 
 std::string CacheRelative(const std::string& fileName) {
   return std::string(kCacheFolder) + "/" + fileName;
+}
+
+// A downloaded or cached icon, decoded and scaled where the transfers run
+// (a large picture takes a good part of a second), not in a frame.
+struct Icon {
+  rw::Image picture;
+  std::string png;  // the picture as the cache keeps it, when asked for
+  bool decoded = false;
+  rw::HttpTransferRef done;  // finished once the work has run
+};
+
+std::shared_ptr<Icon> DecodeIcon(rw::HttpClient& http, const rw::HttpTransferRef& bytes,
+                                 bool encode) {
+  auto icon = std::make_shared<Icon>();
+  // A file cached before icons were kept small is scaled as a download is.
+  icon->done = http.Offload([icon, bytes, encode] {
+    icon->decoded = rw::DecodeImage(bytes->text(), icon->picture);
+    if (!icon->decoded) return;
+    icon->picture = rw::FitWithin(icon->picture, kIconSide);
+    if (encode) icon->png = rw::EncodePng(icon->picture);
+  });
+  return icon;
 }
 
 // Replaces the whole file at once, so a reader never sees half of it.
@@ -144,17 +167,21 @@ rw::Task UHttp::ReadWebImage(std::string Path, std::string FileName) {
   }
   const rw::HttpTransferRef t = http->Get(WebUrl(Path, FileName, image), rw::HttpBody::Image);
   co_await rw::TransferDone(t);
-  rw::Image picture;
-  if (!Succeeded(*t) || !rw::DecodeImage(t->text(), picture)) {
+  if (!Succeeded(*t)) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
-  picture = rw::FitWithin(picture, kIconSide);
-  if (!SaveImageToLocal(FileName, rw::EncodePng(picture))) {
+  const std::shared_ptr<Icon> icon = DecodeIcon(*http, t, true);
+  co_await rw::TransferDone(icon->done);
+  if (!icon->decoded) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  if (!SaveImageToLocal(FileName, icon->png)) {
     rw::LogWarning("cache", "cannot write " + FileName + " to the cache folder");
     co_return;
   }
-  texture = rw::Engine::Current().textures().Add(std::move(picture), FileName);
+  texture = rw::Engine::Current().textures().Add(std::move(icon->picture), FileName);
   dispatch(EVENT_HTTP_LOCDCOMPLTE);
 }
 
@@ -169,14 +196,17 @@ rw::Task UHttp::ReadLocalImage(std::string fileName) {
   const rw::HttpTransferRef t =
       http->Get(FileUrl(GetLocalDataPath() + fileName), rw::HttpBody::Image);
   co_await rw::TransferDone(t);
-  rw::Image picture;
-  if (!Succeeded(*t) || !rw::DecodeImage(t->text(), picture)) {
+  if (!Succeeded(*t)) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
-  // A file cached before icons were kept small.
-  picture = rw::FitWithin(picture, kIconSide);
-  texture = rw::Engine::Current().textures().Add(std::move(picture), fileName);
+  const std::shared_ptr<Icon> icon = DecodeIcon(*http, t, false);
+  co_await rw::TransferDone(icon->done);
+  if (!icon->decoded) {
+    dispatch(EVENT_HTTP_ERROR);
+    co_return;
+  }
+  texture = rw::Engine::Current().textures().Add(std::move(icon->picture), fileName);
   dispatch(EVENT_HTTP_LOCDCOMPLTE);
 }
 

@@ -12,6 +12,13 @@ void HttpTransfer::Finish(std::string error, std::string body, long status) {
   done_ = true;
 }
 
+HttpTransferRef HttpClient::Offload(std::function<void()> work) {
+  work();
+  auto done = std::make_shared<HttpTransfer>("work:");
+  done->Finish("", "", 0);
+  return done;
+}
+
 WaitUntil TransferDone(const HttpTransferRef& transfer) {
   return WaitUntil{[t = transfer] { return t->isDone(); }};
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ class HttpTransfer {
   long status() const { return status_; }  // HTTP status, 0 for files and failures
 
  private:
+  friend class HttpClient;
   friend class CurlHttpClient;
   friend class NullHttpClient;
   friend class CannedHttpClient;
@@ -86,6 +88,12 @@ class HttpClient {
   virtual HttpTransferRef PostForm(const std::string& url, const FormFields& fields) = 0;
   // GET of a text or an image body; also reads file:// URLs.
   virtual HttpTransferRef Get(const std::string& url, HttpBody body) = 0;
+  // Runs work that should not hold a frame (decoding a downloaded picture)
+  // where the transfers run, and returns a transfer that is done (with no
+  // error) once it has run, so waiting for it is waiting for a reply: a
+  // headless frame waits for it too. A client without a thread of its own
+  // runs it at once, here.
+  virtual HttpTransferRef Offload(std::function<void()> work);
 };
 
 // The body of a form POST: name=value pairs joined by "&", in order, each

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,41 @@ TEST(HttpShutdown, AbortsWhatIsStillStalledWhenTheGraceEnds) {
   client.DeliverFinished();
   ASSERT_TRUE(t->isDone());
   EXPECT_NE(t->error().find("quitting"), std::string::npos) << t->error();
+}
+
+// Work handed to the client runs on its worker, not the caller's thread,
+// is waited for as a reply is, and fails once the client has shut down;
+// a client without a thread runs it at once.
+TEST(HttpOffload, RunsOnTheWorkerAndIsWaitedForAsATransfer) {
+  CurlHttpClient client;
+  std::thread::id ran_on;
+  std::atomic<bool> ran{false};
+  auto done = client.Offload([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ran_on = std::this_thread::get_id();
+    ran = true;
+  });
+  EXPECT_TRUE(client.WaitForAll(10));
+  EXPECT_TRUE(ran);
+  EXPECT_NE(ran_on, std::this_thread::get_id());
+  EXPECT_FALSE(done->isDone());  // handed over in the next frame, as a reply is
+  client.DeliverFinished();
+  ASSERT_TRUE(done->isDone());
+  EXPECT_EQ(done->error(), "");
+
+  client.Shutdown(0);
+  bool late_ran = false;
+  auto late = client.Offload([&] { late_ran = true; });
+  client.DeliverFinished();
+  ASSERT_TRUE(late->isDone());
+  EXPECT_NE(late->error(), "");
+  EXPECT_FALSE(late_ran);
+
+  NullHttpClient offline;
+  bool inline_ran = false;
+  auto at_once = offline.Offload([&] { inline_ran = true; });
+  EXPECT_TRUE(inline_ran);
+  EXPECT_TRUE(at_once->isDone());
 }
 
 class Waiter : public Behaviour {

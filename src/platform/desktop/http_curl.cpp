@@ -146,6 +146,7 @@ struct CurlHttpClient::Worker {
 
   void Run() {
     std::vector<std::unique_ptr<Job>> active;
+    std::vector<Offloaded> work;
     for (;;) {
       bool stopping = false;
       std::optional<Clock::time_point> deadline;
@@ -156,9 +157,17 @@ struct CurlHttpClient::Worker {
           active.push_back(std::move(job));
         }
         incoming.clear();
+        work.swap(offloaded);
         stopping = stop;
         deadline = stop_deadline;
       }
+      for (auto& [transfer, fn] : work) {
+        fn();
+        std::lock_guard lock(mu);
+        finished.push_back(Result{transfer, "", {}, 0});
+        all_finished.notify_all();
+      }
+      work.clear();
       int running = 0;
       curl_multi_perform(multi, &running);
       int left = 0;
@@ -214,6 +223,22 @@ struct CurlHttpClient::Worker {
       curl_easy_cleanup(job->easy);
     }
     incoming.clear();
+    for (auto& [transfer, fn] : offloaded)
+      finished.push_back(Result{transfer, "aborted: the program is quitting", {}, 0});
+    offloaded.clear();
+  }
+
+  HttpTransferRef Offload(std::function<void()> fn) {
+    auto transfer = std::make_shared<HttpTransfer>("work:");
+    std::lock_guard lock(mu);
+    ++pending;
+    if (!accepting) {
+      finished.push_back(Result{transfer, "the HTTP client has shut down", {}, 0});
+      return transfer;
+    }
+    offloaded.push_back({transfer, std::move(fn)});
+    curl_multi_wakeup(multi);
+    return transfer;
   }
 
   void Deliver() {
@@ -229,8 +254,10 @@ struct CurlHttpClient::Worker {
   HttpLimits limits;
   CURLM* multi = nullptr;
   mutable std::mutex mu;
-  std::condition_variable all_finished;            // finished.size() reached pending
+  std::condition_variable all_finished;  // finished.size() reached pending
+  using Offloaded = std::pair<std::shared_ptr<HttpTransfer>, std::function<void()>>;
   std::vector<std::unique_ptr<Job>> incoming;      // guarded by mu
+  std::vector<Offloaded> offloaded;                // guarded by mu
   std::vector<Result> finished;                    // guarded by mu
   std::size_t pending = 0;                         // guarded by mu
   bool accepting = true;                           // guarded by mu
@@ -256,6 +283,10 @@ HttpTransferRef CurlHttpClient::Get(const std::string& url, HttpBody body) {
   const std::size_t limit =
       body == HttpBody::Image ? worker_->limits.max_image_bytes : worker_->limits.max_text_bytes;
   return worker_->Submit(worker_->MakeJob(url, limit));
+}
+
+HttpTransferRef CurlHttpClient::Offload(std::function<void()> work) {
+  return worker_->Offload(std::move(work));
 }
 
 void CurlHttpClient::OnFrame(Engine&) {

@@ -20,6 +20,8 @@ class CurlHttpClient : public BackgroundHttpClient {
 
   HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
   HttpTransferRef Get(const std::string& url, HttpBody body) override;
+  // On the worker thread, between its transfers.
+  HttpTransferRef Offload(std::function<void()> work) override;
 
   // Hands finished transfers to the main thread.
   void OnFrame(Engine& engine) override;
