@@ -211,8 +211,13 @@ int Count(const std::string& scene, long n, const bench::Box2DSettings& box2d) {
         // window draws its caption, each layout's first use) is behind.
         while (s.runs_ended() < 3) s.Frame();
         if (!s.RunUntilPlaying(3600)) return 1;
-        // Drawing changes nothing in the game: only the collecting pass draws.
-        if (collect && scene == "play-drawn") s.SetDrawing(&backend);
+        // Drawing changes nothing in the game: only the collecting pass
+        // draws, with every image decoded before (a one-off per process).
+        if (collect && scene == "play-drawn") {
+          for (rw::TextureId id = 0; id < s.engine().textures().size(); ++id)
+            s.engine().textures().Get(id);
+          s.SetDrawing(&backend);
+        }
         long steady = 0;
         for (std::uint64_t f = 0; pass == 0 ? steady < n : f < total_frames; ++f) {
           const bool playing = s.PlayPage() != nullptr;

@@ -148,6 +148,7 @@ class Engine {
 
   // --- Drawing
   TextureStore& textures() { return textures_; }
+  const TextureStore& textures() const { return textures_; }
   Immediate& immediate() { return immediate_; }
   const Immediate& immediate() const { return immediate_; }
   void SetRenderBackend(RenderBackend* backend) { backend_ = backend; }

@@ -141,13 +141,25 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     const Vec2 uv[4] = {{0, vt}, {1, vt}, {1, vb}, {0, vb}};
     DrawVertex v[4];
     bool ok = true;
+    float min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
     for (int i = 0; i < 4; ++i) {
       const Vec2 px = view.ToPixels(m.Apply(local[i]));
       ok = ok && Finite(px);
       v[i] = Vertex(px, r.color, uv[i].x, uv[i].y);
+      min_x = std::min(min_x, px.x);
+      max_x = std::max(max_x, px.x);
+      min_y = std::min(min_y, px.y);
+      max_y = std::max(max_y, px.y);
     }
     if (!ok) return;
-    AddQuad(CallFor(out, used, true, r.texture, true), v);
+    // Wholly off the target (a hidden score digit waits far above it): no pixel to draw.
+    if (max_x < 0 || min_x > static_cast<float>(width) || max_y < 0 ||
+        min_y > static_cast<float>(height))
+      return;
+    // An opaque image at full colour replaces what is behind: no blending,
+    // the same pixels. One that fades through its colour still blends.
+    const bool blend = v[0].a < 255 || !engine.textures().Opaque(r.texture);
+    AddQuad(CallFor(out, used, true, r.texture, blend), v);
   };
   std::size_t next = 0;
   for (; next < sprites.size() && sprites[next].layer < first_over_lines; ++next)
@@ -170,9 +182,12 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
           v[k] = Vertex(px, bv[i + k].color);
         }
         if (!ok) continue;
-        DrawCall& call = CallFor(out, used, false, 0, blend);
-        AddQuad(call, v);
-        if (blend) AddFringe(call, v);
+        // A quad of full colour replaces what is behind it: drawn without
+        // blending (the same pixels, and the software renderer fills it in
+        // place); its fringe fades, so it blends. The order stays as it was.
+        const bool solid = v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255;
+        AddQuad(CallFor(out, used, false, 0, blend && !solid), v);
+        if (blend) AddFringe(CallFor(out, used, false, 0, true), v);
       }
     } else {
       for (std::size_t i = 0; i + 1 < bv.size(); i += 2) {

@@ -1,20 +1,70 @@
 #include "engine/texture.h"
 
+#include "engine/log.h"
+
 namespace rw {
 
 TextureStore::TextureStore() {
-  images_.push_back(Image{1, 1, {255, 255, 255, 255}});
+  Entry& white = entries_.emplace_back();
+  white.width = white.height = 1;
+  white.image = Image{1, 1, {255, 255, 255, 255}};
   names_.emplace_back("white");
 }
 
 TextureId TextureStore::Add(Image image, std::string name) {
-  images_.push_back(std::move(image));
+  Entry& e = entries_.emplace_back();
+  e.width = image.width;
+  e.height = image.height;
+  e.image = std::move(image);
   names_.push_back(std::move(name));
-  return static_cast<TextureId>(images_.size() - 1);
+  return static_cast<TextureId>(entries_.size() - 1);
+}
+
+TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::string name,
+                                std::string source) {
+  Entry& e = entries_.emplace_back();
+  e.width = width;
+  e.height = height;
+  e.image = Image{width, height, {}};
+  e.decode = std::move(decode);
+  e.source = std::move(source);
+  names_.push_back(std::move(name));
+  return static_cast<TextureId>(entries_.size() - 1);
+}
+
+void TextureStore::Decode(Entry& e) {
+  if (e.ready) return;
+  e.ready = true;
+  if (e.decode) {
+    std::optional<Image> image = e.decode();
+    if (image && image->width == e.width && image->height == e.height)
+      e.image = std::move(*image);
+    else
+      LogError("textures", "'" + e.source + "' cannot be decoded; it draws as flat colour");
+    e.decode = nullptr;
+  }
+  const std::vector<std::uint8_t>& p = e.image.rgba;
+  e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
+  for (std::size_t i = 3; e.opaque && i < p.size(); i += 4) e.opaque = p[i] == 255;
+}
+
+bool TextureStore::Opaque(TextureId id) const {
+  if (id >= entries_.size()) return false;
+  Entry& e = entries_[id];
+  Decode(e);
+  return e.opaque;
 }
 
 const Image* TextureStore::Get(TextureId id) const {
-  return id < images_.size() ? &images_[id] : nullptr;
+  if (id >= entries_.size()) return nullptr;
+  Entry& e = entries_[id];
+  Decode(e);
+  return &e.image;
+}
+
+std::pair<int, int> TextureStore::Size(TextureId id) const {
+  if (id >= entries_.size()) return {0, 0};
+  return {entries_[id].width, entries_[id].height};
 }
 
 TextureId TextureStore::Find(const std::string& name) const {

@@ -1,9 +1,15 @@
 #pragma once
 // Images in memory (RGBA, 8 bits a channel, rows top to bottom) and the
-// engine's texture store. Render backends upload a texture on first use.
+// engine's texture store. Render backends upload a texture on first use;
+// an image added as PNG bytes is decoded then, so a run that draws little
+// decodes little.
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/components.h"
@@ -20,15 +26,38 @@ struct Image {
 class TextureStore {
  public:
   TextureStore();
+
   // Adds an image and returns its id (never 0, which is the white texture).
   TextureId Add(Image image, std::string name = {});
+  // Adds an image of width x height pixels that `decode` makes when Get
+  // first asks for it; `source` names it in the log if it then cannot be
+  // decoded (its pixels stay empty).
+  using Decoder = std::function<std::optional<Image>()>;
+  TextureId AddLazy(int width, int height, Decoder decode, std::string name, std::string source);
+  // The image, decoded now if it was added lazily and not yet asked for.
   const Image* Get(TextureId id) const;
+  // Width and height in pixels without decoding; 0 x 0 for an unknown id.
+  std::pair<int, int> Size(TextureId id) const;
+  // Whether every pixel of the image is fully opaque (decoding it if need
+  // be): drawn at full colour it needs no blending.
+  bool Opaque(TextureId id) const;
   // The id of the texture added under name, or 0.
   TextureId Find(const std::string& name) const;
-  std::size_t size() const { return images_.size(); }
+  std::size_t size() const { return entries_.size(); }
 
  private:
-  std::vector<Image> images_;
+  struct Entry {
+    int width = 0, height = 0;  // known from the start
+    Image image;
+    Decoder decode;  // empty: added as pixels, or decoded
+    std::string source;
+    bool ready = false;   // pixels there (or known missing), opaque set
+    bool opaque = false;  // set with the pixels
+  };
+  static void Decode(Entry& e);
+
+  // Get fills in pixels that were promised from the start, hence mutable.
+  mutable std::deque<Entry> entries_;
   std::vector<std::string> names_;
 };
 

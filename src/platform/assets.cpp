@@ -309,10 +309,10 @@ GameObject* BuildOrCheck(Engine& engine, const AssetNode& node, GameObject* pare
       texture_id = engine.textures().Find(texture);
       if (texture_id == 0) sp["texture"].Fail("no texture named '" + texture + "'");
     }
-    const Image* image = engine.textures().Get(texture_id);
-    const Vec2 size = sp.Point("size", texture_id && image ? Vec2{static_cast<float>(image->width),
-                                                                  static_cast<float>(image->height)}
-                                                           : Vec2{100, 100});
+    const auto [width, height] = engine.textures().Size(texture_id);
+    const Vec2 size = sp.Point("size", texture_id && width > 0 ? Vec2{static_cast<float>(width),
+                                                                      static_cast<float>(height)}
+                                                               : Vec2{100, 100});
     const Color color = sp.ColorOf("color", {1, 1, 1, 1});
     const std::string layer = sp.String("layer", "Default");
     const int order = sp.Int("order", 0);

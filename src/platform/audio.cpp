@@ -16,6 +16,28 @@ double EngineNow() {
 }
 }  // namespace
 
+AudioClip::AudioClip(std::string clip_name, int rate, std::vector<float> samples)
+    : name(std::move(clip_name)),
+      sample_rate(rate),
+      frames_(samples.size()),
+      samples_(std::move(samples)) {
+  ready_.store(true, std::memory_order_release);
+}
+
+AudioClip::AudioClip(std::string clip_name, int rate, std::size_t frames, Maker make)
+    : name(std::move(clip_name)), sample_rate(rate), frames_(frames), make_(std::move(make)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+  if (!ready()) {
+    std::call_once(made_, [this] {
+      samples_ = make_();
+      samples_.resize(frames_, 0.0f);  // the length promised before
+      ready_.store(true, std::memory_order_release);
+    });
+  }
+  return samples_;
+}
+
 AudioDevice::Source* AudioDevice::FindLocked(SourceId id) {
   for (Source& s : sources_)
     if (s.id == id) return &s;
@@ -64,6 +86,7 @@ void AudioDevice::DestroySource(SourceId source) {
 }
 
 void AudioDevice::PlayOneShot(SourceId source, const ClipRef& clip, float volume) {
+  if (clip) WillPlay(clip);
   bool muted = false;
   {
     std::lock_guard lock(mutex_);
@@ -82,6 +105,7 @@ void AudioDevice::PlayOneShot(SourceId source, const ClipRef& clip, float volume
 }
 
 void AudioDevice::SetClip(SourceId source, ClipRef clip, bool loop, float volume) {
+  if (clip) WillPlay(clip);
   std::lock_guard lock(mutex_);
   if (Source* s = FindLocked(source)) {
     s->clip = std::move(clip);
@@ -161,7 +185,8 @@ void AudioDevice::Mix(float* out, int frames) {
   for (Voice& v : voices_) {
     const Source* s = FindLocked(v.source);
     const bool silent = master_mute_ || !s || s->muted;
-    const auto& samples = v.clip->samples;
+    if (!v.clip->ready() && !make_clips_in_mix_) continue;  // not made yet: starts when it is
+    const auto& samples = v.clip->samples();
     const double n = static_cast<double>(samples.size());
     const double step = static_cast<double>(v.clip->sample_rate) / sample_rate_;
     for (int f = 0; f < frames && v.position < n; ++f) {
@@ -180,7 +205,7 @@ void AudioDevice::Mix(float* out, int frames) {
     }
   }
   std::erase_if(voices_, [](const Voice& v) {
-    return !v.loop && v.position >= static_cast<double>(v.clip->samples.size());
+    return !v.loop && v.position >= static_cast<double>(v.clip->size());
   });
   for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Audio: clips, the mixer, the devices and the audio source game code holds.
 //
-// - AudioClip: mono samples in -1..1 at a sample rate (platform/synth.h makes
-//   the game's clips).
+// - AudioClip: mono samples in -1..1 at a sample rate, given or made when
+//   first needed (platform/synth.h makes the game's clips that way: a run
+//   that plays no sound synthesizes none).
 // - AudioDevice: the sources and the mixer. A source plays clips once at a
 //   volume, overlapping whatever it already plays, and has one clip of its
 //   own that it plays (looping or not) and stops; it can be muted. A muted
@@ -18,7 +19,9 @@
 // Every call except Mix is made on the main thread; Mix runs on the audio
 // thread of the SDL device, so the device's state sits behind one mutex.
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,13 +31,31 @@
 
 namespace rw {
 
-struct AudioClip {
-  std::string name;
-  int sample_rate = 44100;     // samples per second
-  std::vector<float> samples;  // mono, -1..1
+class AudioClip {
+ public:
+  using Maker = std::function<std::vector<float>()>;
+  AudioClip(std::string clip_name, int rate, std::vector<float> samples);
+  // A clip of `frames` samples that `make` returns the first time they are needed.
+  AudioClip(std::string clip_name, int rate, std::size_t frames, Maker make);
+
+  const std::string name;
+  const int sample_rate;  // samples per second
+  std::size_t size() const { return frames_; }
   double seconds() const {
-    return sample_rate > 0 ? static_cast<double>(samples.size()) / sample_rate : 0.0;
+    return sample_rate > 0 ? static_cast<double>(frames_) / sample_rate : 0.0;
   }
+  // Mono, -1..1. Makes them now if they are not yet (on the calling
+  // thread; a second caller meanwhile waits for the first).
+  const std::vector<float>& samples() const;
+  // True once the samples are there: samples() then returns at once.
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+
+ private:
+  const std::size_t frames_;
+  const Maker make_;
+  mutable std::once_flag made_;
+  mutable std::atomic<bool> ready_{false};
+  mutable std::vector<float> samples_;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
@@ -86,10 +107,16 @@ class AudioDevice {
   virtual void OnEvent(const AudioEvent&) {}
   // Called on the main thread when a source goes.
   virtual void OnSourceDestroyed(SourceId) {}
+  // Called on the main thread with every clip that is set or played. A
+  // device whose Mix must not wait (a sound card's thread) has the clip
+  // made elsewhere; meanwhile Mix leaves that voice silent, at its start.
+  virtual void WillPlay(const ClipRef&) {}
   // A device that nothing pulls samples from (the recording one) drops
   // clips once engine time says they have ended, so a long run keeps no
   // list of every sound it ever played.
   bool prune_by_engine_time_ = false;
+  // Whether Mix makes a clip that is not made yet (else it waits for it).
+  bool make_clips_in_mix_ = true;
 
  private:
   struct Voice {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace rw {
 namespace {
@@ -43,10 +44,21 @@ struct Voice {
   float decay = 0.3f;     // seconds to fall to 1/e after the attack; 0 = hold
 };
 
+// Lengths, known before a clip is made.
+constexpr float kShootSeconds = 0.18f;
+constexpr float kBubbleSeconds = 0.12f;
+constexpr float kNewRecordSeconds = 0.95f;
+constexpr float kGameOverSeconds = 1.3f;
+constexpr float kBeat = 0.6f;  // the music's: 100 beats a minute
+constexpr float kMusicSeconds = 16 * kBeat;
+
+std::size_t Frames(float seconds) {
+  return static_cast<std::size_t>(seconds * static_cast<float>(kSynthSampleRate));
+}
+
 class Builder {
  public:
-  explicit Builder(float seconds)
-      : samples_(static_cast<std::size_t>(seconds * static_cast<float>(kSynthSampleRate)), 0.0f) {}
+  explicit Builder(float seconds) : samples_(Frames(seconds), 0.0f) {}
 
   void Add(const Voice& v) {
     const float rate = static_cast<float>(kSynthSampleRate);
@@ -83,13 +95,9 @@ class Builder {
     }
   }
 
-  ClipRef Finish(std::string name) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->sample_rate = kSynthSampleRate;
+  std::vector<float> Finish() {
     for (float& s : samples_) s = std::clamp(s, -1.0f, 1.0f);
-    clip->samples = std::move(samples_);
-    return clip;
+    return std::move(samples_);
   }
 
  private:
@@ -100,25 +108,25 @@ auto Fixed(float hz) {
   return [hz](float) { return hz; };
 }
 
-ClipRef MakeShoot() {
-  Builder b(0.18f);
+std::vector<float> MakeShoot() {
+  Builder b(kShootSeconds);
   // A fast downward sweep with a breath of noise on top: a rope flung out.
   b.Add({0, 0.18f, [](float t) { return 1400.0f * std::exp(-t * 14.0f) + 180.0f; }, Wave::Triangle,
          0.45f, 0.002f, 0.07f});
   b.Noise(0, 0.12f, 0.35f, 0.03f, 7);
-  return b.Finish("shoot");
+  return b.Finish();
 }
 
-ClipRef MakeBubble() {
-  Builder b(0.12f);
+std::vector<float> MakeBubble() {
+  Builder b(kBubbleSeconds);
   // A rising sine blip, like a bubble popping up.
   b.Add({0, 0.12f, [](float t) { return 300.0f + 75000.0f * t * t; }, Wave::Sine, 0.55f, 0.004f,
          0.05f});
-  return b.Finish("bubble");
+  return b.Finish();
 }
 
-ClipRef MakeNewRecord() {
-  Builder b(0.95f);
+std::vector<float> MakeNewRecord() {
+  Builder b(kNewRecordSeconds);
   const float notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i) {
     const float start = 0.1f * static_cast<float>(i);
@@ -127,11 +135,11 @@ ClipRef MakeNewRecord() {
         {start, length, Fixed(Midi(notes[i])), Wave::Square, 0.22f, 0.004f, i == 3 ? 0.25f : 0.1f});
     b.Add({start, length, Fixed(Midi(notes[i] + 12)), Wave::Sine, 0.08f, 0.004f, 0.08f});
   }
-  return b.Finish("new_record");
+  return b.Finish();
 }
 
-ClipRef MakeGameOver() {
-  Builder b(1.3f);
+std::vector<float> MakeGameOver() {
+  Builder b(kGameOverSeconds);
   const float notes[] = {67, 63, 60};  // G4 Eb4 C4
   for (int i = 0; i < 3; ++i) {
     const float start = 0.28f * static_cast<float>(i);
@@ -144,13 +152,12 @@ ClipRef MakeGameOver() {
     b.Add({start, length, freq, Wave::Triangle, 0.4f, 0.01f, i == 2 ? 0.35f : 0.2f});
     b.Add({start, length, Fixed(hz / 2), Wave::Sine, 0.18f, 0.01f, 0.3f});
   }
-  return b.Finish("game_over");
+  return b.Finish();
 }
 
-ClipRef MakeMusic() {
+std::vector<float> MakeMusic() {
   // 100 beats a minute, four chords of four beats: Am, F, C, G.
-  constexpr float kBeat = 0.6f;
-  Builder b(16 * kBeat);
+  Builder b(kMusicSeconds);
   struct Chord {
     float bass;
     float tones[3];
@@ -178,29 +185,36 @@ ClipRef MakeMusic() {
   for (const auto& m : melody)
     b.Add(
         {m[0] * kBeat, m[2] * kBeat - 0.03f, Fixed(Midi(m[1])), Wave::Square, 0.08f, 0.01f, 0.5f});
-  return b.Finish("music");
+  return b.Finish();
 }
 
 }  // namespace
 
 ClipRef SynthClip(std::string_view name) {
+  struct Recipe {
+    const char* name;
+    float seconds;
+    std::vector<float> (*make)();
+  };
+  static constexpr Recipe kRecipes[] = {
+      {"shoot", kShootSeconds, MakeShoot},
+      {"bubble", kBubbleSeconds, MakeBubble},
+      {"new_record", kNewRecordSeconds, MakeNewRecord},
+      {"game_over", kGameOverSeconds, MakeGameOver},
+      {"music", kMusicSeconds, MakeMusic},
+  };
+  // The sound card's thread makes clips while the game asks for them.
+  static std::mutex mutex;
   static std::map<std::string, ClipRef, std::less<>> cache;
+  std::lock_guard lock(mutex);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  ClipRef clip;
-  if (name == "shoot")
-    clip = MakeShoot();
-  else if (name == "bubble")
-    clip = MakeBubble();
-  else if (name == "new_record")
-    clip = MakeNewRecord();
-  else if (name == "game_over")
-    clip = MakeGameOver();
-  else if (name == "music")
-    clip = MakeMusic();
-  else
-    return nullptr;
-  cache.emplace(std::string(name), clip);
-  return clip;
+  for (const Recipe& r : kRecipes) {
+    if (name != r.name) continue;
+    auto clip = std::make_shared<AudioClip>(r.name, kSynthSampleRate, Frames(r.seconds), r.make);
+    cache.emplace(std::string(name), clip);
+    return clip;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> SynthClipNames() {

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sound clips, synthesized from code when first asked for (a few
-// milliseconds each) and then kept for the process:
+// The game's sound clips, synthesized from code when their samples are
+// first needed (the clip itself, with its length, is there at once) and
+// then kept for the process:
 //   "shoot"       a short falling whip for a fired rope        (~0.18 s)
 //   "bubble"      a rising blip for button clicks              (~0.12 s)
 //   "new_record"  a rising four-note fanfare                   (~0.9 s)

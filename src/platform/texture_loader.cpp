@@ -58,10 +58,17 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
                               [density](const auto& e) { return e.first >= density; });
       file = fit != list.end() ? fit->second : list.back().second;
     }
-    std::optional<Image> image = ReadPng(file.string());
-    if (!image || image->Empty()) throw AssetError(file.string(), "not a readable PNG image");
+    // Checked whole now, decoded when first drawn.
+    std::optional<std::string> bytes = ReadPngBytes(file.string());
+    const std::optional<std::pair<int, int>> size = bytes ? PngSize(*bytes) : std::nullopt;
+    if (!size) {
+      if (bytes) LogError("png", "'" + file.string() + "' is not a PNG image");
+      throw AssetError(file.string(), "not a readable PNG image");
+    }
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
-    store.Add(std::move(*image), name);
+    store.AddLazy(
+        size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
+        file.string());
   }
   for (const auto& [name, list] : variants)
     if (!store.Find(name))

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/desktop_backend.h"
@@ -19,11 +21,8 @@ namespace rw {
 namespace {
 
 ClipRef Constant(const char* name, float value, int samples) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->sample_rate = 44100;
-  clip->samples.assign(static_cast<std::size_t>(samples), value);
-  return clip;
+  return std::make_shared<AudioClip>(name, 44100,
+                                     std::vector<float>(static_cast<std::size_t>(samples), value));
 }
 
 std::vector<float> MixFrames(AudioDevice& device, int frames) {
@@ -75,6 +74,48 @@ TEST(MixerTest, MutedSourceIsSilentButRecorded) {
   EXPECT_EQ(e[0].kind, AudioEventKind::Mute);
   EXPECT_FALSE(e[1].audible);
   EXPECT_TRUE(e[2].audible);
+}
+
+// A clip made on demand: its length is known at once, its samples are made
+// once, when mixing first needs them; a device that only records never
+// makes them (a headless run synthesizes no sound).
+TEST(MixerTest, AClipIsMadeOnlyWhenItsSamplesAreMixed) {
+  std::atomic<int> made{0};
+  auto clip = std::make_shared<AudioClip>("lazy", 44100, 40, [&made] {
+    ++made;
+    return std::vector<float>(40, 0.5f);
+  });
+  EXPECT_EQ(clip->size(), 40u);
+  EXPECT_FALSE(clip->ready());
+  RecordingAudioDevice device;
+  GetServices().audio = &device;
+  {
+    AudioSource source;
+    source.SetClip(clip, true);
+    source.Play();
+    source.PlayOneShot(clip, 1.0f);
+  }
+  GetServices().audio = nullptr;
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(device.CountPlays("lazy"), 2);
+
+  const SourceId s = device.CreateSource();
+  device.PlayOneShot(s, clip, 1.0f);
+  EXPECT_FLOAT_EQ(MixFrames(device, 10)[0], 0.5f);
+  EXPECT_TRUE(clip->ready());
+  EXPECT_FLOAT_EQ(MixFrames(device, 10)[0], 0.5f);
+  EXPECT_EQ(made, 1);
+
+  // Two threads asking at once (the sound card's maker and the game's) make it once.
+  auto racing = std::make_shared<AudioClip>("racing", 44100, 40, [&made] {
+    ++made;
+    return std::vector<float>(30, 0.25f);  // short: the rest is silence
+  });
+  std::thread other([&] { EXPECT_EQ(racing->samples().size(), 40u); });
+  EXPECT_EQ(racing->samples().size(), 40u);
+  other.join();
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(racing->samples().back(), 0.0f);
 }
 
 TEST(MixerTest, LoudSumIsClamped) {
@@ -172,12 +213,12 @@ TEST(SynthTest, EveryClipIsAudibleBoundedAndStable) {
     EXPECT_GT(clip->seconds(), 0.05);
     EXPECT_LT(clip->seconds(), 12.0);
     float peak = 0;
-    for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+    for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
     EXPECT_GT(peak, 0.1f);
     EXPECT_LE(peak, 1.0f);
     // Ends fade to silence, so a clip (or the music's loop seam) never clicks.
-    EXPECT_LT(std::fabs(clip->samples.front()), 0.02f);
-    EXPECT_LT(std::fabs(clip->samples.back()), 0.02f);
+    EXPECT_LT(std::fabs(clip->samples().front()), 0.02f);
+    EXPECT_LT(std::fabs(clip->samples().back()), 0.02f);
     EXPECT_EQ(SynthClip(name), clip);  // made once
   }
   EXPECT_EQ(SynthClip("nothing"), nullptr);

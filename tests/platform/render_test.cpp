@@ -8,6 +8,7 @@
 
 #include "engine/behaviour.h"
 #include "engine/material.h"
+#include "engine/render_geometry.h"
 #include "platform/png.h"
 #include "support/engine_fixture.h"
 
@@ -129,6 +130,47 @@ TEST_F(RenderTest, TextureIsModulatedByColourWithRowZeroOnTop) {
   const Image frame = Frame();
   EXPECT_EQ(PixelAt(frame, 400, 180), (Rgb{255, 0, 0}));
   EXPECT_EQ(PixelAt(frame, 400, 300), (Rgb{0, 0, 255}));
+}
+
+// Drawing without blending what blending would not change: an opaque image
+// at full colour. The pixels are what blending gives; a sprite that fades
+// through its colour, or an image with see-through pixels, still blends;
+// a sprite wholly off the target is not drawn at all.
+TEST_F(RenderTest, OpaqueImagesAreDrawnWithoutBlendingAndOffTargetSpritesNotAtAll) {
+  const TextureId opaque = engine.textures().Add(Image{1, 1, {0, 255, 0, 255}}, "opaque");
+  const TextureId glass = engine.textures().Add(Image{1, 1, {0, 255, 0, 128}}, "glass");
+  struct Case {
+    const char* what;
+    TextureId texture;
+    float alpha;
+    bool blends;
+    Rgb centre;  // over red
+  } cases[] = {
+      {"opaque image", opaque, 1, false, {0, 255, 0}},
+      {"opaque image fading", opaque, 0.5f, true, {127, 128, 0}},
+      {"see-through image", glass, 1, true, {127, 128, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* back = Square(0, 0, 2, {1, 0, 0, 1});
+    GameObject* front = Square(0, 0, 1, {1, 1, 1, c.alpha});
+    front->renderer()->texture = c.texture;
+    GameObject* away = Square(0, 30, 1, {1, 1, 1, 1});  // 3000 pixels above the target
+    away->renderer()->texture = glass;
+    const Image frame = Frame();
+    const Rgb got = PixelAt(frame, 400, 240);
+    EXPECT_NEAR(got.r, c.centre.r, 1);
+    EXPECT_NEAR(got.g, c.centre.g, 1);
+    EXPECT_EQ(got.b, 0);
+    FrameGeometry geometry;
+    BuildFrameGeometry(engine, 800, 480, geometry);
+    ASSERT_EQ(geometry.calls.size(), 2u) << "the square behind and the one in front";
+    EXPECT_FALSE(geometry.calls[0].blend) << "a flat square at full colour replaces too";
+    EXPECT_EQ(geometry.calls[1].texture, c.texture);
+    EXPECT_EQ(geometry.calls[1].blend, c.blends);
+    for (GameObject* o : {back, front, away}) engine.Destroy(o);
+    engine.RunFrame(1.0 / 60);
+  }
 }
 
 TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {

@@ -89,6 +89,34 @@ TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
   }
 }
 
+// Images are checked whole at start-up and decoded when first drawn.
+TEST(TextureLoaderTest, ImagesAreDecodedWhenFirstAskedFor) {
+  TempDir dir;
+  ExpectErrorLine("bad_data.png' cannot be decoded; it draws as flat colour");
+  ASSERT_TRUE(WritePng(dir.path + "/a.png", Solid(3, 2, 10)));
+  ASSERT_TRUE(WritePng(dir.path + "/b.png", Solid(4, 4, 20)));
+  // Whole as a file (every chunk to the end), but its pixel data is not
+  // compressed data.
+  std::string bad = EncodePng(Solid(5, 5, 30));
+  const std::size_t data = bad.find("IDAT") + 4;
+  const std::size_t length = static_cast<unsigned char>(bad[data - 5]);  // small image: one byte
+  bad.replace(data, length, length, '\0');
+  dir.Write("bad_data.png", bad);
+
+  {
+    TextureStore store;
+    EXPECT_EQ(LoadTextureFolder(store, dir.path), 3u);
+    EXPECT_EQ(store.Size(store.Find("b")), (std::pair{4, 4}));
+    const Image* a = store.Get(store.Find("a"));
+    ASSERT_EQ(a->rgba.size(), 3u * 2u * 4u);
+    EXPECT_EQ(a->rgba[0], 10);
+    EXPECT_EQ(store.Get(store.Find("b"))->rgba[4 * 15], 20);
+    const Image* broken = store.Get(store.Find("bad_data"));
+    EXPECT_EQ(store.Size(store.Find("bad_data")), (std::pair{5, 5}));
+    EXPECT_TRUE(broken->rgba.empty()) << "drawn as flat colour";
+  }
+}
+
 TEST(TextureLoaderTest, MissingFolderLoadsNothing) {
   TextureStore store;
   EXPECT_EQ(LoadTextureFolder(store, "/nonexistent/ropewick/images"), 0u);

@@ -53,6 +53,9 @@ void FrameDrawer::Draw(Engine& engine, int width, int height) {
     for (const DrawVertex& v : call.vertices)
       verts.push_back(SDL_Vertex{{v.x, v.y}, SDL_Color{v.r, v.g, v.b, v.a}, {v.u, v.v}});
     SDL_Texture* texture = call.textured ? TextureFor(engine, call.texture) : nullptr;
+    // A textured draw blends as its texture says.
+    if (texture)
+      SDL_SetTextureBlendMode(texture, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()),
                        call.indices.data(), static_cast<int>(call.indices.size()));
   }
