@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 
@@ -169,6 +170,7 @@ GameObject* ColliderIndex::OverlapPoint(const Engine& engine, Vec2 world) {
   const float cx = (world.x - cells_min_x_) / cell_w_, cy = (world.y - cells_min_y_) / cell_h_;
   if (!(cx < static_cast<float>(cells_x_)) || !(cy < static_cast<float>(cells_y_))) return nullptr;
   const std::size_t cell = static_cast<std::size_t>(cy) * cells_x_ + static_cast<std::size_t>(cx);
+  RW_ASSERT(cell < cells_.size(), "a point inside the grid falls in one of its cells");
   for (const std::uint32_t index : cells_[cell]) {
     const Entry& e = entries_[index];
     if (world.x < e.min_x || world.x > e.max_x || world.y < e.min_y || world.y > e.max_y) continue;

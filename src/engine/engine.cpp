@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/assert.h"
 #include "engine/collider_index.h"
 #include "engine/log.h"
 #include "engine/render_sorting.h"
@@ -84,6 +85,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 void Engine::Destroy(GameObject* object) {
   if (!object || object->destroying_) return;
+  RW_ASSERT(object->engine_ == this, "an object is destroyed by the engine that made it");
   colliders_.SceneChanged();
   pending_destroy_.push_back(object);
   // The whole subtree stops taking part in the frame at once.

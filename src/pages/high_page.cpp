@@ -35,23 +35,3 @@ void HighPage::Dispose() {
   DisposeFigure();
   PageInterface::Dispose();
 }
-
-void HighPage::MenuHandle() {
-  PlayClick();
-  if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
-}
-
-void HighPage::PlayHandle() {
-  PlayClick();
-  if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
-}
-
-void HighPage::RankHandle() {
-  PlayClick();
-  GameData::ShowLeaderBoard();
-}
-
-void HighPage::MoreHandle() {
-  PlayClick();
-  GameData::ShowMoreGame();
-}

@@ -17,12 +17,6 @@ class HighPage : public IdlePage {
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
   void Dispose();
 
-  void MenuHandle();
-  void PlayHandle();
-  void RankHandle();
-  // Bound to no button of the layout.
-  void MoreHandle();
-
   GameButton* Menu = nullptr;
   GameButton* Play = nullptr;
   GameButton* Rank = nullptr;

@@ -84,3 +84,23 @@ void IdlePage::DisposeFigure() {
   }
   areas_ary.reset();
 }
+
+void IdlePage::MenuHandle() {
+  PlayClick();
+  if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
+}
+
+void IdlePage::PlayHandle() {
+  PlayClick();
+  if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
+}
+
+void IdlePage::RankHandle() {
+  PlayClick();
+  GameData::ShowLeaderBoard();
+}
+
+void IdlePage::MoreHandle() {
+  PlayClick();
+  GameData::ShowMoreGame();
+}

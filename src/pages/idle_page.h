@@ -29,6 +29,14 @@ class IdlePage : public PageInterface {
   // Late per-frame step: the head image onto the head point.
   void LateUpdate() override;
 
+  // The buttons the idle pages share (each binds those its layout shows):
+  // back to the menu, a new run, the leaderboard; MoreHandle is bound to no
+  // button of the layouts.
+  void MenuHandle();
+  void PlayHandle();
+  void RankHandle();
+  void MoreHandle();
+
   // --- Template values (set by the page template)
   std::string Human_link = "Human";
   // The page's collision areas for the figure and its ropes.

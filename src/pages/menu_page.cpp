@@ -34,22 +34,7 @@ void MenuPage::Dispose() {
   PageInterface::Dispose();
 }
 
-void MenuPage::PlayHandle() {
-  PlayClick();
-  if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
-}
-
 void MenuPage::HighHandle() {
   PlayClick();
   if (Control) Control->GoToPage(GameControl::HIGH_INDEX, nullptr);
-}
-
-void MenuPage::RankHandle() {
-  PlayClick();
-  GameData::ShowLeaderBoard();
-}
-
-void MenuPage::MoreHandle() {
-  PlayClick();
-  GameData::ShowMoreGame();
 }

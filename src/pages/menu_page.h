@@ -16,11 +16,7 @@ class MenuPage : public IdlePage {
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
   void Dispose();
 
-  void PlayHandle();
   void HighHandle();
-  void RankHandle();
-  // Bound to no button of the layout.
-  void MoreHandle();
 
   // Buttons, found in the page template by these names.
   GameButton* Go = nullptr;

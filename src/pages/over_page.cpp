@@ -47,23 +47,3 @@ void OverPage::Dispose() {
   DisposeFigure();
   PageInterface::Dispose();
 }
-
-void OverPage::MenuHandle() {
-  PlayClick();
-  if (Control) Control->BackToPage(GameControl::MENU_INDEX, nullptr);
-}
-
-void OverPage::PlayHandle() {
-  PlayClick();
-  if (Control) Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
-}
-
-void OverPage::RankHandle() {
-  PlayClick();
-  GameData::ShowLeaderBoard();
-}
-
-void OverPage::MoreHandle() {
-  PlayClick();
-  GameData::ShowMoreGame();
-}

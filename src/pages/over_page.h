@@ -21,12 +21,6 @@ class OverPage : public IdlePage {
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
   void Dispose();
 
-  void MenuHandle();
-  void PlayHandle();
-  void RankHandle();
-  // Bound to no button of the layout.
-  void MoreHandle();
-
   GameButton* Menu = nullptr;
   GameButton* Play = nullptr;
   GameButton* Rank = nullptr;

@@ -54,36 +54,19 @@ void wintopMess::Dispose() {
   gameObject()->engine().Destroy(gameObject());
 }
 
-void wincenterbutton::init(const rw::TableRef& para) {
+void PopButtonPart::init(const rw::TableRef& para) {
   ShowImage(title, TitleId(para), 1.1f, ButtonOffset(height));
   ButtonName = ButtonNameOf(para);
   if (ButtonBG)
     ButtonBG->addEventListener(Event::EVENT_MOUSE_UP,
-                               EventHandlerFunction(this, &wincenterbutton::ButtonHandle));
+                               EventHandlerFunction(this, &PopButtonPart::ButtonHandle));
 }
 
-void wincenterbutton::ButtonHandle() {
+void PopButtonPart::ButtonHandle() {
   if (Popup_Root) Popup_Root->DoButtonHandle(ButtonName);
 }
 
-void wincenterbutton::Dispose() {
-  Popup_Root = nullptr;
-  gameObject()->engine().Destroy(gameObject());
-}
-
-void winButtomButton::init(const rw::TableRef& para) {
-  ShowImage(title, TitleId(para), 1.1f, ButtonOffset(height));
-  ButtonName = ButtonNameOf(para);
-  if (ButtonBG)
-    ButtonBG->addEventListener(Event::EVENT_MOUSE_UP,
-                               EventHandlerFunction(this, &winButtomButton::ButtonHandle));
-}
-
-void winButtomButton::ButtonHandle() {
-  if (Popup_Root) Popup_Root->DoButtonHandle(ButtonName);
-}
-
-void winButtomButton::Dispose() {
+void PopButtonPart::Dispose() {
   Popup_Root = nullptr;
   gameObject()->engine().Destroy(gameObject());
 }

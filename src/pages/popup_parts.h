@@ -46,10 +46,10 @@ class wintopMess : public PopPart {
   void Dispose();
 };
 
-// Button parts: keys "title_id" (int) and "ButtonName" (string).
-class wincenterbutton : public PopPart {
+// What the two button parts share: keys "title_id" (int) and "ButtonName"
+// (string); only their heights differ.
+class PopButtonPart : public PopPart {
  public:
-  wincenterbutton() { height = 35; }
   Popup* Popup_Root = nullptr;
   std::vector<std::string> title;
   GameButton* ButtonBG = nullptr;
@@ -59,23 +59,23 @@ class wincenterbutton : public PopPart {
   void Dispose();
   const std::string& name() const { return ButtonName; }
 
+ protected:
+  explicit PopButtonPart(int part_height) { height = part_height; }
+
  private:
   std::string ButtonName;
 };
 
-class winButtomButton : public PopPart {
+// A button in the popup's middle rows.
+class wincenterbutton : public PopButtonPart {
  public:
-  winButtomButton() { height = 40; }
-  Popup* Popup_Root = nullptr;
-  std::vector<std::string> title;
-  GameButton* ButtonBG = nullptr;
-  void init(const rw::TableRef& para);
-  void ButtonHandle();
-  void Dispose();
-  const std::string& name() const { return ButtonName; }
+  wincenterbutton() : PopButtonPart(35) {}
+};
 
- private:
-  std::string ButtonName;
+// A button of the popup's bottom row.
+class winButtomButton : public PopButtonPart {
+ public:
+  winButtomButton() : PopButtonPart(40) {}
 };
 
 // Downloaded image: the recommended app's icon, from the local cache or
