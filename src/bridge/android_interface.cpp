@@ -1,12 +1,11 @@
 #include "bridge/android_interface.h"
 
-#include <charconv>
-
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/level_config.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/host.h"
 #include "platform/services.h"
 
@@ -117,9 +116,7 @@ void AndroidInterface::SaveScoreData(const std::string& data) {
 
 void AndroidInterface::LeaderBoardScoreCallback(const std::string& score) {
   int value = 0;
-  const char* end = score.data() + score.size();
-  auto [ptr, ec] = std::from_chars(score.data(), end, value);
-  if (score.empty() || ec != std::errc() || ptr != end || value <= 0) return;
+  if (!rw::ParseWholeNumber(score, value) || value <= 0) return;
   if (GameData::SubmitHighScore.at(0) < value) GameData::SubmitHighScore[0] = value;
   if (GameData::HIGHSCORE.at(0) < value) {
     GameConfig::GemChange = true;

@@ -9,7 +9,6 @@
 // string that is not a list of numbers) ends that reply's handling; what
 // was applied before it stays applied.
 
-#include <charconv>
 #include <exception>
 #include <limits>
 #include <string>
@@ -20,6 +19,7 @@
 #include "data/json_split.h"
 #include "data/level_config.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -60,12 +60,6 @@ int SaturatingAdd(int a, int b) {
   if (b > 0 && a > std::numeric_limits<int>::max() - b) return std::numeric_limits<int>::max();
   if (b < 0 && a < std::numeric_limits<int>::min() - b) return std::numeric_limits<int>::min();
   return a + b;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
 }
 
 void EndedEarly(const char* what, const std::exception& e) {
@@ -315,7 +309,7 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
     GameData::SaveIntPrefs("activate", 1);
   } else if (key == "score") {
     int v = 0;
-    if (!ParseInt(data["score"].AsString(kMaxTextBytes), v) || v <= 0) return;
+    if (!rw::ParseWholeNumber(data["score"].AsString(kMaxTextBytes), v) || v <= 0) return;
     const auto index = static_cast<std::size_t>(GameData::levelMode_Index);
     if (GameData::SubmitHighScore.at(index) < v) GameData::SubmitHighScore.at(index) = v;
     if (GameData::getHighScore(GameData::levelMode_Index) < v) GameData::HIGHSCORE.at(index) = v;

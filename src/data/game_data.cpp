@@ -1,10 +1,10 @@
 #include "data/game_data.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "data/game_config.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -255,9 +255,7 @@ int GameData::GetUnlockLevel(const std::string& Data) {
     std::string_view digits = part;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     int value = 0;
-    const char* end = digits.data() + digits.size();
-    auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || ec != std::errc() || ptr != end || digits.front() == '+')
+    if (!rw::ParseWholeNumber(digits, value))
       throw std::invalid_argument("level string part '" + std::string(part) +
                                   "' is not a whole number");
     if (value > 0) last_positive = position;
