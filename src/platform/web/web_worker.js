@@ -7,9 +7,11 @@
 'use strict';
 const SITE = 'ropewick-site-@SITE_VERSION@';
 const ICONS = 'ropewick-icons';
+// With the icons the page names; the largest home-screen icon is left to
+// the browser, which fetches it when the site is added (it would be a
+// sixteenth of the first visit's download).
 const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.data',
-               'settings.json', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png',
-               'icon-512.png'];
+               'settings.json', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(SITE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
