@@ -51,11 +51,7 @@ void IdlePage::DrawsUpdate() {
   human->update();
   if (_MouseState == 0) {
     _MouseState = 1;
-    const rw::PointerState& pointer = engine.pointer();
-    const rw::Vec3 w = engine.ScreenToWorldPoint({pointer.x, pointer.y, 0});
-    Human::xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
-    Human::ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
-    human->fire();
+    human->FireAtPointer(engine);
     if (Control && Control->Sound) Control->Sound->PlaySound(GameConfig::ShootClip, 1, 0);
   }
   CheckHumanLife();

@@ -99,11 +99,7 @@ void MainPage::DrawsUpdate() {
 
   if (_MouseState == 0) {
     _MouseState = 1;
-    const rw::PointerState& pointer = engine.pointer();
-    const rw::Vec3 w = engine.ScreenToWorldPoint({pointer.x, pointer.y, 0});
-    Human::xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
-    Human::ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
-    human->fire();
+    human->FireAtPointer(engine);
     Play(Control, GameConfig::ShootClip);
   }
 

@@ -242,6 +242,14 @@ void Human::fire() {
   use_left = !use_left;
 }
 
+void Human::FireAtPointer(rw::Engine& engine) {
+  const rw::PointerState& pointer = engine.pointer();
+  const rw::Vec3 w = engine.ScreenToWorldPoint({pointer.x, pointer.y, 0});
+  xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
+  ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
+  fire();
+}
+
 void Human::draw() {
   if (!ScreenAdaptation::CanDraw || pts.size() != 11) return;
   // Where the points stand at this picture's time: between the last two

@@ -20,6 +20,10 @@
 #include "play/step_motion.h"
 #include "play/wire.h"
 
+namespace rw {
+class Engine;
+}
+
 class Human : public Line {
  public:
   static float xmouse;  // aim point x, design units, set by the pages before fire()
@@ -40,6 +44,9 @@ class Human : public Line {
   // Fires the rope whose turn it is; the turn passes even when that rope
   // ignores the request.
   void fire();
+  // Aims at the pointer (screen to design units) and fires: what every page
+  // does after a released touch.
+  void FireAtPointer(rw::Engine& engine);
   Vec& left_hand() const { return pts[8]; }
   Vec& right_hand() const { return pts[7]; }
   Point GetHumanPos() const { return Point(pts[0].x, pts[0].y); }

@@ -122,11 +122,7 @@ void SandboxPage::DrawsUpdate() {
   human->update();
   if (MouseState() == 0) {
     MouseState(1);
-    rw::Engine& engine = gameObject()->engine();
-    const rw::Vec3 w = engine.ScreenToWorldPoint({engine.pointer().x, engine.pointer().y, 0});
-    Human::xmouse = CoordinateSystem::WorldXToFlashX(w.x * 100);
-    Human::ymouse = CoordinateSystem::WorldYToFlashY(w.y * 100);
-    human->fire();
+    human->FireAtPointer(gameObject()->engine());
   }
 }
 
