@@ -136,3 +136,27 @@ test('preference strings keep every byte across a reload', async (t) => {
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
 });
+
+test('the pause button takes a finger: a touch 20 CSS px off its centre pauses the run', async (t) => {
+  if (skipIfNoBrowser(t)) return;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 30);
+  const go = (await report(page)).buttons.find((b) => b.name === 'Go');
+  await tapAt(page, go.x, go.y);
+  await waitForPage(page, 'MainPage', 10000);
+  await page.waitForFunction(() => window.ropewick.report().buttons.some((b) => b.name === 'Gamepause'),
+                             null, { timeout: 5000, polling: 100 });
+  const pause = (await report(page)).buttons.find((b) => b.name === 'Gamepause');
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 800 };
+  });
+  // A 44 CSS px target: 22 px each way from the centre; 20 px down and right.
+  await page.waitForTimeout(300);
+  await page.touchscreen.tap(box.left + pause.x * box.scale + 20, box.top + pause.y * box.scale + 20);
+  await page.waitForFunction(() => window.ropewick.report().open_windows > 0, null,
+                             { timeout: 5000, polling: 100 }).catch(() => {});
+  assert.strictEqual((await report(page)).open_windows, 1, 'the pause window is open');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
