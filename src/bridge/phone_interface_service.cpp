@@ -220,87 +220,111 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
   return ScorePostReply(this, rw::GetServices().http->PostForm(url, fields));
 }
 
+namespace {
+
+// When a received setting replaces the stored one.
+enum class Keep { Always, Changed, Positive, Newer, ChangedNotEmpty };
+
+// A setting kept in a GameData field and under a preference name.
+template <typename T>
+struct SettingRow {
+  const char* key;    // the name the replies use for it
+  const char* field;  // its member in the reply
+  T* value;           // where the game keeps it
+  const char* pref;   // where the preferences keep it
+  Keep keep;
+  bool needs_text;        // only when the reply's text names the field
+  std::size_t max_bytes;  // text settings only
+  void (*on_change)();    // text settings: runs before the new value lands
+};
+
+void ForgetViewedTui() {
+  // A new recommended app: forget that the old one was viewed. Its mark
+  // goes, so the store keeps one mark however many apps come.
+  GameData::DeletePrefs(GameData::tujian_appId + "_tui");
+  GameData::SaveIntPrefs("LastPopTuiTimes", 0);
+}
+
+void ForgetViewedFlowTui() {
+  GameData::DeletePrefs(GameData::flowtui_appleId + "_flowtui");
+}
+
+const SettingRow<int> kIntSettings[] = {
+    {"CongfigVersion", "CongfigVersion", &GameData::web_config_version, "web_config_version",
+     Keep::Newer, true, 0, nullptr},
+    {"updateVersion", "updateVer", &GameData::updateVersion, "updateVersion", Keep::Always, false,
+     0, nullptr},
+    {"Submit_Cha", "Submit_Cha", &GameData::update_time_cha, "updateTimeCha", Keep::Positive, false,
+     0, nullptr},
+    {"InAdShow", "InAdShow", &GameData::InAdShow, "InAdShow", Keep::Changed, false, 0, nullptr},
+    {"TuiRate", "TuiRate", &GameData::tuijian_Rate, "tuijian_Rate", Keep::Changed, false, 0,
+     nullptr},
+    {"IAdShow", "IAd_Show", &GameData::IAd_Show, "IAdShow", Keep::Changed, false, 0, nullptr},
+};
+
+const SettingRow<std::string> kTextSettings[] = {
+    {"iosid", "iosid", &GameData::RateAppId, "RateAppId", Keep::Changed, true, kMaxIdBytes,
+     nullptr},
+    {"TuiIcon", "TuiIcon", &GameData::tujian_icon, "tujian_icon", Keep::Changed, false,
+     kMaxIconNameBytes, nullptr},
+    {"TuiAppId", "TuiAppId", &GameData::tujian_appId, "tujian_appId", Keep::Changed, false,
+     kMaxIdBytes, ForgetViewedTui},
+    {"IAdUnit", "IAd_Unit", &GameData::IAd_Unit, "IAdUnit", Keep::ChangedNotEmpty, false,
+     kMaxIdBytes, nullptr},
+    {"FlowTuiIcon", "FlowTuiIcon", &GameData::flowtujian_icon, "flowtujian_icon", Keep::Changed,
+     false, kMaxIconNameBytes, nullptr},
+    {"FlowTuiAppleId", "FlowTuiAppleId", &GameData::flowtui_appleId, "flowtui_appleId",
+     Keep::Changed, false, kMaxIdBytes, ForgetViewedFlowTui},
+};
+
+template <typename Rows>
+auto FindSetting(const Rows& rows, const std::string& key) -> decltype(&rows[0]) {
+  for (const auto& row : rows)
+    if (key == row.key) return &row;
+  return nullptr;
+}
+
+bool Replaces(Keep keep, int v, int old) {
+  switch (keep) {
+    case Keep::Always:
+      return true;
+    case Keep::Positive:
+      return v > 0;
+    case Keep::Newer:
+      return v > 0 && v > old;
+    default:
+      return v != old;
+  }
+}
+
+bool Replaces(Keep keep, const std::string& v, const std::string& old) {
+  return v != old && (keep != Keep::ChangedNotEmpty || !v.empty());
+}
+
+}  // namespace
+
 void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* JsonStr,
                                   const rw::JsonValue& data) {
-  if (key == "CongfigVersion") {
-    if (!Contains(JsonStr, "CongfigVersion")) return;
-    const int v = data["CongfigVersion"].AsInt();
-    if (v > 0 && v > GameData::web_config_version) {
-      GameData::web_config_version = v;
-      GameData::SaveIntPrefs("web_config_version", v);
-    }
-  } else if (key == "iosid") {
-    if (!Contains(JsonStr, "iosid")) return;
-    const std::string v = data["iosid"].AsString(kMaxIdBytes);
-    if (v != GameData::RateAppId) {
-      GameData::RateAppId = v;
-      GameData::SaveStringPrefs("RateAppId", v);
-    }
-  } else if (key == "updateVersion") {
-    const int v = data["updateVer"].AsInt();
-    GameData::updateVersion = v;
-    GameData::SaveIntPrefs("updateVersion", v);
-  } else if (key == "Submit_Cha") {
-    const int v = data["Submit_Cha"].AsInt();
-    if (v > 0) {
-      GameData::update_time_cha = v;
-      GameData::SaveIntPrefs("updateTimeCha", v);
-    }
-  } else if (key == "InAdShow") {
-    const int v = data["InAdShow"].AsInt();
-    if (v != GameData::InAdShow) {
-      GameData::InAdShow = v;
-      GameData::SaveIntPrefs("InAdShow", v);
-    }
-  } else if (key == "TuiRate") {
-    const int v = data["TuiRate"].AsInt();
-    if (v != GameData::tuijian_Rate) {
-      GameData::tuijian_Rate = v;
-      GameData::SaveIntPrefs("tuijian_Rate", v);
-    }
-  } else if (key == "TuiIcon") {
-    const std::string v = data["TuiIcon"].AsString(kMaxIconNameBytes);
-    if (v != GameData::tujian_icon) {
-      GameData::tujian_icon = v;
-      GameData::SaveStringPrefs("tujian_icon", v);
-    }
-  } else if (key == "TuiAppId") {
-    const std::string v = data["TuiAppId"].AsString(kMaxIdBytes);
-    if (v != GameData::tujian_appId) {
-      // A new recommended app: forget that the old one was viewed. Its
-      // mark goes, so the store keeps one mark however many apps come.
-      GameData::DeletePrefs(GameData::tujian_appId + "_tui");
-      GameData::SaveIntPrefs("LastPopTuiTimes", 0);
-      GameData::tujian_appId = v;
-      GameData::SaveStringPrefs("tujian_appId", v);
-    }
-  } else if (key == "IAdShow") {
-    const int v = data["IAd_Show"].AsInt();
-    if (v != GameData::IAd_Show) {
-      GameData::IAd_Show = v;
-      GameData::SaveIntPrefs("IAdShow", v);
-    }
-  } else if (key == "IAdUnit") {
-    if (!data.Has("IAd_Unit") || data["IAd_Unit"].IsNull()) return;
-    const std::string v = data["IAd_Unit"].AsString(kMaxIdBytes);
-    if (!v.empty() && v != GameData::IAd_Unit) {
-      GameData::IAd_Unit = v;
-      GameData::SaveStringPrefs("IAdUnit", v);
-    }
-  } else if (key == "FlowTuiIcon") {
-    const std::string v = data["FlowTuiIcon"].AsString(kMaxIconNameBytes);
-    if (v != GameData::flowtujian_icon) {
-      GameData::flowtujian_icon = v;
-      GameData::SaveStringPrefs("flowtujian_icon", v);
-    }
-  } else if (key == "FlowTuiAppleId") {
-    const std::string v = data["FlowTuiAppleId"].AsString(kMaxIdBytes);
-    if (v != GameData::flowtui_appleId) {
-      GameData::DeletePrefs(GameData::flowtui_appleId + "_flowtui");
-      GameData::flowtui_appleId = v;
-      GameData::SaveStringPrefs("flowtui_appleId", v);
-    }
-  } else if (key == "activate") {
+  if (const SettingRow<int>* row = FindSetting(kIntSettings, key)) {
+    if (row->needs_text && !Contains(JsonStr, row->field)) return;
+    const int v = data[row->field].AsInt();
+    if (!Replaces(row->keep, v, *row->value)) return;
+    *row->value = v;
+    GameData::SaveIntPrefs(row->pref, v);
+    return;
+  }
+  if (const SettingRow<std::string>* row = FindSetting(kTextSettings, key)) {
+    if (row->needs_text && !Contains(JsonStr, row->field)) return;
+    if (row->keep == Keep::ChangedNotEmpty && (!data.Has(row->field) || data[row->field].IsNull()))
+      return;
+    const std::string v = data[row->field].AsString(row->max_bytes);
+    if (!Replaces(row->keep, v, *row->value)) return;
+    if (row->on_change) row->on_change();
+    *row->value = v;
+    GameData::SaveStringPrefs(row->pref, v);
+    return;
+  }
+  if (key == "activate") {
     if (GameData::activate_bool == 0 && Contains(JsonStr, "Gems")) {
       GameConfig::GemsNum = SaturatingAdd(GameConfig::GemsNum, data["Gems"].AsInt());
       GameData::SaveGemNum(false);
