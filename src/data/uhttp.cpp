@@ -160,93 +160,61 @@ std::string UHttp::WebUrl(const std::string& Path, const std::string& FileName, 
 }
 
 rw::Task UHttp::ReadWebImage(std::string Path, std::string FileName) {
-  rw::HttpClient* http = rw::GetServices().http;
-  if (!http) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  const rw::HttpTransferRef t = http->Get(WebUrl(Path, FileName, image), rw::HttpBody::Image);
-  co_await rw::TransferDone(t);
-  if (!Succeeded(*t)) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  const std::shared_ptr<Icon> icon = DecodeIcon(*http, t, true);
-  co_await rw::TransferDone(icon->done);
-  if (!icon->decoded) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  if (!SaveImageToLocal(FileName, icon->png)) {
-    rw::LogWarning("cache", "cannot write " + FileName + " to the cache folder");
-    co_return;
-  }
-  texture = rw::Engine::Current().textures().Add(std::move(icon->picture), FileName);
-  dispatch(EVENT_HTTP_LOCDCOMPLTE);
+  return Download(WebUrl(Path, FileName, image), FileName, rw::HttpBody::Image, true);
 }
 
 rw::Task UHttp::ReadLocalImage(std::string fileName) {
+  return Download({}, fileName, rw::HttpBody::Image, Files() && IsPlainFileName(fileName));
+}
+
+rw::Task UHttp::GetWebTxt(std::string Path, std::string FileName) {
+  std::string url = WebUrl(Path, FileName, json);
+  std::string cache_name = GetFileName(url, 2);
+  const bool plain = IsPlainFileName(cache_name);
+  return Download(std::move(url), std::move(cache_name), rw::HttpBody::Text, plain);
+}
+
+rw::Task UHttp::GetLocalTxt(std::string fileName) {
+  return Download({}, fileName, rw::HttpBody::Text, Files() && IsPlainFileName(fileName));
+}
+
+rw::Task UHttp::Download(std::string url, std::string name, rw::HttpBody body, bool usable) {
   rw::HttpClient* http = rw::GetServices().http;
-  rw::FileStore* files = Files();
-  if (!http || !files || !IsPlainFileName(fileName)) {
+  if (!http || !usable) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
-  files->EnsureDataFolder(kCacheFolder);
-  const rw::HttpTransferRef t =
-      http->Get(FileUrl(GetLocalDataPath() + fileName), rw::HttpBody::Image);
+  const bool from_web = !url.empty();
+  if (!from_web) {
+    Files()->EnsureDataFolder(kCacheFolder);
+    url = FileUrl(GetLocalDataPath() + name);
+  }
+  const rw::HttpTransferRef t = http->Get(url, body);
   co_await rw::TransferDone(t);
   if (!Succeeded(*t)) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
-  const std::shared_ptr<Icon> icon = DecodeIcon(*http, t, false);
+  if (body == rw::HttpBody::Text) {
+    if (from_web && !SaveTxtToLocal(name, t->text())) {
+      rw::LogWarning("cache", "cannot write " + name + " to the cache folder");
+      co_return;
+    }
+    dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(t->text()));
+    co_return;
+  }
+  const std::shared_ptr<Icon> icon = DecodeIcon(*http, t, from_web);
   co_await rw::TransferDone(icon->done);
   if (!icon->decoded) {
     dispatch(EVENT_HTTP_ERROR);
     co_return;
   }
-  texture = rw::Engine::Current().textures().Add(std::move(icon->picture), fileName);
+  if (from_web && !SaveImageToLocal(name, icon->png)) {
+    rw::LogWarning("cache", "cannot write " + name + " to the cache folder");
+    co_return;
+  }
+  texture = rw::Engine::Current().textures().Add(std::move(icon->picture), name);
   dispatch(EVENT_HTTP_LOCDCOMPLTE);
-}
-
-rw::Task UHttp::GetWebTxt(std::string Path, std::string FileName) {
-  rw::HttpClient* http = rw::GetServices().http;
-  const std::string url = WebUrl(Path, FileName, json);
-  const std::string cache_name = GetFileName(url, 2);
-  if (!http || !IsPlainFileName(cache_name)) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  const rw::HttpTransferRef t = http->Get(url, rw::HttpBody::Text);
-  co_await rw::TransferDone(t);
-  if (!Succeeded(*t)) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  if (!SaveTxtToLocal(cache_name, t->text())) {
-    rw::LogWarning("cache", "cannot write " + cache_name + " to the cache folder");
-    co_return;
-  }
-  dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(t->text()));
-}
-
-rw::Task UHttp::GetLocalTxt(std::string fileName) {
-  rw::HttpClient* http = rw::GetServices().http;
-  rw::FileStore* files = Files();
-  if (!http || !files || !IsPlainFileName(fileName)) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  files->EnsureDataFolder(kCacheFolder);
-  const rw::HttpTransferRef t =
-      http->Get(FileUrl(GetLocalDataPath() + fileName), rw::HttpBody::Text);
-  co_await rw::TransferDone(t);
-  if (!Succeeded(*t)) {
-    dispatch(EVENT_HTTP_ERROR);
-    co_return;
-  }
-  dispatch(EVENT_HTTP_LOCDCOMPLTE, TxtEvent(t->text()));
 }
 
 void UHttp::ReadResourcesImage(const std::string& Url) {

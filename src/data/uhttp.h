@@ -14,6 +14,7 @@
 
 #include "engine/components.h"
 #include "engine/task.h"
+#include "platform/http.h"
 #include "stage/event_dispatcher.h"
 
 class UHttp : public EventDispatcher {
@@ -59,4 +60,7 @@ class UHttp : public EventDispatcher {
 
  private:
   std::string WebUrl(const std::string& Path, const std::string& FileName, int Type) const;
+  // Every download: from url (from the web: the copy is kept in the cache
+  // folder under name) or, with no url, from the cache folder's copy of name.
+  rw::Task Download(std::string url, std::string name, rw::HttpBody body, bool usable);
 };
