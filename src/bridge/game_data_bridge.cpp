@@ -27,23 +27,25 @@ bool IsIphone() {
   return GameData::Platform == GameConfig::IPHONE;
 }
 
+// Runs call on the bridge as the platform's class; nothing on other platforms.
+template <class Call>
+void OnBridge(Call call) {
+  if (IsAndroid()) {
+    if (auto* b = BridgeAs<AndroidInterface>()) call(*b);
+  } else if (IsIphone()) {
+    if (auto* b = BridgeAs<IphoneInterface>()) call(*b);
+  }
+}
+
 }  // namespace
 
 void GameData::SubmitScoreToBridge(int index) {
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->SubmitScoreAuto(index);
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->SubmitScoreAuto(index);
-  }
+  OnBridge([&](auto& b) { b.SubmitScoreAuto(index); });
 }
 
 void GameData::RequestWorldData() {
   if (activate_bool == 0) {
-    if (IsAndroid() && GameInterface) {
-      if (auto* b = BridgeAs<AndroidInterface>()) b->RequestGameData();
-    } else if (IsIphone() && GameInterface) {
-      if (auto* b = BridgeAs<IphoneInterface>()) b->RequestGameData();
-    }
+    if (GameInterface) OnBridge([](auto& b) { b.RequestGameData(); });
     needUpdateOnline = false;
   }
   if (IsAndroid() && GameInterface) {
@@ -62,37 +64,21 @@ void GameData::SaveDataToServer() {
 }
 
 void GameData::ShowLeaderBoard() {
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->ShowLeaderBoard();
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->ShowLeaderBoard();
-  }
+  OnBridge([](auto& b) { b.ShowLeaderBoard(); });
 }
 
 void GameData::ShowMoreGame() {
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->ShowMoreGame();
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->ShowMoreGame();
-  }
+  OnBridge([](auto& b) { b.ShowMoreGame(); });
 }
 
 void GameData::HideAd() {
   if (IsDebug) rw::LogDebug("bridge", "HideAd");
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->HideAd();
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->HideAd();
-  }
+  OnBridge([](auto& b) { b.HideAd(); });
 }
 
 void GameData::ShowAd() {
   if (IsDebug) rw::LogDebug("bridge", "ShowAd");
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->ShowAd();
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->ShowAd();
-  }
+  OnBridge([](auto& b) { b.ShowAd(); });
 }
 
 void GameData::ShowInterstitial() {
@@ -115,9 +101,5 @@ void GameData::TostMessage(const std::string& Msg) {
 }
 
 void GameData::ShowWindows(const std::string& title, const std::string& content) {
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) b->ShowWindows(title, content);
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) b->ShowWindows(title, content);
-  }
+  OnBridge([&](auto& b) { b.ShowWindows(title, content); });
 }
