@@ -129,10 +129,20 @@ void MainPage::DrawsUpdate() {
   CheckHumanLife(c_x, v);
 }
 
+void MainPage::RemoveRunParts() {
+  if (GameScore_Obj) {
+    GameScore_Obj->Dispose();
+    GameScore_Obj = nullptr;
+  }
+  if (Gamepause_Obj) {
+    gameObject()->engine().Destroy(Gamepause_Obj->gameObject());
+    Gamepause_Obj = nullptr;
+  }
+}
+
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
   if (!(v.y() > 650 || c_x - v.x() > 500)) return;
-  rw::Engine& engine = gameObject()->engine();
   human->Dispose();
   human = nullptr;
   RemoveHint();
@@ -140,14 +150,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
   GameData::saveHighSore(GameData::scoreMode_Index, score, true);
   RunReport::RunEnded(score);
-  if (GameScore_Obj) {
-    GameScore_Obj->Dispose();
-    GameScore_Obj = nullptr;
-  }
-  if (Gamepause_Obj) {
-    engine.Destroy(Gamepause_Obj->gameObject());
-    Gamepause_Obj = nullptr;
-  }
+  RemoveRunParts();
   if (Fields_InAry.size() > 1) {
     Fields_InAry.back()->Dispose();
     Fields_InAry.pop_back();
@@ -195,14 +198,7 @@ void MainPage::Dispose() {
   }
   // Normally gone with the end of the run; they hang under the camera, so
   // they would outlive the page otherwise.
-  if (GameScore_Obj) {
-    GameScore_Obj->Dispose();
-    GameScore_Obj = nullptr;
-  }
-  if (Gamepause_Obj) {
-    engine.Destroy(Gamepause_Obj->gameObject());
-    Gamepause_Obj = nullptr;
-  }
+  RemoveRunParts();
   if (Pausewin_Obj) {
     Pausewin_Obj->Dispose();
     Pausewin_Obj = nullptr;

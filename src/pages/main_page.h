@@ -54,6 +54,8 @@ class MainPage : public PageInterface {
   // Ends the run when the head is below design y 650 or more than 500
   // design units left of the screen centre c_x.
   void CheckHumanLife(float c_x, const Point& v);
+  // The score and the pause button, which live only for the run.
+  void RemoveRunParts();
   void initGame();
   // The table handed to the game-over page at the end of a run: "Ad" = 1
   // when the segment placed last has an index above 5 and a draw from the
