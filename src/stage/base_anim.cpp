@@ -46,14 +46,20 @@ void BaseAnim::UpdateAnimhandle() {
   }
 }
 
-void BaseAnim::MoveUpAndDown() {
-  rw::GameObject* object = gameObject();
-  const float now = object->engine().time();
+bool BaseAnim::PhaseTime(float& e) {
+  const float now = gameObject()->engine().time();
   if (tmp_time == 0) {
     tmp_time = now;
-    return;
+    return false;
   }
-  const float e = now - tmp_time;
+  e = now - tmp_time;
+  return true;
+}
+
+void BaseAnim::MoveUpAndDown() {
+  rw::GameObject* object = gameObject();
+  float e = 0;
+  if (!PhaseTime(e)) return;
   if (e > UpTime) {
     tmp_time = 0;
     if (++Move_Direct > 1) StopAnim();  // one hop
@@ -66,12 +72,8 @@ void BaseAnim::MoveUpAndDown() {
 
 void BaseAnim::ScaleAnim() {
   rw::GameObject* object = gameObject();
-  const float now = object->engine().time();
-  if (tmp_time == 0) {
-    tmp_time = now;
-    return;
-  }
-  const float e = now - tmp_time;
+  float e = 0;
+  if (!PhaseTime(e)) return;
   const float D = Move_Direct < 2 ? BigTime : SmallTime;
   if (e > D) {
     if (++Move_Direct > 3) Move_Direct = 0;

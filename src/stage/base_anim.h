@@ -16,6 +16,9 @@ class BaseAnim : public Sprite {
   void UpdateAnimhandle();
   void MoveUpAndDown();
   void ScaleAnim();
+  // Sets e to the seconds since the phase began; false on the call that
+  // begins it.
+  bool PhaseTime(float& e);
   void PauseEffect() {}
   void ResumeEffect() {}
   // End-of-life step: keeps the dispatcher's listeners.
