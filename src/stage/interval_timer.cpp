@@ -15,41 +15,34 @@ float IntervalTimer::Now() const {
   return gameObject()->engine().time();
 }
 
-void IntervalTimer::StartIntervalOneTime(std::string OnComplete, rw::TableRef OnCompletePara,
-                                         rw::ObjectRef Target, float time, float delay) {
+void IntervalTimer::Arm(int type, std::string handle, rw::TableRef para, rw::ObjectRef Target,
+                        float time, float delay) {
+  loopType = type;
   updatetarget = Target;
-  updatePara = std::move(OnCompletePara);
-  updateHandle = std::move(OnComplete);
+  updatePara = std::move(para);
+  updateHandle = std::move(handle);
   timeValue = time;
   DelayTime = delay;
-  loopType = 3;
   Running = true;
+}
+
+void IntervalTimer::StartIntervalOneTime(std::string OnComplete, rw::TableRef OnCompletePara,
+                                         rw::ObjectRef Target, float time, float delay) {
+  Arm(3, std::move(OnComplete), std::move(OnCompletePara), Target, time, delay);
 }
 
 void IntervalTimer::StartIntervalLoop(std::string OnUpdate, rw::TableRef OnUpdatePara,
                                       rw::ObjectRef Target, float time, float delay) {
-  updatetarget = Target;
-  updatePara = std::move(OnUpdatePara);
-  updateHandle = std::move(OnUpdate);
-  timeValue = time;
-  DelayTime = delay;
-  loopType = 1;
-  Running = true;
+  Arm(1, std::move(OnUpdate), std::move(OnUpdatePara), Target, time, delay);
 }
 
 void IntervalTimer::StartIntervalLoopInTimer(std::string OnUpdate, rw::TableRef OnUpdatePara,
                                              rw::ObjectRef Target, std::string OnComplete,
                                              rw::TableRef OnCompletePara, float Limittime,
                                              float delay) {
-  loopType = 2;
-  updatetarget = Target;
-  updatePara = std::move(OnUpdatePara);
-  updateHandle = std::move(OnUpdate);
-  timeValue = Limittime;
-  DelayTime = delay;
   completeHandle = std::move(OnComplete);
-  completePara = OnCompletePara ? std::move(OnCompletePara) : updatePara;
-  Running = true;
+  completePara = OnCompletePara ? std::move(OnCompletePara) : OnUpdatePara;
+  Arm(2, std::move(OnUpdate), std::move(OnUpdatePara), Target, Limittime, delay);
 }
 
 void IntervalTimer::PauseTimer() {

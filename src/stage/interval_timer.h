@@ -58,6 +58,8 @@ class IntervalTimer : public rw::Behaviour {
 
  private:
   float Now() const;
+  void Arm(int type, std::string handle, rw::TableRef para, rw::ObjectRef Target, float time,
+           float delay);
 
   bool Running = false;
   bool Pause = false;
