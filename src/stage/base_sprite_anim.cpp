@@ -73,23 +73,29 @@ void BaseSpriteAnim::ScaleAnim() {
   StepPhases(false);
 }
 
-void BaseSpriteAnim::StepPhases(bool bob) {
-  if (RealPause) return;
-  rw::GameObject* object = gameObject();
-  rw::Engine& engine = object->engine();
-  const float now = engine.time();
+bool BaseSpriteAnim::PhaseTime(float& e) {
+  const float now = gameObject()->engine().time();
   if (tmp_time == 0) {
     tmp_time = now;
-    return;
+    return false;
   }
-  const float e = now - tmp_time;
+  e = now - tmp_time;
   if (StartDelay > 0) {
     if (e > StartDelay) {
       tmp_time = 0;
       StartDelay = 0;
     }
-    return;
+    return false;
   }
+  return true;
+}
+
+void BaseSpriteAnim::StepPhases(bool bob) {
+  if (RealPause) return;
+  rw::GameObject* object = gameObject();
+  rw::Engine& engine = object->engine();
+  float e = 0;
+  if (!PhaseTime(e)) return;
   const bool rising = Move_Direct < 2;
   const float D = bob ? (rising ? UpTime : DownTime) : (rising ? BigTime : SmallTime);
   if (e > D) {
@@ -145,18 +151,8 @@ void BaseSpriteAnim::ShakeHandle() {
   }
   rw::GameObject* object = gameObject();
   rw::Engine& engine = object->engine();
-  const float now = engine.time();
-  if (tmp_time == 0) {
-    tmp_time = now;
-    return;
-  }
-  if (StartDelay > 0) {
-    if (now - tmp_time > StartDelay) {
-      tmp_time = 0;
-      StartDelay = 0;
-    }
-    return;
-  }
+  float e = 0;
+  if (!PhaseTime(e)) return;
   rw::TweenParams shake;
   shake.x = 0.25f;
   shake.y = 0.25f;

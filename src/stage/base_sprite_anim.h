@@ -56,4 +56,7 @@ class BaseSpriteAnim : public BaseSprite {
  private:
   // The phase machine shared by the bob and the pulse.
   void StepPhases(bool bob);
+  // Sets e to the seconds since the phase began; false on the call that
+  // begins it and while the start delay runs.
+  bool PhaseTime(float& e);
 };
