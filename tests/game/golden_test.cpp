@@ -48,44 +48,6 @@ std::string Hash(const std::string& bytes) {
   return ToHex(digest.data(), digest.size());
 }
 
-// A top-level field of the report, as text ("" when absent).
-std::string Field(const std::string& report, const std::string& name) {
-  const std::size_t at = report.find("\"" + name + "\":");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + name.size() + 3;
-  std::size_t end = start;
-  int depth = 0;
-  bool quoted = false;
-  for (; end < report.size(); ++end) {
-    const char c = report[end];
-    if (c == '\\' && quoted) {
-      ++end;
-      continue;
-    }
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '{' || c == '[') ++depth;
-    if (c == '}' || c == ']') {
-      if (depth == 0) break;
-      --depth;
-    }
-    if (c == ',' && depth == 0) break;
-  }
-  return report.substr(start, end - start);
-}
-
-// From the menu into a run, taps across the screen for 20 seconds.
-std::string PlayScript() {
-  std::string s = "0.5 down 400 290\n0.6 up 400 290\n";
-  for (int i = 0; i < 30; ++i) {
-    const double t = 1.0 + i * 0.6;
-    const std::string at =
-        std::to_string(300 + (i * 137) % 450) + " " + std::to_string(40 + (i * 71) % 200) + "\n";
-    s += std::to_string(t) + " down " + at + std::to_string(t + 0.1) + " up " + at;
-  }
-  return s;
-}
-
 // Keeps what a failure needs for a look by eye, and says where it is.
 std::string Kept(const std::string& from, const std::string& name) {
   const std::string to =
@@ -115,7 +77,7 @@ TEST(Golden, OneGameRunGivesItsKnownReportAndPicture) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::string fields;
   for (const char* name : kGameFields)
-    fields += std::string(name) + "=" + Field(run.out, name) + "\n";
+    fields += std::string(name) + "=" + ReportField(run.out, name) + "\n";
   const std::string report = dir.Write("report.txt", fields);
   EXPECT_EQ(Hash(fields), kGameReport)
       << "the run's report changed; if on purpose, the new hash is above (fields kept in "

@@ -22,14 +22,6 @@ constexpr const char* kFeedBack = "720 446";
 constexpr const char* kFaceBook = "80 446";
 constexpr const char* kCentre = "400 240";
 
-std::string Taps(const std::vector<std::pair<double, std::string>>& taps) {
-  std::string script;
-  for (const auto& [at, where] : taps)
-    script += std::to_string(at) + " down " + where + "\n" + std::to_string(at + 0.05) + " up " +
-              where + "\n";
-  return script;
-}
-
 GameRun RunWithTaps(const TempDir& dir, const std::vector<std::pair<double, std::string>>& taps,
                     std::vector<std::string> extra, int frames = 120) {
   std::vector<std::string> args{"--headless",
@@ -38,7 +30,7 @@ GameRun RunWithTaps(const TempDir& dir, const std::vector<std::pair<double, std:
                                 "--data-dir",
                                 dir.path + "/data",
                                 "--input",
-                                dir.Write("taps.txt", Taps(taps)),
+                                dir.Write("taps.txt", TapScript(taps)),
                                 "--report"};
   args.insert(args.end(), extra.begin(), extra.end());
   GameRun run = RunGame(args);

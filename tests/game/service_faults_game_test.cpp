@@ -17,38 +17,6 @@
 namespace rw::test {
 namespace {
 
-// A field of the report, as text ("" when absent).
-std::string Field(const std::string& report, const std::string& name) {
-  const std::size_t at = report.find("\"" + name + "\":");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + name.size() + 3;
-  std::size_t end = start;
-  int depth = 0;
-  for (; end < report.size(); ++end) {
-    const char c = report[end];
-    if (c == '{' || c == '[') ++depth;
-    if (c == '}' || c == ']') {
-      if (depth == 0) break;
-      --depth;
-    }
-    if (c == ',' && depth == 0) break;
-  }
-  return report.substr(start, end - start);
-}
-
-// Starts a run from the menu and taps on for 20 seconds: ropes are fired,
-// the figure swings, the run usually ends and the game-over page shows.
-std::string PlayScript() {
-  std::string s = "0.5 down 400 290\n0.6 up 400 290\n";
-  for (int i = 0; i < 30; ++i) {
-    const double t = 1.0 + i * 0.6;
-    const int x = 300 + (i * 137) % 450, y = 40 + (i * 71) % 200;
-    s += std::to_string(t) + " down " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    s += std::to_string(t + 0.1) + " up " + std::to_string(x) + " " + std::to_string(y) + "\n";
-  }
-  return s;
-}
-
 GameRun Play(const std::string& script, const std::string& service_url) {
   TempDir data;
   std::vector<std::string> args = {"--headless", "--frames", "1500",       "--seed",  "7",
@@ -67,7 +35,7 @@ TEST(ServiceFaultsGame, PlayIsTheSameWhateverTheServiceDoes) {
   const std::string script = dir.Write("play.txt", PlayScript());
   const GameRun offline = Play(script, "");
   ASSERT_EQ(offline.exit_code, 0) << offline.err;
-  ASSERT_NE(Field(offline.out, "last_score"), "null") << "the script did not finish a run";
+  ASSERT_NE(ReportField(offline.out, "last_score"), "null") << "the script did not finish a run";
 
   std::string bad_utf8 = R"({"state":"success","type":1,"iosid":"\xff\xfe"})";
   struct Case {
@@ -100,7 +68,7 @@ TEST(ServiceFaultsGame, PlayIsTheSameWhateverTheServiceDoes) {
     server.ReleaseStalled();
     EXPECT_EQ(run.exit_code, 0) << run.err;
     for (const char* field : {"page", "last_score", "high_score", "sounds", "head"})
-      EXPECT_EQ(Field(run.out, field), Field(offline.out, field)) << field;
+      EXPECT_EQ(ReportField(run.out, field), ReportField(offline.out, field)) << field;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
     // The game did reach the service (first contact at start, score post at quit).
     const int reached = raw ? raw->connections() : c.kind == 0 ? server.Count("/") : 1;

@@ -28,14 +28,6 @@ constexpr const char* kMenuGo = "400 290";
 constexpr const char* kRank = "540 380";
 constexpr const char* kHighMenu = "260 330";
 
-std::string Taps(const std::vector<std::pair<double, std::string>>& taps) {
-  std::string script;
-  for (const auto& [at, where] : taps)
-    script += std::to_string(at) + " down " + where + "\n" + std::to_string(at + 0.05) + " up " +
-              where + "\n";
-  return script;
-}
-
 class ServiceGameTest : public ::testing::Test {
  protected:
   ServiceGameTest()
@@ -60,7 +52,7 @@ class ServiceGameTest : public ::testing::Test {
         "--data-dir",
         Data(install),
         "--input",
-        dir.Write(install + ".txt", Taps(taps)),
+        dir.Write(install + ".txt", TapScript(taps)),
         "--report",
         "--setting",
         "sync_host=http://127.0.0.1",

@@ -123,4 +123,48 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+std::string ReportField(const std::string& report, const std::string& name) {
+  const std::size_t at = report.find("\"" + name + "\":");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  std::size_t end = start;
+  int depth = 0;
+  bool quoted = false;
+  for (; end < report.size(); ++end) {
+    const char c = report[end];
+    if (c == '\\' && quoted) {
+      ++end;
+      continue;
+    }
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') {
+      if (depth == 0) break;
+      --depth;
+    }
+    if (c == ',' && depth == 0) break;
+  }
+  return report.substr(start, end - start);
+}
+
+std::string TapScript(const std::vector<std::pair<double, std::string>>& taps) {
+  std::string script;
+  for (const auto& [at, where] : taps)
+    script += std::to_string(at) + " down " + where + "\n" + std::to_string(at + 0.05) + " up " +
+              where + "\n";
+  return script;
+}
+
+std::string PlayScript() {
+  std::string s = "0.5 down 400 290\n0.6 up 400 290\n";
+  for (int i = 0; i < 30; ++i) {
+    const double t = 1.0 + i * 0.6;
+    const std::string at =
+        std::to_string(300 + (i * 137) % 450) + " " + std::to_string(40 + (i * 71) % 200) + "\n";
+    s += std::to_string(t) + " down " + at + std::to_string(t + 0.1) + " up " + at;
+  }
+  return s;
+}
+
 }  // namespace rw::test

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/log_check.h"
@@ -44,5 +45,16 @@ struct TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+
+// A top-level field of a --report object, as its JSON text ("" when absent).
+std::string ReportField(const std::string& report, const std::string& name);
+
+// An input script of one tap (press, release 0.05 s later) at each
+// (seconds, "x y") pair.
+std::string TapScript(const std::vector<std::pair<double, std::string>>& taps);
+
+// From the menu into a run, then taps across the screen for 20 seconds:
+// ropes are fired, the figure swings, the run usually ends.
+std::string PlayScript();
 
 }  // namespace rw::test

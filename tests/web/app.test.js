@@ -5,29 +5,15 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { start, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
   require('./browser');
 
-let env;
-test.before(async () => {
-  env = await start();
-});
-test.after(async () => {
-  if (env && env.close) await env.close();
-});
-
-function skipIfNoBrowser(t) {
-  if (env.skip) {
-    t.skip(`browser tests skipped: ${env.skip}`);
-    return true;
-  }
-  return false;
-}
+const session = useBrowser(test);
 
 test('the manifest makes a full-screen landscape app with the game\'s icons', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 10);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 10);
   const found = await page.evaluate(async () => {
     const link = document.querySelector('link[rel=manifest]');
     const response = await fetch(link.href);
@@ -58,14 +44,14 @@ test('the manifest makes a full-screen landscape app with the game\'s icons', as
 });
 
 test('after the first visit the game starts and plays offline, with the icons it fetched', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  env.routes['/images/icon/*'] = () => ({ type: 'image/png', body: Buffer.from('icon of this visit') });
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 10);
+  if (session.skip(t)) return;
+  session.env.routes['/images/icon/*'] = () => ({ type: 'image/png', body: Buffer.from('icon of this visit') });
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 10);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
   // An icon as the game fetches one from its web server.
-  const icon = `${env.url}images/icon/probe.png`;
+  const icon = `${session.env.url}images/icon/probe.png`;
   const online = await page.evaluate((u) => fetch(u, { cache: 'no-store' }).then((r) => r.text()), icon);
   assert.strictEqual(online, 'icon of this visit');
 
@@ -90,12 +76,12 @@ test('after the first visit the game starts and plays offline, with the icons it
   const errors = unexpectedErrors(page.errors).filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
   assert.deepStrictEqual(errors, []);
   await context.close();
-  delete env.routes['/images/icon/*'];
+  delete session.env.routes['/images/icon/*'];
 });
 
 test('the first tap asks for full screen in landscape, once', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
   await context.addInitScript(() => {
     window.fullscreenAsks = [];
     Element.prototype.requestFullscreen = function (options) {
@@ -103,7 +89,7 @@ test('the first tap asks for full screen in landscape, once', async (t) => {
       return Promise.reject(new TypeError('not in this test'));
     };
   });
-  const page = await openGame(env, context, 10);
+  const page = await openGame(session.env, context, 10);
   assert.deepStrictEqual(await page.evaluate(() => window.fullscreenAsks), [], 'not before a tap');
   await tapAt(page, 400, 400);
   await page.waitForTimeout(200);

@@ -140,5 +140,24 @@ async function waitForPage(page, name, timeout) {
                              { timeout, polling: 100 });
 }
 
+// Starts chromium before a test file's tests and closes it after them.
+// `session.env` is what start() gave; `session.skip(t)` marks a test skipped
+// and returns true where chromium could not start.
+function useBrowser(test) {
+  const session = { env: null };
+  test.before(async () => {
+    session.env = await start();
+  });
+  test.after(async () => {
+    if (session.env && session.env.close) await session.env.close();
+  });
+  session.skip = (t) => {
+    if (!session.env.skip) return false;
+    t.skip(`browser tests skipped: ${session.env.skip}`);
+    return true;
+  };
+  return session;
+}
+
 module.exports = {
-  unexpectedErrors, tapAt, report, waitForPage, start, openGame, waitForFrames, throttle, fast3g, phone, siteDir };
+  unexpectedErrors, tapAt, report, waitForPage, start, useBrowser, openGame, waitForFrames, throttle, fast3g, phone, siteDir };

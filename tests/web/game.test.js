@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { start, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
   require('./browser');
 
 const shotDir = path.resolve(__dirname, '../../build-web/screenshots');
@@ -26,26 +26,12 @@ function samplePng(page, png) {
   }, 'data:image/png;base64,' + png.toString('base64'));
 }
 
-let env;
-test.before(async () => {
-  env = await start();
-});
-test.after(async () => {
-  if (env && env.close) await env.close();
-});
-
-function skipIfNoBrowser(t) {
-  if (env.skip) {
-    t.skip(`browser tests skipped: ${env.skip}`);
-    return true;
-  }
-  return false;
-}
+const session = useBrowser(test);
 
 test('the page loads clean and the canvas fills the landscape screen, sharp and letterboxed', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 30);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
   const box = await page.evaluate(() => {
     const c = document.querySelector('canvas');
     const r = c.getBoundingClientRect();
@@ -72,9 +58,9 @@ test('the page loads clean and the canvas fills the landscape screen, sharp and 
 });
 
 test('a hidden page stops the game and showing it again resumes it', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 10);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 10);
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     document.dispatchEvent(new Event('visibilitychange'));
@@ -91,9 +77,9 @@ test('a hidden page stops the game and showing it again resumes it', async (t) =
 });
 
 test('the preferences survive a reload', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 10);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 10);
   // The game makes a device identifier at its first start and keeps it.
   const first = await page.evaluate(() => localStorage.getItem('ropewick:DeviceUUID'));
   assert.match(first || '', /^s[0-9a-f]{32}$/);
@@ -108,9 +94,9 @@ test('the preferences survive a reload', async (t) => {
 const shots = (r) => (r.sounds && r.sounds['4']) || 0; // the rope's shoot sound
 
 test('a run from the play button to the game-over page, and its best score after a reload', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 30);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
   const menu = await report(page);
   assert.strictEqual(menu.page, 'MenuPage');
   const go = menu.buttons.find((b) => b.name === 'Go');

@@ -4,26 +4,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { start, openGame, waitForFrames, phone } = require('./browser');
+const { useBrowser, openGame, waitForFrames, phone, tapAt, report } = require('./browser');
 
-let env;
-test.before(async () => {
-  env = await start();
-});
-test.after(async () => {
-  if (env && env.close) await env.close();
-});
-
-// Taps the stage point (x, y) of the 800 x 480 design on the canvas.
-async function tapStage(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.querySelector('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
-}
-
-const report = (page) => page.evaluate(() => window.ropewick.report());
+const session = useBrowser(test);
 
 async function until(page, what, check, timeout = 15000) {
   const end = Date.now() + timeout;
@@ -36,13 +19,10 @@ async function until(page, what, check, timeout = 15000) {
 }
 
 test('a page hidden during a run comes back paused, and a tap on the pause window goes on', async (t) => {
-  if (env.skip) {
-    t.skip(`browser tests skipped: ${env.skip}`);
-    return;
-  }
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 60);
-  await tapStage(page, 400, 290);  // the menu's play button
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 60);
+  await tapAt(page, 400, 290);  // the menu's play button
   await until(page, 'the run starts', (r) => r.page === 'MainPage' && r.score !== null);
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -59,7 +39,7 @@ test('a page hidden during a run comes back paused, and a tap on the pause windo
   await waitForFrames(page, shown + 60);
   const later = await report(page);
   assert.deepStrictEqual(later.head, paused.head, 'the game step stands still');
-  await tapStage(page, 400, 240);  // the pause window's surface
+  await tapAt(page, 400, 240);  // the pause window's surface
   await until(page, 'the run goes on', (r) => r.open_windows === 0 &&
     JSON.stringify(r.head) !== JSON.stringify(paused.head));
   assert.deepStrictEqual(page.errors, []);

@@ -4,31 +4,17 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { start, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
   require('./browser');
 
-let env;
-test.before(async () => {
-  env = await start();
-});
-test.after(async () => {
-  if (env && env.close) await env.close();
-});
-
-function skipIfNoBrowser(t) {
-  if (env.skip) {
-    t.skip(`browser tests skipped: ${env.skip}`);
-    return true;
-  }
-  return false;
-}
+const session = useBrowser(test);
 
 const shots = (r) => (r.sounds && r.sounds['4']) || 0; // the rope's shoot sound
 
 test('a touch anywhere on the screen reaches the game, bars included, through the picture\'s transform', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 30);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
   const go = (await report(page)).buttons.find((b) => b.name === 'Go');
   await tapAt(page, go.x, go.y);
   await waitForPage(page, 'MainPage', 10000);
@@ -61,14 +47,14 @@ test('a touch anywhere on the screen reaches the game, bars included, through th
 });
 
 test('the service and web-server addresses come from settings.json beside the page', async (t) => {
-  if (skipIfNoBrowser(t)) return;
+  if (session.skip(t)) return;
   // A stand-in service on this server: the game posts to sync_host + ":" + port.
-  env.routes['/svc*'] = () => ({ type: 'application/json', body: '{"state":"error","error_type":0}' });
-  const service = `${env.url}svc`;
+  session.env.routes['/svc*'] = () => ({ type: 'application/json', body: '{"state":"error","error_type":0}' });
+  const service = `${session.env.url}svc`;
   const cases = [
     { name: 'absent', file: null, online: false, complaint: /no settings\.json/,
       browserSays: /Failed to load resource.*404/ },
-    { name: 'the service address', file: JSON.stringify({ sync_host: service, web_host: env.url }),
+    { name: 'the service address', file: JSON.stringify({ sync_host: service, web_host: session.env.url }),
       online: true, complaint: null },
     { name: 'not JSON', file: '{"sync_host": ', online: false, complaint: /settings\.json/ },
     { name: 'not an object', file: '["sync_host"]', online: false, complaint: /settings\.json/ },
@@ -78,12 +64,12 @@ test('the service and web-server addresses come from settings.json beside the pa
       complaint: /sync_host/ },
   ];
   for (const c of cases) {
-    env.routes['/settings.json'] = () => (c.file === null
+    session.env.routes['/settings.json'] = () => (c.file === null
       ? { status: 404, body: 'not found' } : { type: 'application/json', body: c.file });
-    env.requests.length = 0;
-    const context = await env.browser.newContext(phone);
-    const page = await openGame(env, context, 30);
-    const posted = () => env.requests.filter((r) => r.path.startsWith('/svc')).length;
+    session.env.requests.length = 0;
+    const context = await session.env.browser.newContext(phone);
+    const page = await openGame(session.env, context, 30);
+    const posted = () => session.env.requests.filter((r) => r.path.startsWith('/svc')).length;
     if (c.online) {
       for (let i = 0; i < 100 && posted() === 0; i++) await page.waitForTimeout(100);
     } else {
@@ -101,12 +87,12 @@ test('the service and web-server addresses come from settings.json beside the pa
     assert.deepStrictEqual(errors, [], c.name);
     await context.close();
   }
-  delete env.routes['/settings.json'];
-  delete env.routes['/svc*'];
+  delete session.env.routes['/settings.json'];
+  delete session.env.routes['/svc*'];
 });
 
 test('preference strings keep every byte across a reload', async (t) => {
-  if (skipIfNoBrowser(t)) return;
+  if (session.skip(t)) return;
   const bytes = (s) => Array.from(Buffer.from(s, 'latin1'));
   const values = {
     Plain: bytes('hello'),
@@ -118,8 +104,8 @@ test('preference strings keep every byte across a reload', async (t) => {
     NotUtf8: [0xff, 0xfe, 0x80, 0x41, 0xc3],
     AllBytes: Array.from({ length: 256 }, (_, i) => i),
   };
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 10);
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 10);
   await page.evaluate((v) => {
     for (const [k, b] of Object.entries(v)) window.ropewick.setPrefString('Probe' + k, b);
   }, values);
@@ -138,9 +124,9 @@ test('preference strings keep every byte across a reload', async (t) => {
 });
 
 test('the pause button takes a finger: a touch 20 CSS px off its centre pauses the run', async (t) => {
-  if (skipIfNoBrowser(t)) return;
-  const context = await env.browser.newContext(phone);
-  const page = await openGame(env, context, 30);
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
   const go = (await report(page)).buttons.find((b) => b.name === 'Go');
   await tapAt(page, go.x, go.y);
   await waitForPage(page, 'MainPage', 10000);
