@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
-const { start, openGame, waitForFrames, phone } = require('./browser');
+const { start, openGame, waitForFrames, phone, tapAt, report } = require('./browser');
 
 const serviceExe = process.env.ROPEWICK_SERVICE_EXE ||
   path.resolve(__dirname, '../../build/service/ropewick-service');
@@ -81,14 +81,6 @@ async function install() {
   return context;
 }
 
-async function tapAt(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.querySelector('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
-}
-const report = (page) => page.evaluate(() => window.ropewick.report());
 const stored = (page, key) => page.evaluate((k) => localStorage.getItem('ropewick:' + k), key);
 async function until(page, fn, arg, timeout = 15000) {
   await page.waitForFunction(fn, arg, { timeout, polling: 100 });
