@@ -22,6 +22,14 @@ void PageInterface::OnInit(GameControl* game, int index) {
   PAGE_INDEX = index;
 }
 
+bool PageInterface::BeginOnInit(GameControl* game, int index, const char* page_name) {
+  if (init) return false;
+  init = true;
+  PageName = page_name;
+  PageInterface::OnInit(game, index);
+  return true;
+}
+
 void PageInterface::Dispose() {
   Control = nullptr;
   AdapteInterface::Dispose();
