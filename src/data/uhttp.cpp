@@ -6,6 +6,7 @@
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
@@ -23,6 +24,8 @@ const char* const UHttp::EVENT_HTTP_LOCDCOMPLTE = "http_locd_comleted";
 const char* const UHttp::EVENT_HTTP_ERROR = "http_locd_error";
 int UHttp::image = 1;
 int UHttp::json = 2;
+
+const rw::StaticDefaults kStartValues(UHttp::image, UHttp::json);
 
 namespace {
 
@@ -92,8 +95,7 @@ bool WriteCacheFile(const std::string& fileName, std::string_view bytes) {
 }  // namespace
 
 void UHttp::ResetStatics() {
-  image = 1;
-  json = 2;
+  kStartValues.Restore();
 }
 
 bool UHttp::IsPlainFileName(const std::string& name) {

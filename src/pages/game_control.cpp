@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "engine/tween.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
@@ -27,13 +28,12 @@ int GameControl::HIGH_INDEX = 4;
 int GameControl::GAME_STATE = 0;
 int GameControl::GAME_BEFORE_STATE = 0;
 
+const rw::StaticDefaults kStartValues(GameControl::MENU_INDEX, GameControl::MAIN_INDEX,
+                                      GameControl::OVER_INDEX, GameControl::HIGH_INDEX,
+                                      GameControl::GAME_STATE, GameControl::GAME_BEFORE_STATE);
+
 void GameControl::ResetStatics() {
-  MENU_INDEX = 1;
-  MAIN_INDEX = 2;
-  OVER_INDEX = 3;
-  HIGH_INDEX = 4;
-  GAME_STATE = 0;
-  GAME_BEFORE_STATE = 0;
+  kStartValues.Restore();
 }
 
 namespace {

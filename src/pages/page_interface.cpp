@@ -4,15 +4,17 @@
 #include "bridge/iphone_interface.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
+#include "engine/static_defaults.h"
 #include "pages/game_control.h"
 #include "sound/sound_base.h"
 
 int PageInterface::PopRateTime = 10000;
 int PageInterface::PopTuiTime = 10000;
 
+const rw::StaticDefaults kStartValues(PageInterface::PopRateTime, PageInterface::PopTuiTime);
+
 void PageInterface::ResetStatics() {
-  PopRateTime = 10000;
-  PopTuiTime = 10000;
+  kStartValues.Restore();
 }
 
 void PageInterface::OnInit(GameControl* game, int index) {

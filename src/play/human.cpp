@@ -4,15 +4,17 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 
 float Human::xmouse = 0;
 float Human::ymouse = 0;
 
+const rw::StaticDefaults kStartValues(Human::xmouse, Human::ymouse);
+
 void Human::ResetStatics() {
-  xmouse = 0;
-  ymouse = 0;
+  kStartValues.Restore();
 }
 
 namespace {
