@@ -435,7 +435,9 @@ mergeInto(LibraryManager.library, {
   // gets a script processor that asks the mixer on the main thread itself.
   // Both keep about as many samples queued (the script processor's buffer).
   // window.ropewick.audioOutput says which one plays ('worklet' or
-  // 'script'), audioBlocks counts the blocks mixed (for the tests).
+  // 'script'), audioBlocks counts the blocks mixed (for the tests) and
+  // audioFirstMixMs is how long the first took (for the benchmark: the
+  // clips not made by then are made in it).
   rw_audio_open: function (device, rate) {
     var rw = Module.rw = Module.rw || {};
     var frames = 2048;  // the script processor's buffer, and the worklet's queue
@@ -444,7 +446,9 @@ mergeInto(LibraryManager.library, {
     rw.audioBlocks = 0;
     var mix = function (n) {
       if (!buffer) buffer = _malloc(frames * 2 * 4);
+      var start = rw.audioBlocks === 0 ? performance.now() : 0;
       Module._rw_web_audio_mix(device, buffer, n);
+      if (rw.audioBlocks === 0) rw.audioFirstMixMs = performance.now() - start;
       rw.audioBlocks++;
       return HEAPF32.subarray(buffer >> 2, (buffer >> 2) + 2 * n);
     };
