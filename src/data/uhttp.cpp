@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "data/game_data.h"
 #include "engine/engine.h"
@@ -96,6 +97,17 @@ bool WriteCacheFile(const std::string& fileName, std::string_view bytes) {
 
 void UHttp::ResetStatics() {
   kStartValues.Restore();
+}
+
+UHttp* UHttp::LoadIcon(rw::GameObject* owner, const std::string& link, const std::string& icon,
+                       EventHandlerFunction completed, EventHandlerFunction failed) {
+  rw::GameObject* loader = owner->engine().Instantiate(link, owner);
+  UHttp* http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
+  if (!http) return nullptr;
+  http->addEventListener(EVENT_HTTP_LOCDCOMPLTE, std::move(completed));
+  http->addEventListener(EVENT_HTTP_ERROR, std::move(failed));
+  http->Read(icon + ".png", image, true, false, GameData::ImageServiceHost + GameData::image_Path);
+  return http;
 }
 
 bool UHttp::IsPlainFileName(const std::string& name) {

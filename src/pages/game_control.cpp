@@ -38,6 +38,20 @@ void GameControl::ResetStatics() {
 
 namespace {
 
+// Instantiates the platform's bridge from its template; the bridge (null
+// when the template makes none) becomes GameData::GameInterface, is
+// started and told its controller.
+template <class Bridge>
+void StartBridge(rw::Engine& engine, const std::string& link, GameControl* control) {
+  rw::GameObject* object = engine.Instantiate(link);
+  auto* phone = object ? object->GetBehaviour<Bridge>() : nullptr;
+  GameData::GameInterface = phone;
+  if (phone) {
+    phone->init();
+    phone->Control = control;
+  }
+}
+
 // The page component on a page's scene object, or null.
 PageInterface* PageOf(rw::GameObject* view) {
   return view ? view->GetBehaviour<PageInterface>() : nullptr;
@@ -78,21 +92,9 @@ void GameControl::StartProcessOnce(rw::Engine& engine, GameControl* control,
   if (GameData::Init) return;
   GameData::Init = true;
   if (GameData::Platform == GameConfig::IPHONE) {
-    rw::GameObject* bridge = engine.Instantiate(ip_link);
-    auto* phone = bridge ? bridge->GetBehaviour<IphoneInterface>() : nullptr;
-    GameData::GameInterface = phone;
-    if (phone) {
-      phone->init();
-      phone->Control = control;
-    }
+    StartBridge<IphoneInterface>(engine, ip_link, control);
   } else {
-    rw::GameObject* bridge = engine.Instantiate(and_link);
-    auto* phone = bridge ? bridge->GetBehaviour<AndroidInterface>() : nullptr;
-    GameData::GameInterface = phone;
-    if (phone) {
-      phone->init();
-      phone->Control = control;
-    }
+    StartBridge<AndroidInterface>(engine, and_link, control);
   }
   GameData::InitGameData();
 }
