@@ -32,8 +32,22 @@ TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::stri
   return static_cast<TextureId>(entries_.size() - 1);
 }
 
+TextureId TextureStore::AddLater(int width, int height, Decoder decode, std::string name,
+                                 std::string source) {
+  const TextureId id =
+      AddLazy(width, height, std::move(decode), std::move(name), std::move(source));
+  entries_[id].waiting = true;
+  ++waiting_;
+  return id;
+}
+
+void TextureStore::Arrived() {
+  for (Entry& e : entries_) e.waiting = false;
+  waiting_ = 0;
+}
+
 void TextureStore::Decode(Entry& e) {
-  if (e.ready) return;
+  if (e.ready || e.waiting) return;
   e.ready = true;
   if (e.decode) {
     std::optional<Image> image = e.decode();

@@ -34,6 +34,16 @@ class TextureStore {
   // decoded (its pixels stay empty).
   using Decoder = std::function<std::optional<Image>()>;
   TextureId AddLazy(int width, int height, Decoder decode, std::string name, std::string source);
+  // As AddLazy, for an image whose file is not there yet (the browser
+  // fetches the images the first page does not draw after its first
+  // frame): until Arrived it is waiting, Get gives its empty pixels without
+  // decoding, and frames leave its sprites out.
+  TextureId AddLater(int width, int height, Decoder decode, std::string name, std::string source);
+  // Every image added with AddLater is there now.
+  void Arrived();
+  // Whether the image, or any image, is still waiting.
+  bool Waiting(TextureId id) const { return id < entries_.size() && entries_[id].waiting; }
+  bool Waiting() const { return waiting_ > 0; }
   // The image, decoded now if it was added lazily and not yet asked for.
   const Image* Get(TextureId id) const;
   // Width and height in pixels without decoding; 0 x 0 for an unknown id.
@@ -51,14 +61,16 @@ class TextureStore {
     Image image;
     Decoder decode;  // empty: added as pixels, or decoded
     std::string source;
-    bool ready = false;   // pixels there (or known missing), opaque set
-    bool opaque = false;  // set with the pixels
+    bool ready = false;    // pixels there (or known missing), opaque set
+    bool opaque = false;   // set with the pixels
+    bool waiting = false;  // added with AddLater, not arrived yet
   };
   static void Decode(Entry& e);
 
   // Get fills in pixels that were promised from the start, hence mutable.
   mutable std::deque<Entry> entries_;
   std::vector<std::string> names_;
+  std::size_t waiting_ = 0;
 };
 
 }  // namespace rw
