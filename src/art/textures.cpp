@@ -1,7 +1,9 @@
-#include "art_textures.h"
+#include "art/textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -48,8 +50,9 @@ rw::TextStyle Style(float height, Rgba colour, int outline_px = 0, Rgba outline 
 
 // A raised flat button: soft shadow, a darker lower edge, the face and a
 // white label with a shadow in the edge colour.
-Canvas Button(int w, int h, ButtonColours c, const std::string& label, float text_height) {
-  Canvas k(w, h);
+Canvas Button(float scale, int w, int h, ButtonColours c, const std::string& label,
+              float text_height) {
+  Canvas k(w, h, scale);
   const float fw = F(w), fh = F(h);
   const float radius = std::min(fh * 0.3f, 16.0f);
   k.Shadow(RoundRect(3, 6, fw - 6, fh - 8, radius), Hex(0x000000, 0.28f), 2.0f);
@@ -57,7 +60,7 @@ Canvas Button(int w, int h, ButtonColours c, const std::string& label, float tex
   const Sdf face = RoundRect(2, 1, fw - 4, fh - 9, radius);
   k.Fill(face, VGradient(1, Mix(c.face, kWhite, 0.12f), fh - 8, c.face));
   if (!label.empty()) {
-    const TextImage t = FitText(label, Style(text_height, kWhite), fw - 24);
+    const TextImage t = k.Text(label, Style(text_height, kWhite), fw - 24);
     const float cy = 1 + (fh - 9) / 2;
     k.DrawTextShadow(t, fw / 2, cy, c.edge, 0, 2);
     k.DrawText(t, fw / 2, cy);
@@ -66,8 +69,8 @@ Canvas Button(int w, int h, ButtonColours c, const std::string& label, float tex
 }
 
 // A round button face for icons.
-Canvas RoundButton(int size, ButtonColours c) {
-  Canvas k(size, size);
+Canvas RoundButton(float scale, int size, ButtonColours c) {
+  Canvas k(size, size, scale);
   const float s = F(size), r = s / 2 - 3;
   k.Shadow(Circle(s / 2, s / 2 + 2.5f, r), Hex(0x000000, 0.28f), 2.0f);
   k.Fill(Circle(s / 2, s / 2 + 1.5f, r), c.edge);
@@ -296,8 +299,7 @@ Canvas AnchorBar() {
   return k;
 }
 
-// The head at s texels a unit of its 24-unit design: 1 for most screens,
-// 3 for phones and full-screen windows (head@3x).
+// The head at s texels a unit of its 24-unit design (also the game icon's).
 Canvas Head(float s) {
   const int side = static_cast<int>(24 * s);
   Canvas k(side, side);
@@ -315,8 +317,8 @@ Canvas Head(float s) {
   return k;
 }
 
-Canvas PauseButton() {
-  Canvas k = RoundButton(44, kBlue);
+Canvas PauseButton(float scale) {
+  Canvas k = RoundButton(scale, 44, kBlue);
   k.Fill(RoundRect(14.5f, 12, 5, 17, 1.5f), kWhite);
   k.Fill(RoundRect(24.5f, 12, 5, 17, 1.5f), kWhite);
   return k;
@@ -324,15 +326,15 @@ Canvas PauseButton() {
 
 // A big title: white letters, ink outline, a coloured drop.
 void TitleText(Canvas& k, const std::string& text, float height, Rgba drop, float max_width) {
-  const TextImage t = FitText(text, Style(height, kWhite, 4, kInk), max_width);
-  const float cx = F(k.width()) / 2, cy = F(k.height()) / 2 - 3;
+  const TextImage t = k.Text(text, Style(height, kWhite, 4, kInk), max_width);
+  const float cx = k.design_width() / 2, cy = k.design_height() / 2 - 3;
   k.DrawTextShadow(t, cx, cy, Hex(0x000000, 0.25f), 0, 7);
   k.DrawTextShadow(t, cx, cy, drop, 0, 4);
   k.DrawText(t, cx, cy);
 }
 
-Canvas Logo() {
-  Canvas k(440, 120);
+Canvas Logo(float scale) {
+  Canvas k(440, 120, scale);
   // The rope: from a peg at the top left, over the word, to a hanging figure.
   const Sdf rope = Union(Segment(26, 14, 120, 8, 2),
                          Union(Segment(120, 8, 300, 12, 2), Segment(300, 12, 408, 34, 2)));
@@ -353,15 +355,15 @@ Canvas Logo() {
   return k;
 }
 
-Canvas Title(const std::string& text, Rgba drop) {
-  Canvas k(360, 76);
+Canvas Title(float scale, const std::string& text, Rgba drop) {
+  Canvas k(360, 76, scale);
   TitleText(k, text, 60, drop, 340);
   return k;
 }
 
-Canvas Digit(int d) {
-  Canvas k(48, 75);
-  const TextImage t = FitText(std::to_string(d), Style(66, kWhite, 4, kInk), 46);
+Canvas Digit(float scale, int d) {
+  Canvas k(48, 75, scale);
+  const TextImage t = k.Text(std::to_string(d), Style(66, kWhite, 4, kInk), 46);
   const float cx = 24, cy = 35;
   k.DrawTextShadow(t, cx, cy, Hex(0x000000, 0.3f), 0, 4);
   k.DrawText(t, cx, cy);
@@ -374,20 +376,20 @@ Canvas PauseSurface() {
   return k;
 }
 
-Canvas PauseCaption() {
-  Canvas k(300, 110);
+Canvas PauseCaption(float scale) {
+  Canvas k(300, 110, scale);
   k.Shadow(RoundRect(8, 10, 284, 94, 20), Hex(0x000000, 0.35f), 4);
   k.Fill(RoundRect(6, 4, 288, 96, 20), WithAlpha(kInk, 0.92f));
-  const TextImage big = FitText("Paused", Style(50, kWhite), 250);
+  const TextImage big = k.Text("Paused", Style(50, kWhite), 250);
   k.DrawTextShadow(big, 150, 40, kBlue.edge, 0, 3);
   k.DrawText(big, 150, 40);
-  const TextImage small = FitText("tap to go on", Style(20, Hex(0xa9d4ee)), 250);
+  const TextImage small = k.Text("tap to go on", Style(20, Hex(0xa9d4ee)), 250);
   k.DrawText(small, 150, 78);
   return k;
 }
 
-Canvas RecordWindow() {
-  Canvas k(340, 130);
+Canvas RecordWindow(float scale) {
+  Canvas k(340, 130, scale);
   // Ribbon ends behind, the band in front.
   const Rgba end = kOrange.edge, band = kOrange.face;
   k.Shadow(RoundRect(42, 54, 256, 54, 6), Hex(0x000000, 0.3f), 4);
@@ -397,7 +399,7 @@ Canvas RecordWindow() {
   k.Fill(Polygon({300, 104, 282, 112, 282, 104}), Mix(end, kInk, 0.4f));
   k.Fill(RoundRect(40, 48, 260, 56, 6), band);
   k.Fill(RoundRect(40, 48, 260, 6, 3), Mix(band, kWhite, 0.25f));
-  const TextImage t = FitText("New Record!", Style(38, kWhite), 236);
+  const TextImage t = k.Text("New Record!", Style(38, kWhite), 236);
   k.DrawTextShadow(t, 170, 76, end, 0, 3);
   k.DrawText(t, 170, 76);
   // Stars above the ribbon.
@@ -414,8 +416,8 @@ Canvas RecordWindow() {
 // heights; the top is the title bar, the bottom rounds the panel off.
 constexpr float kBorder = 3, kRadius = 14;
 
-Canvas PopupTop() {
-  Canvas k(220, 42);
+Canvas PopupTop(float scale) {
+  Canvas k(220, 42, scale);
   const Sdf outer = RoundRect(0, 0, 220, 42 + 40, kRadius);
   const Sdf inner = RoundRect(kBorder, kBorder, 220 - 2 * kBorder, 42 + 40, kRadius - kBorder);
   k.Fill(outer, kInk);
@@ -424,38 +426,38 @@ Canvas PopupTop() {
   return k;
 }
 
-Canvas PopupBody(int h) {
-  Canvas k(220, h);
+Canvas PopupBody(float scale, int h) {
+  Canvas k(220, h, scale);
   k.Fill(RoundRect(0, -5, 220, F(h) + 10, 0), kInk);
   k.Fill(RoundRect(kBorder, -5, 220 - 2 * kBorder, F(h) + 10, 0), kCream);
   return k;
 }
 
-Canvas PopupBottom() {
-  Canvas k(220, 40);
+Canvas PopupBottom(float scale) {
+  Canvas k(220, 40, scale);
   k.Fill(RoundRect(0, -40, 220, 80, kRadius), kInk);
   k.Fill(RoundRect(kBorder, -40, 220 - 2 * kBorder, 80 - kBorder, kRadius - kBorder), kCream);
   return k;
 }
 
-Canvas PopupText(const std::string& text, Rgba colour, Rgba shadow, bool with_shadow) {
-  Canvas k(200, 30);
-  const TextImage t = FitText(text, Style(24, colour), 192);
+Canvas PopupText(float scale, const std::string& text, Rgba colour, Rgba shadow, bool with_shadow) {
+  Canvas k(200, 30, scale);
+  const TextImage t = k.Text(text, Style(24, colour), 192);
   if (with_shadow) k.DrawTextShadow(t, 100, 15, shadow, 0, 2);
   k.DrawText(t, 100, 15);
   return k;
 }
 
-Canvas Label(const std::string& text) {
-  Canvas k(150, 24);
-  const TextImage t = FitText(text, Style(20, kWhite), 140);
+Canvas Label(float scale, const std::string& text) {
+  Canvas k(150, 24, scale);
+  const TextImage t = k.Text(text, Style(20, kWhite), 140);
   k.DrawTextShadow(t, 75, 12, Hex(0x000000, 0.25f), 0, 2);
   k.DrawText(t, 75, 12);
   return k;
 }
 
-Canvas BannerFrame() {
-  Canvas k(80, 80);
+Canvas BannerFrame(float scale) {
+  Canvas k(80, 80, scale);
   const Sdf frame = Subtract(RoundRect(2, 1, 76, 76, 16), RoundRect(8, 7, 64, 64, 11));
   k.Shadow(Shift(frame, 0, 2.5f), Hex(0x000000, 0.3f), 2);
   k.Fill(frame, kWhite);
@@ -464,8 +466,8 @@ Canvas BannerFrame() {
   return k;
 }
 
-Canvas AppIcon() {
-  Canvas k(64, 64);
+Canvas AppIcon(float scale) {
+  Canvas k(64, 64, scale);
   k.Fill(RoundRect(0, 0, 64, 64, 12), VGradient(0, kPurple.face, 64, kBlue.face));
   k.Fill(Star(32, 34, 20, 9, 5), kAnchor);
   k.Fill(Intersect(Star(32, 34, 20, 9, 5), RoundRect(0, 0, 64, 30, 0)),
@@ -473,65 +475,82 @@ Canvas AppIcon() {
   return k;
 }
 
+// A recipe painted only at one texel a unit.
+TextureRecipe Flat(std::string name, std::function<Canvas()> paint) {
+  return {std::move(name), [paint = std::move(paint)](float) { return paint(); }, 1};
+}
+
 std::vector<TextureRecipe> Build() {
+  // What a player reads and looks at most (texts, buttons, the head) gets
+  // dense variants; the backdrop, the scenery and the blocks are big, soft
+  // or tiled, and stay one texel a unit.
   std::vector<TextureRecipe> all = {
-      {"bg_sky", Sky},
-      {"deco_cloud_a", [] { return CloudTexture(140, 56); }},
-      {"deco_cloud_b", [] { return CloudTexture(96, 40); }},
-      {"deco_hill", Hill},
-      {"deco_tree", Tree},
-      {"deco_pine", Pine},
-      {"deco_bush", Bush},
-      {"deco_house", House},
-      {"block_ground", [] { return Ground(40); }},
-      {"block_ground_deep", [] { return Ground(100); }},
-      {"block_soil", [] { return Fill100(kSoilDark, Hex(0x4f2f1c), kSoil, true); }},
-      {"block_ceiling", Ceiling},
-      {"block_slate", [] { return Fill100(kSlateDark, Hex(0x2a3044), kSlate, false); }},
-      {"block_pillar", Pillar},
-      {"block_ledge", Ledge},
-      {"anchor_peg", AnchorPeg},
-      {"anchor_block", AnchorBlock},
-      {"anchor_bar", AnchorBar},
-      {"head", [] { return Head(1); }},
-      {"head@3x", [] { return Head(3); }},
-      {"button_play", [] { return Button(180, 64, kOrange, "Play", 36); }},
-      {"button_again", [] { return Button(180, 64, kOrange, "Again", 36); }},
-      {"button_rank", [] { return Button(140, 52, kPurple, "Rank", 28); }},
-      {"button_high", [] { return Button(140, 52, kTeal, "Best", 28); }},
-      {"button_menu", [] { return Button(140, 52, kBlue, "Menu", 28); }},
-      {"button_feedback", [] { return Button(140, 44, kGrey, "Feedback", 22); }},
-      {"button_facebook", [] { return Button(140, 44, kFacebook, "Facebook", 22); }},
-      {"button_pause", PauseButton},
-      {"title_logo", Logo},
-      {"title_game_over", [] { return Title("Game Over", kOrange.face); }},
-      {"title_best_score", [] { return Title("Best Score", kTeal.face); }},
+      Flat("bg_sky", Sky),
+      Flat("deco_cloud_a", [] { return CloudTexture(140, 56); }),
+      Flat("deco_cloud_b", [] { return CloudTexture(96, 40); }),
+      Flat("deco_hill", Hill),
+      Flat("deco_tree", Tree),
+      Flat("deco_pine", Pine),
+      Flat("deco_bush", Bush),
+      Flat("deco_house", House),
+      Flat("block_ground", [] { return Ground(40); }),
+      Flat("block_ground_deep", [] { return Ground(100); }),
+      Flat("block_soil", [] { return Fill100(kSoilDark, Hex(0x4f2f1c), kSoil, true); }),
+      Flat("block_ceiling", Ceiling),
+      Flat("block_slate", [] { return Fill100(kSlateDark, Hex(0x2a3044), kSlate, false); }),
+      Flat("block_pillar", Pillar),
+      Flat("block_ledge", Ledge),
+      Flat("anchor_peg", AnchorPeg),
+      Flat("anchor_block", AnchorBlock),
+      Flat("anchor_bar", AnchorBar),
+      {"head", Head, 3},
+      {"button_play", [](float s) { return Button(s, 180, 64, kOrange, "Play", 36); }, 3},
+      {"button_again", [](float s) { return Button(s, 180, 64, kOrange, "Again", 36); }, 3},
+      {"button_rank", [](float s) { return Button(s, 140, 52, kPurple, "Rank", 28); }, 3},
+      {"button_high", [](float s) { return Button(s, 140, 52, kTeal, "Best", 28); }, 3},
+      {"button_menu", [](float s) { return Button(s, 140, 52, kBlue, "Menu", 28); }, 3},
+      {"button_feedback", [](float s) { return Button(s, 140, 44, kGrey, "Feedback", 22); }, 3},
+      {"button_facebook", [](float s) { return Button(s, 140, 44, kFacebook, "Facebook", 22); }, 3},
+      {"button_pause", PauseButton, 3},
+      {"title_logo", Logo, 3},
+      {"title_game_over", [](float s) { return Title(s, "Game Over", kOrange.face); }, 3},
+      {"title_best_score", [](float s) { return Title(s, "Best Score", kTeal.face); }, 3},
   };
   for (int d = 0; d < 10; ++d)
-    all.push_back({"score_digit_" + std::to_string(d), [d] { return Digit(d); }});
+    all.push_back({"score_digit_" + std::to_string(d), [d](float s) { return Digit(s, d); }, 3});
+  auto popup_text = [](std::string text, Rgba colour, bool shadow) {
+    return [text = std::move(text), colour, shadow](float s) {
+      return PopupText(s, text, colour, shadow ? kOrange.edge : kInk, shadow);
+    };
+  };
+  auto label = [](std::string text) {
+    return [text = std::move(text)](float s) { return Label(s, text); };
+  };
   std::vector<TextureRecipe> rest = {
-      {"pause_surface", PauseSurface},
-      {"pause_caption", PauseCaption},
-      {"record_window", RecordWindow},
-      {"popup_top", PopupTop},
-      {"popup_body_40", [] { return PopupBody(40); }},
-      {"popup_body_35", [] { return PopupBody(35); }},
-      {"popup_body_80", [] { return PopupBody(80); }},
-      {"popup_bottom", PopupBottom},
-      {"popup_button", [] { return Button(170, 28, kGreen, "", 0); }},
-      {"popup_button_bottom", [] { return Button(150, 30, kGrey, "", 0); }},
-      {"popup_title_0", [] { return PopupText("Enjoying Ropewick?", kWhite, kOrange.edge, true); }},
-      {"popup_title_1", [] { return PopupText("Thank you!", kWhite, kOrange.edge, true); }},
-      {"popup_title_2", [] { return PopupText("Try this game", kWhite, kOrange.edge, true); }},
-      {"popup_message_0", [] { return PopupText("Rate it in the store?", kInk, kInk, false); }},
-      {"popup_message_1", [] { return PopupText("Thanks for your answer!", kInk, kInk, false); }},
-      {"label_yes", [] { return Label("Yes"); }},
-      {"label_no", [] { return Label("No, thanks"); }},
-      {"label_later", [] { return Label("Later"); }},
-      {"label_download", [] { return Label("Download"); }},
-      {"label_rate", [] { return Label("Rate"); }},
-      {"banner_frame", BannerFrame},
-      {"app_icon", AppIcon},
+      // One flat colour: a denser tile would look the same.
+      Flat("pause_surface", PauseSurface),
+      {"pause_caption", PauseCaption, 3},
+      {"record_window", RecordWindow, 3},
+      {"popup_top", PopupTop, 3},
+      // Straight vertical edges on whole units: 3x looks as 2x does.
+      {"popup_body_40", [](float s) { return PopupBody(s, 40); }, 2},
+      {"popup_body_35", [](float s) { return PopupBody(s, 35); }, 2},
+      {"popup_body_80", [](float s) { return PopupBody(s, 80); }, 2},
+      {"popup_bottom", PopupBottom, 3},
+      {"popup_button", [](float s) { return Button(s, 170, 28, kGreen, "", 0); }, 3},
+      {"popup_button_bottom", [](float s) { return Button(s, 150, 30, kGrey, "", 0); }, 3},
+      {"popup_title_0", popup_text("Enjoying Ropewick?", kWhite, true), 3},
+      {"popup_title_1", popup_text("Thank you!", kWhite, true), 3},
+      {"popup_title_2", popup_text("Try this game", kWhite, true), 3},
+      {"popup_message_0", popup_text("Rate it in the store?", kInk, false), 3},
+      {"popup_message_1", popup_text("Thanks for your answer!", kInk, false), 3},
+      {"label_yes", label("Yes"), 3},
+      {"label_no", label("No, thanks"), 3},
+      {"label_later", label("Later"), 3},
+      {"label_download", label("Download"), 3},
+      {"label_rate", label("Rate"), 3},
+      {"banner_frame", BannerFrame, 3},
+      {"app_icon", AppIcon, 3},
   };
   for (auto& r : rest) all.push_back(std::move(r));
   return all;
@@ -577,6 +596,23 @@ const std::vector<int>& GameIconSides() {
 const std::vector<TextureRecipe>& AllTextures() {
   static const std::vector<TextureRecipe> all = Build();
   return all;
+}
+
+std::size_t UseDenseTextures(rw::TextureStore& store, int density) {
+  if (density <= 1) return 0;
+  std::size_t replaced = 0;
+  for (const TextureRecipe& r : AllTextures()) {
+    const int d = std::min(density, r.max_density);
+    const rw::TextureId id = store.Find(r.name);
+    if (d <= 1 || id == 0) continue;
+    // A denser file of the images folder stands.
+    if (store.Size(id).first >= store.UnitSize(id).first * d) continue;
+    store.ReplaceLazy(
+        id, d, [&r, d]() -> std::optional<rw::Image> { return r.paint(F(d)).ToImage(); },
+        r.name + " painted at " + std::to_string(d) + "x");
+    ++replaced;
+  }
+  return replaced;
 }
 
 }  // namespace art

@@ -1,0 +1,40 @@
+#pragma once
+// Every texture of the game, painted by code (see docs/ART.md for the
+// palette, the names and the sizes).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/canvas.h"
+#include "engine/texture.h"
+
+namespace art {
+
+struct TextureRecipe {
+  std::string name;  // file stem and texture name
+  // The image at `scale` texels a unit, always of the same design size.
+  std::function<Canvas(float scale)> paint;
+  // The densest variant worth painting: 1 for the images that stay one
+  // texel a unit on every screen.
+  int max_density = 1;
+};
+
+// In a fixed order (the preview's order).
+const std::vector<TextureRecipe>& AllTextures();
+
+// On a screen of `density` texels a unit (2 or 3), every texture of the
+// store that has a recipe with dense variants is replaced by the recipe's
+// painting at min(density, max_density), made when the texture is first
+// drawn, at the same design size. Returns how many were replaced; does
+// nothing at density 1. Call it before the first frame is drawn.
+std::size_t UseDenseTextures(rw::TextureStore& store, int density);
+
+// The game's own icon (browser tab, home screen, the web app's manifest)
+// in sizes of `side` pixels: not a texture of the game, so not in the list.
+Canvas GameIcon(int side);
+// The sizes the site ships, as icon-<side>.png.
+const std::vector<int>& GameIconSides();
+
+}  // namespace art
