@@ -73,15 +73,9 @@ void PopButtonPart::Dispose() {
 
 void winImageload::init(const rw::TableRef& para) {
   (void)para;
-  rw::GameObject* loader = gameObject()->engine().Instantiate(UHttp_link, gameObject());
-  Http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
-  if (!Http) return;
-  Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
-                         EventHandlerFunction(this, &winImageload::loadCompletedHandle));
-  Http->addEventListener(UHttp::EVENT_HTTP_ERROR,
+  Http = UHttp::LoadIcon(gameObject(), UHttp_link, GameData::tujian_icon,
+                         EventHandlerFunction(this, &winImageload::loadCompletedHandle),
                          EventHandlerFunction(this, &winImageload::loadErrorHandle));
-  Http->Read(GameData::tujian_icon + ".png", UHttp::image, true, false,
-             GameData::ImageServiceHost + GameData::image_Path);
 }
 
 void winImageload::loadCompletedHandle() {
