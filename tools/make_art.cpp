@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "art/canvas.h"
-#include "art/textures.h"
+#include "art_scenery.h"
 #include "platform/png.h"
 
 namespace {

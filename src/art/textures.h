@@ -1,6 +1,8 @@
 #pragma once
-// Every texture of the game, painted by code (see docs/ART.md for the
-// palette, the names and the sizes).
+// The recipes of the textures a player reads and looks at most (titles,
+// buttons, labels, digits, windows, the head), which the game paints again
+// on dense screens; the art tool (tools/make_art.cpp) paints them with the
+// rest. See docs/ART.md for the palette, the names and the sizes.
 
 #include <cstddef>
 #include <functional>
@@ -22,7 +24,10 @@ struct TextureRecipe {
 };
 
 // In a fixed order (the preview's order).
-const std::vector<TextureRecipe>& AllTextures();
+const std::vector<TextureRecipe>& DenseTextures();
+
+// The head at s texels a unit of its 24-unit design (also the game icon's).
+Canvas Head(float s);
 
 // On a screen of `density` texels a unit (2 or 3), every texture of the
 // store that has a recipe with dense variants is replaced by the recipe's
@@ -30,11 +35,5 @@ const std::vector<TextureRecipe>& AllTextures();
 // drawn, at the same design size. Returns how many were replaced; does
 // nothing at density 1. Call it before the first frame is drawn.
 std::size_t UseDenseTextures(rw::TextureStore& store, int density);
-
-// The game's own icon (browser tab, home screen, the web app's manifest)
-// in sizes of `side` pixels: not a texture of the game, so not in the list.
-Canvas GameIcon(int side);
-// The sizes the site ships, as icon-<side>.png.
-const std::vector<int>& GameIconSides();
 
 }  // namespace art

@@ -45,8 +45,7 @@ double FinerThanAUnit(const Image& image, int f, Box b) {
 }
 
 TEST(DenseArtTest, EveryDenseRecipeKeepsItsDesignSize) {
-  for (const art::TextureRecipe& r : art::AllTextures()) {
-    if (r.max_density <= 1) continue;
+  for (const art::TextureRecipe& r : art::DenseTextures()) {
     SCOPED_TRACE(r.name);
     const art::Canvas one = r.paint(1);
     for (int d = 2; d <= r.max_density; ++d) {
