@@ -38,20 +38,16 @@ void PopPart::ShowImage(const std::vector<std::string>& images, int index, float
   image->SetPosition({q.x + dx, q.y + dy, q.z});
 }
 
+void PopPart::Dispose() {
+  gameObject()->engine().Destroy(gameObject());
+}
+
 void wintop::init(const rw::TableRef& para) {
   ShowImage(title, TitleId(para), 1.1f, TextOffset(height));
 }
 
-void wintop::Dispose() {
-  gameObject()->engine().Destroy(gameObject());
-}
-
 void wintopMess::init(const rw::TableRef& para) {
   ShowImage(message, TitleId(para), 1.1f, TextOffset(height));
-}
-
-void wintopMess::Dispose() {
-  gameObject()->engine().Destroy(gameObject());
 }
 
 void PopButtonPart::init(const rw::TableRef& para) {
@@ -68,7 +64,7 @@ void PopButtonPart::ButtonHandle() {
 
 void PopButtonPart::Dispose() {
   Popup_Root = nullptr;
-  gameObject()->engine().Destroy(gameObject());
+  PopPart::Dispose();
 }
 
 void winImageload::init(const rw::TableRef& para) {
@@ -92,5 +88,5 @@ void winImageload::Dispose() {
   if (Http) Http->Dispose();
   Http = nullptr;
   Popup_Root = nullptr;
-  gameObject()->engine().Destroy(gameObject());
+  PopPart::Dispose();
 }
