@@ -59,13 +59,16 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   for (const fs::path& base : bases) {
     const std::string name = base.stem().string();
     fs::path file = base;
+    int texels_per_unit = 1;
     auto v = variants.find(name);
     if (density > 1 && v != variants.end()) {
       auto& list = v->second;
       std::sort(list.begin(), list.end());
       auto fit = std::find_if(list.begin(), list.end(),
                               [density](const auto& e) { return e.first >= density; });
-      file = fit != list.end() ? fit->second : list.back().second;
+      if (fit == list.end()) --fit;
+      file = fit->second;
+      texels_per_unit = fit->first;
     }
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
     if (auto l = later_sizes.find(file); l != later_sizes.end()) {
@@ -77,7 +80,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
             if (!png) return std::nullopt;
             return DecodePng(*png);
           },
-          name, file.string());
+          name, file.string(), texels_per_unit);
       continue;
     }
     // Checked whole now, decoded when first drawn.
@@ -89,7 +92,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     }
     store.AddLazy(
         size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
-        file.string());
+        file.string(), texels_per_unit);
   }
   for (const auto& [name, list] : variants)
     if (!store.Find(name))
