@@ -11,7 +11,7 @@ configure_file(${SHELL} ${SITE}/index.html @ONLY)
 # new build replaces the cached site as a whole.
 if(DEFINED WORKER)
   file(SHA256 ${WORKER} hashes)
-  foreach(f index.html ropewick.js ropewick.wasm ropewick.data)
+  foreach(f index.html ropewick.js ropewick.wasm ropewick.data audio-worklet.js)
     if(EXISTS ${SITE}/${f})
       file(SHA256 ${SITE}/${f} h)
       string(APPEND hashes ${h})

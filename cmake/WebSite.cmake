@@ -53,7 +53,6 @@ target_link_options(ropewick PRIVATE
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  -sDISABLE_EXCEPTION_CATCHING=0
   --js-library ${web}/web_library.js
   "SHELL:--js-library ${web}/web_host_library.js"
   ${preload})
@@ -62,10 +61,13 @@ set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
   ${ROPEWICK_WEB_ASSET_FILES})
 # The site's settings (service and web-server addresses; none by default,
 # so the game is offline), edited where the site is served; the web app's
-# manifest and the game's icons (painted by tools/make_art.cpp).
+# manifest and the game's icons (painted by tools/make_art.cpp); the
+# audio worklet's module, which the page loads at the first tap.
 file(GLOB ROPEWICK_WEB_ICONS ${PROJECT_SOURCE_DIR}/assets/icons/icon-*.png)
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/settings.json ${ROPEWICK_SITE_DIR}/settings.json
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/web_audio_worklet.js
+          ${ROPEWICK_SITE_DIR}/audio-worklet.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/manifest.webmanifest ${ROPEWICK_WEB_ICONS}
           ${ROPEWICK_SITE_DIR}
   VERBATIM)
@@ -75,4 +77,5 @@ add_custom_command(TARGET ropewick POST_BUILD
           -DWORKER=${web}/web_worker.js -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
   VERBATIM)
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html
-  ${web}/web_worker.js ${web}/manifest.webmanifest ${web}/settings.json ${ROPEWICK_WEB_ICONS})
+  ${web}/web_worker.js ${web}/manifest.webmanifest ${web}/settings.json ${web}/web_audio_worklet.js
+  ${ROPEWICK_WEB_ICONS})

@@ -21,15 +21,9 @@ bool FlowAds::CanShow() {
 
 void FlowAds::Init() {
   if (!CanShow()) return;
-  rw::GameObject* loader = gameObject()->engine().Instantiate(UHttp_link, gameObject());
-  Http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
-  if (!Http) return;
-  Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
-                         EventHandlerFunction(this, &FlowAds::loadCompletedHandle));
-  Http->addEventListener(UHttp::EVENT_HTTP_ERROR,
+  Http = UHttp::LoadIcon(gameObject(), UHttp_link, GameData::flowtujian_icon,
+                         EventHandlerFunction(this, &FlowAds::loadCompletedHandle),
                          EventHandlerFunction(this, &FlowAds::loadErrorHandle));
-  Http->Read(GameData::flowtujian_icon + ".png", UHttp::image, true, false,
-             GameData::ImageServiceHost + GameData::image_Path);
 }
 
 void FlowAds::loadCompletedHandle() {

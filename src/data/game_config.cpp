@@ -1,5 +1,7 @@
 #include "data/game_config.h"
 
+#include "engine/static_defaults.h"
+
 int GameConfig::IPHONE = 1;
 int GameConfig::ANDROID = 2;
 float GameConfig::Game_Width = 4.8f;
@@ -13,17 +15,13 @@ int GameConfig::GemsNum = 0;
 int GameConfig::SignInGemNum = 2;
 bool GameConfig::GemChange = false;
 
+const rw::StaticDefaults kStartValues(GameConfig::IPHONE, GameConfig::ANDROID,
+                                      GameConfig::Game_Width, GameConfig::Game_Height,
+                                      GameConfig::HighScoreClip, GameConfig::BubbleClip,
+                                      GameConfig::GameOverClip, GameConfig::ShootClip,
+                                      GameConfig::earnGems, GameConfig::GemsNum,
+                                      GameConfig::SignInGemNum, GameConfig::GemChange);
+
 void GameConfig::ResetStatics() {
-  IPHONE = 1;
-  ANDROID = 2;
-  Game_Width = 4.8f;
-  Game_Height = 8.0f;
-  HighScoreClip = 1;
-  BubbleClip = 2;
-  GameOverClip = 3;
-  ShootClip = 4;
-  earnGems = 5;
-  GemsNum = 0;
-  SignInGemNum = 2;
-  GemChange = false;
+  kStartValues.Restore();
 }

@@ -5,7 +5,7 @@
 //
 // Sections: statics; preference helpers; high scores and gems; start-up
 // load (game_data_load.cpp); service start-up and score post and the
-// platform facade (bridge/game_data_bridge.cpp).
+// platform facade (game_data_bridge.cpp).
 
 #include <string>
 #include <vector>

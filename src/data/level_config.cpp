@@ -1,5 +1,7 @@
 #include "data/level_config.h"
 
+#include "engine/static_defaults.h"
+
 int LevelConfig::curentPageMaxIndex = 1;
 int LevelConfig::min_level = 0;
 int LevelConfig::total_level = 0;
@@ -8,12 +10,11 @@ int LevelConfig::before_level = -1;
 int LevelConfig::current_level = -1;
 int LevelConfig::map_num = 1;
 
+const rw::StaticDefaults kStartValues(LevelConfig::curentPageMaxIndex, LevelConfig::min_level,
+                                      LevelConfig::total_level, LevelConfig::unlock_level,
+                                      LevelConfig::before_level, LevelConfig::current_level,
+                                      LevelConfig::map_num);
+
 void LevelConfig::ResetStatics() {
-  curentPageMaxIndex = 1;
-  min_level = 0;
-  total_level = 0;
-  unlock_level = 1000;
-  before_level = -1;
-  current_level = -1;
-  map_num = 1;
+  kStartValues.Restore();
 }

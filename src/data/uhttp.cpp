@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
@@ -23,6 +25,8 @@ const char* const UHttp::EVENT_HTTP_LOCDCOMPLTE = "http_locd_comleted";
 const char* const UHttp::EVENT_HTTP_ERROR = "http_locd_error";
 int UHttp::image = 1;
 int UHttp::json = 2;
+
+const rw::StaticDefaults kStartValues(UHttp::image, UHttp::json);
 
 namespace {
 
@@ -92,8 +96,18 @@ bool WriteCacheFile(const std::string& fileName, std::string_view bytes) {
 }  // namespace
 
 void UHttp::ResetStatics() {
-  image = 1;
-  json = 2;
+  kStartValues.Restore();
+}
+
+UHttp* UHttp::LoadIcon(rw::GameObject* owner, const std::string& link, const std::string& icon,
+                       EventHandlerFunction completed, EventHandlerFunction failed) {
+  rw::GameObject* loader = owner->engine().Instantiate(link, owner);
+  UHttp* http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
+  if (!http) return nullptr;
+  http->addEventListener(EVENT_HTTP_LOCDCOMPLTE, std::move(completed));
+  http->addEventListener(EVENT_HTTP_ERROR, std::move(failed));
+  http->Read(icon + ".png", image, true, false, GameData::ImageServiceHost + GameData::image_Path);
+  return http;
 }
 
 bool UHttp::IsPlainFileName(const std::string& name) {

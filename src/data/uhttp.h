@@ -55,6 +55,12 @@ class UHttp : public EventDispatcher {
   static std::string GetLocalDataPath();
   // Not empty, at most 128 bytes, no "/", "\", "..", NUL or control characters.
   static bool IsPlainFileName(const std::string& name);
+  // A promoted app's icon for owner: instantiates the loader template
+  // `link` under owner, listens on it with completed and failed, and reads
+  // icon + ".png" from the image service (the cached copy when there is
+  // one). The loader, or null when the template makes none.
+  static UHttp* LoadIcon(rw::GameObject* owner, const std::string& link, const std::string& icon,
+                         EventHandlerFunction completed, EventHandlerFunction failed);
 
   void Dispose();
 

@@ -259,6 +259,11 @@ class Engine {
   Engine* previous_current_ = nullptr;
 };
 
+// Registers the template `name`: one object of that name carrying a new B,
+// for behaviours that take no values from an asset file.
+template <class B>
+void RegisterBehaviourTemplate(TemplateRegistry& templates, const std::string& name);
+
 }  // namespace rw
 
 #include "engine/engine_inl.h"

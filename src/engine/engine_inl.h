@@ -29,4 +29,13 @@ T& Engine::OwnedService() {
   return out;
 }
 
+template <class B>
+void RegisterBehaviourTemplate(TemplateRegistry& templates, const std::string& name) {
+  templates.Register(name, [name](Engine& engine, GameObject* parent) {
+    GameObject* object = engine.CreateObject(name, parent);
+    object->AddBehaviour<B>();
+    return object;
+  });
+}
+
 }  // namespace rw

@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "engine/tween.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
@@ -27,16 +28,29 @@ int GameControl::HIGH_INDEX = 4;
 int GameControl::GAME_STATE = 0;
 int GameControl::GAME_BEFORE_STATE = 0;
 
+const rw::StaticDefaults kStartValues(GameControl::MENU_INDEX, GameControl::MAIN_INDEX,
+                                      GameControl::OVER_INDEX, GameControl::HIGH_INDEX,
+                                      GameControl::GAME_STATE, GameControl::GAME_BEFORE_STATE);
+
 void GameControl::ResetStatics() {
-  MENU_INDEX = 1;
-  MAIN_INDEX = 2;
-  OVER_INDEX = 3;
-  HIGH_INDEX = 4;
-  GAME_STATE = 0;
-  GAME_BEFORE_STATE = 0;
+  kStartValues.Restore();
 }
 
 namespace {
+
+// Instantiates the platform's bridge from its template; the bridge (null
+// when the template makes none) becomes GameData::GameInterface, is
+// started and told its controller.
+template <class Bridge>
+void StartBridge(rw::Engine& engine, const std::string& link, GameControl* control) {
+  rw::GameObject* object = engine.Instantiate(link);
+  auto* phone = object ? object->GetBehaviour<Bridge>() : nullptr;
+  GameData::GameInterface = phone;
+  if (phone) {
+    phone->init();
+    phone->Control = control;
+  }
+}
 
 // The page component on a page's scene object, or null.
 PageInterface* PageOf(rw::GameObject* view) {
@@ -78,21 +92,9 @@ void GameControl::StartProcessOnce(rw::Engine& engine, GameControl* control,
   if (GameData::Init) return;
   GameData::Init = true;
   if (GameData::Platform == GameConfig::IPHONE) {
-    rw::GameObject* bridge = engine.Instantiate(ip_link);
-    auto* phone = bridge ? bridge->GetBehaviour<IphoneInterface>() : nullptr;
-    GameData::GameInterface = phone;
-    if (phone) {
-      phone->init();
-      phone->Control = control;
-    }
+    StartBridge<IphoneInterface>(engine, ip_link, control);
   } else {
-    rw::GameObject* bridge = engine.Instantiate(and_link);
-    auto* phone = bridge ? bridge->GetBehaviour<AndroidInterface>() : nullptr;
-    GameData::GameInterface = phone;
-    if (phone) {
-      phone->init();
-      phone->Control = control;
-    }
+    StartBridge<AndroidInterface>(engine, and_link, control);
   }
   GameData::InitGameData();
 }

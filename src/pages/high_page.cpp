@@ -3,7 +3,6 @@
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "score/game_score_script.h"
-#include "stage/screen_adaptation.h"
 
 void HighPage::Start() {
   Adaptation();
@@ -13,25 +12,14 @@ void HighPage::Adaptation() {
   if (GameData::IsDebug) GameData::InAdShow = 1;
 }
 
-void HighPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
-  (void)Para;
-  if (init) return;
-  init = true;
-  PageName = "HighPage";
-  PageInterface::OnInit(game, PAGE_INDEX_);
+void HighPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/) {
+  if (!BeginOnInit(game, PAGE_INDEX_, "HighPage")) return;
   if (HighNum) {
     HighNum->init();
     HighNum->setNumber(GameData::getHighScore(GameData::scoreMode_Index));
   }
-  ScreenAdaptation::Page = this;
-  ShowPromptAndBanner(450, 40);
-  StartFigure(550, -50);
+  StartIdlePage({450, 40, 550, -50}, nullptr, nullptr);
   Listen<HighPage>(Menu, &HighPage::MenuHandle);
   Listen<HighPage>(Play, &HighPage::PlayHandle);
   Listen<HighPage>(Rank, &HighPage::RankHandle);
-}
-
-void HighPage::Dispose() {
-  DisposeFigure();
-  PageInterface::Dispose();
 }

@@ -15,7 +15,6 @@ class HighPage : public IdlePage {
   // Once: the best score, prompt, banner at design (450, 40), figure at
   // (550, -50), buttons.
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
-  void Dispose();
 
   GameButton* Menu = nullptr;
   GameButton* Play = nullptr;

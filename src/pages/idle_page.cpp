@@ -17,12 +17,17 @@ IdlePage::IdlePage() {
   OnMessage("DrawsUpdate", [this](const rw::Value&) { DrawsUpdate(); });
 }
 
-void IdlePage::ShowPromptAndBanner(float banner_x, float banner_y) {
+void IdlePage::StartIdlePage(const Places& places, GameButton* feedback, GameButton* facebook) {
+  ScreenAdaptation::Page = this;
+  Listen<PageInterface>(feedback, &PageInterface::FeedBackHandle);
+  Listen<PageInterface>(facebook, &PageInterface::FaceBookHandle);
   if (gameObject()->engine().RandomRange(0, 10) < 5)
     ShowPopUpRate(false);
   else
     showTuijianApp(false);
-  if (Control && Control->FlowAdsObject) Control->FlowAdsObject->ShowFlowAds(banner_x, banner_y);
+  if (Control && Control->FlowAdsObject)
+    Control->FlowAdsObject->ShowFlowAds(places.banner_x, places.banner_y);
+  StartFigure(places.figure_x, places.figure_y);
 }
 
 void IdlePage::HidePromotionButtons(GameButton* feedback, GameButton* facebook) {
@@ -72,13 +77,14 @@ void IdlePage::LateUpdate() {
   if (human) human->draw2();
 }
 
-void IdlePage::DisposeFigure() {
+void IdlePage::Dispose() {
   ScreenAdaptation::Page = nullptr;
   if (human) {
     human->Dispose();
     human = nullptr;
   }
   areas_ary.reset();
+  PageInterface::Dispose();
 }
 
 void IdlePage::MenuHandle() {

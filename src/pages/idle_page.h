@@ -5,7 +5,7 @@
 // at the released point. The figure swings on the page's collision areas
 // until it falls out of the bottom (design y 500), after which the page
 // shows no figure. Nothing here is virtual; the page kinds declare their own
-// OnInit and Dispose and call these parts.
+// OnInit and call these parts, and share this Dispose.
 
 #include <optional>
 #include <string>
@@ -28,6 +28,9 @@ class IdlePage : public PageInterface {
   void draw();
   // Late per-frame step: the head image onto the head point.
   void LateUpdate() override;
+  // Clean-up, the same on the three pages: clears the line pass's page,
+  // disposes the figure and its areas, then the base Dispose.
+  void Dispose();
 
   // The buttons the idle pages share (each binds those its layout shows):
   // back to the menu, a new run, the leaderboard; MoreHandle is bound to no
@@ -46,9 +49,17 @@ class IdlePage : public PageInterface {
   Human* human = nullptr;
 
  protected:
-  // OnInit's middle part: one of the two prompts (each with its own
-  // conditions), then the banner at design (banner_x, banner_y).
-  void ShowPromptAndBanner(float banner_x, float banner_y);
+  // A page's places in design units: its banner's position and its
+  // figure's offset.
+  struct Places {
+    float banner_x, banner_y;
+    float figure_x, figure_y;
+  };
+  // OnInit's middle part, alike on the three pages: the page becomes the
+  // one whose lines are drawn; the feedback and Facebook buttons (null on a
+  // page without them) take their handlers; one of the two prompts (each
+  // with its own conditions); the banner; then the figure (StartFigure).
+  void StartIdlePage(const Places& places, GameButton* feedback, GameButton* facebook);
   // Deactivates the feedback and Facebook buttons when in-app promotion is
   // off (forced on in debug builds).
   static void HidePromotionButtons(GameButton* feedback, GameButton* facebook);
@@ -57,14 +68,14 @@ class IdlePage : public PageInterface {
   // was still sliding in switched itself off with nobody listening.
   template <class Page>
   void Listen(GameButton* button, void (Page::*handler)());
-  // OnInit's figure part: copies the areas, makes the figure shifted by
-  // (offset_x, offset_y) design units, allows drawing and starts the step.
-  void StartFigure(float offset_x, float offset_y);
-  // Dispose's part: clears the line pass's page and disposes the figure.
-  void DisposeFigure();
 
   // The same areas as a list; made by StartFigure, gone after Dispose.
   std::optional<SceneObjectList> areas_ary;
+
+ private:
+  // Copies the areas, makes the figure shifted by (offset_x, offset_y)
+  // design units, allows drawing and starts the step.
+  void StartFigure(float offset_x, float offset_y);
 };
 
 #include "stage/event_handler.h"

@@ -42,12 +42,8 @@ MainPage::MainPage() {
             [this](const rw::Value& type) { PauseWinCloseHandle(type.AsString()); });
 }
 
-void MainPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
-  (void)Para;
-  if (init) return;
-  init = true;
-  PageName = "MainPage";
-  PageInterface::OnInit(game, PAGE_INDEX_);
+void MainPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/) {
+  if (!BeginOnInit(game, PAGE_INDEX_, "MainPage")) return;
   initGame();
 }
 

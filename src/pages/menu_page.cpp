@@ -2,7 +2,6 @@
 
 #include "data/game_data.h"
 #include "pages/game_control.h"
-#include "stage/screen_adaptation.h"
 
 void MenuPage::Start() {
   Adaptation();
@@ -13,25 +12,12 @@ void MenuPage::Adaptation() {
   HidePromotionButtons(FeedBackBtn, FaceBookBtn);
 }
 
-void MenuPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
-  (void)Para;
-  if (init) return;
-  init = true;
-  PageName = "MenuPage";
-  PageInterface::OnInit(game, PAGE_INDEX_);
-  ScreenAdaptation::Page = this;
-  Listen<PageInterface>(FeedBackBtn, &PageInterface::FeedBackHandle);
-  Listen<PageInterface>(FaceBookBtn, &PageInterface::FaceBookHandle);
-  ShowPromptAndBanner(410, 40);
-  StartFigure(40, -50);
+void MenuPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/) {
+  if (!BeginOnInit(game, PAGE_INDEX_, "MenuPage")) return;
+  StartIdlePage({410, 40, 40, -50}, FeedBackBtn, FaceBookBtn);
   Listen<MenuPage>(Go, &MenuPage::PlayHandle);
   Listen<MenuPage>(Rank, &MenuPage::RankHandle);
   Listen<MenuPage>(High, &MenuPage::HighHandle);
-}
-
-void MenuPage::Dispose() {
-  DisposeFigure();
-  PageInterface::Dispose();
 }
 
 void MenuPage::HighHandle() {

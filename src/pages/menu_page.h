@@ -14,7 +14,6 @@ class MenuPage : public IdlePage {
   void Adaptation();
   // Once: prompt, banner at design (410, 40), figure at (40, -50), buttons.
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
-  void Dispose();
 
   void HighHandle();
 

@@ -3,7 +3,6 @@
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "score/game_score_script.h"
-#include "stage/screen_adaptation.h"
 
 void OverPage::Start() {
   Adaptation();
@@ -15,15 +14,8 @@ void OverPage::Adaptation() {
 }
 
 void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
-  if (init) return;
-  init = true;
-  PageName = "OverPage";
-  PageInterface::OnInit(game, PAGE_INDEX_);
-  ScreenAdaptation::Page = this;
-  Listen<PageInterface>(FeedBackBtn, &PageInterface::FeedBackHandle);
-  Listen<PageInterface>(FaceBookBtn, &PageInterface::FaceBookHandle);
-  ShowPromptAndBanner(410, 40);
-  StartFigure(450, -50);
+  if (!BeginOnInit(game, PAGE_INDEX_, "OverPage")) return;
+  StartIdlePage({410, 40, 450, -50}, FeedBackBtn, FaceBookBtn);
   Listen<OverPage>(Menu, &OverPage::MenuHandle);
   Listen<OverPage>(Play, &OverPage::PlayHandle);
   Listen<OverPage>(Rank, &OverPage::RankHandle);
@@ -41,9 +33,4 @@ void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
     BestNum->setNumber(GameData::getHighScore(GameData::scoreMode_Index));
   }
   if (NewBest) NewBest->SetActive(para_int("NewBest") == 1);
-}
-
-void OverPage::Dispose() {
-  DisposeFigure();
-  PageInterface::Dispose();
 }

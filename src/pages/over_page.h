@@ -19,7 +19,6 @@ class OverPage : public IdlePage {
   // Once: prompt, banner at design (410, 40), figure at (450, -50),
   // buttons, and the interstitial ad for "Ad" = 1.
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
-  void Dispose();
 
   GameButton* Menu = nullptr;
   GameButton* Play = nullptr;

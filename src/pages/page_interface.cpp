@@ -1,18 +1,19 @@
 #include "pages/page_interface.h"
 
-#include "bridge/android_interface.h"
-#include "bridge/iphone_interface.h"
+#include "bridge/platform_bridge.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
+#include "engine/static_defaults.h"
 #include "pages/game_control.h"
 #include "sound/sound_base.h"
 
 int PageInterface::PopRateTime = 10000;
 int PageInterface::PopTuiTime = 10000;
 
+const rw::StaticDefaults kStartValues(PageInterface::PopRateTime, PageInterface::PopTuiTime);
+
 void PageInterface::ResetStatics() {
-  PopRateTime = 10000;
-  PopTuiTime = 10000;
+  kStartValues.Restore();
 }
 
 void PageInterface::OnInit(GameControl* game, int index) {
@@ -20,27 +21,39 @@ void PageInterface::OnInit(GameControl* game, int index) {
   PAGE_INDEX = index;
 }
 
+bool PageInterface::BeginOnInit(GameControl* game, int index, const char* page_name) {
+  if (init) return false;
+  init = true;
+  PageName = page_name;
+  PageInterface::OnInit(game, index);
+  return true;
+}
+
 void PageInterface::Dispose() {
   Control = nullptr;
   AdapteInterface::Dispose();
 }
 
-void PageInterface::MusicSelectHandle() {
-  if (!Control || !Control->Music) return;
-  if (GameData::music) {
-    Control->Music->UnMute();
+namespace {
+
+// A player heard only while its stored flag is on.
+void ApplySoundFlag(SoundBase* player, bool on) {
+  if (!player) return;
+  if (on) {
+    player->UnMute();
   } else {
-    Control->Music->Mute();
+    player->Mute();
   }
 }
 
+}  // namespace
+
+void PageInterface::MusicSelectHandle() {
+  if (Control) ApplySoundFlag(Control->Music, GameData::music);
+}
+
 void PageInterface::SoundSelectHandle() {
-  if (!Control || !Control->Sound) return;
-  if (GameData::sound) {
-    Control->Sound->UnMute();
-  } else {
-    Control->Sound->Mute();
-  }
+  if (Control) ApplySoundFlag(Control->Sound, GameData::sound);
 }
 
 void PageInterface::PlayClick() {
@@ -49,22 +62,10 @@ void PageInterface::PlayClick() {
 
 void PageInterface::FeedBackHandle() {
   PlayClick();
-  if (GameData::Platform == GameConfig::ANDROID) {
-    if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
-      bridge->ShowFeedBack();
-  } else if (GameData::Platform == GameConfig::IPHONE) {
-    if (auto* bridge = dynamic_cast<IphoneInterface*>(GameData::GameInterface))
-      bridge->ShowFeedBack();
-  }
+  OnBridge([](auto& b) { b.ShowFeedBack(); }, WrongBridge::kSkipped);
 }
 
 void PageInterface::FaceBookHandle() {
   PlayClick();
-  if (GameData::Platform == GameConfig::ANDROID) {
-    if (auto* bridge = dynamic_cast<AndroidInterface*>(GameData::GameInterface))
-      bridge->ShowFaceBook();
-  } else if (GameData::Platform == GameConfig::IPHONE) {
-    if (auto* bridge = dynamic_cast<IphoneInterface*>(GameData::GameInterface))
-      bridge->ShowFaceBook();
-  }
+  OnBridge([](auto& b) { b.ShowFaceBook(); }, WrongBridge::kSkipped);
 }

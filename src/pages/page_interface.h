@@ -11,8 +11,8 @@
 //
 // A page kind's own operations follow this contract:
 //   OnInit(game, PAGE_INDEX, Para): return at once when `init` is set; set
-//     `init` and `PageName`; PageInterface::OnInit(game, PAGE_INDEX); then
-//     the kind's own set-up.
+//     `init` and `PageName`; PageInterface::OnInit(game, PAGE_INDEX) (these
+//     three steps are BeginOnInit); then the kind's own set-up.
 //   Dispose(): the kind's own clean-up, then PageInterface::Dispose().
 
 #include <string>
@@ -75,6 +75,10 @@ class PageInterface : public AdapteInterface {
   void PopUpCloseHandle(const std::string& ButtonName);
 
  protected:
+  // The first steps of every kind's OnInit: false when the page is already
+  // initialised (a later OnInit changes nothing); else sets `init` and
+  // `PageName` = page_name and runs the base OnInit.
+  bool BeginOnInit(GameControl* game, int index, const char* page_name);
   // The click sound on the controller's sound player.
   void PlayClick();
 

@@ -131,6 +131,18 @@ void RegisterMainPage(rw::Engine& engine) {
       });
 }
 
+// A digit row's settings from its object in an asset file; align and
+// numWidth (design units) default to the row's place.
+void ReadDigitRow(GameScoreScript* num, const rw::AssetNode& row, const std::string& align,
+                  float num_width) {
+  num->wei = row.Int("wei", 6);
+  num->align = row.String("align", align);
+  num->numWidth = row.Float("numWidth", num_width) / 100;
+  num->Sale = row.Float("Sale", 1);
+  num->SortName = row.String("SortName", "");
+  num->SortId = row.Int("SortId", 0);
+}
+
 void RegisterScoreDisplay(rw::Engine& engine) {
   const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
   const rw::AssetNode row = node.RequireObject("row");
@@ -139,12 +151,7 @@ void RegisterScoreDisplay(rw::Engine& engine) {
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     GameScore* score = o->AddBehaviour<GameScore>();
     GameScoreScript* num = MakeDigitRow(e, o, "Num");
-    num->wei = row.Int("wei", 6);
-    num->align = row.String("align", "right");
-    num->numWidth = row.Float("numWidth", 30) / 100;
-    num->Sale = row.Float("Sale", 1);
-    num->SortName = row.String("SortName", "");
-    num->SortId = row.Int("SortId", 0);
+    ReadDigitRow(num, row, "right", 30);
     num->showAll = row.Bool("showAll", false);
     score->Num = num;
     return o;
@@ -174,12 +181,7 @@ GameScoreScript* PageDigitRow(const rw::AssetNode& node, const rw::GameObject* p
                               const std::string& name) {
   const rw::AssetNode row = node.RequireObject(name);
   GameScoreScript* num = MakeDigitRow(page->engine(), page->FindDescendant(name), "Num");
-  num->wei = row.Int("wei", 6);
-  num->align = row.String("align", "center");
-  num->numWidth = row.Float("numWidth", 40) / 100;
-  num->Sale = row.Float("Sale", 1);
-  num->SortName = row.String("SortName", "");
-  num->SortId = row.Int("SortId", 0);
+  ReadDigitRow(num, row, "center", 40);
   return num;
 }
 

@@ -38,20 +38,16 @@ void PopPart::ShowImage(const std::vector<std::string>& images, int index, float
   image->SetPosition({q.x + dx, q.y + dy, q.z});
 }
 
+void PopPart::Dispose() {
+  gameObject()->engine().Destroy(gameObject());
+}
+
 void wintop::init(const rw::TableRef& para) {
   ShowImage(title, TitleId(para), 1.1f, TextOffset(height));
 }
 
-void wintop::Dispose() {
-  gameObject()->engine().Destroy(gameObject());
-}
-
 void wintopMess::init(const rw::TableRef& para) {
   ShowImage(message, TitleId(para), 1.1f, TextOffset(height));
-}
-
-void wintopMess::Dispose() {
-  gameObject()->engine().Destroy(gameObject());
 }
 
 void PopButtonPart::init(const rw::TableRef& para) {
@@ -68,20 +64,14 @@ void PopButtonPart::ButtonHandle() {
 
 void PopButtonPart::Dispose() {
   Popup_Root = nullptr;
-  gameObject()->engine().Destroy(gameObject());
+  PopPart::Dispose();
 }
 
 void winImageload::init(const rw::TableRef& para) {
   (void)para;
-  rw::GameObject* loader = gameObject()->engine().Instantiate(UHttp_link, gameObject());
-  Http = loader ? loader->GetBehaviour<UHttp>() : nullptr;
-  if (!Http) return;
-  Http->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
-                         EventHandlerFunction(this, &winImageload::loadCompletedHandle));
-  Http->addEventListener(UHttp::EVENT_HTTP_ERROR,
+  Http = UHttp::LoadIcon(gameObject(), UHttp_link, GameData::tujian_icon,
+                         EventHandlerFunction(this, &winImageload::loadCompletedHandle),
                          EventHandlerFunction(this, &winImageload::loadErrorHandle));
-  Http->Read(GameData::tujian_icon + ".png", UHttp::image, true, false,
-             GameData::ImageServiceHost + GameData::image_Path);
 }
 
 void winImageload::loadCompletedHandle() {
@@ -98,5 +88,5 @@ void winImageload::Dispose() {
   if (Http) Http->Dispose();
   Http = nullptr;
   Popup_Root = nullptr;
-  gameObject()->engine().Destroy(gameObject());
+  PopPart::Dispose();
 }

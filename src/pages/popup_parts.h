@@ -14,12 +14,14 @@ class GameButton;
 class Popup;
 class UHttp;
 
-// What every part shares: its stacked height and the image it made.
+// What every part shares: its stacked height, the image it made and its
+// end (the part's scene object destroyed, the image with it).
 class PopPart : public rw::Behaviour {
  public:
   int height = 40;  // design units
   // The image instance shown by the part, or null.
   rw::GameObject* image = nullptr;
+  void Dispose();
 
  protected:
   // Instantiates images[index] under the part at the part's world position
@@ -34,7 +36,6 @@ class wintop : public PopPart {
   std::vector<std::string> title;
   // Keys: "title_id" (int).
   void init(const rw::TableRef& para);
-  void Dispose();
 };
 
 // Message.
@@ -43,7 +44,6 @@ class wintopMess : public PopPart {
   wintopMess() { height = 40; }
   std::vector<std::string> message;
   void init(const rw::TableRef& para);
-  void Dispose();
 };
 
 // What the two button parts share: keys "title_id" (int) and "ButtonName"

@@ -103,14 +103,6 @@ void RegisterWindowTemplates(rw::Engine& engine) {
   RegisterPauseWindow(engine);
   RegisterRecordWindow(engine);
   RegisterPopup(engine);
-  engine.templates().Register("UHttp", [](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = e.CreateObject("UHttp", parent);
-    o->AddBehaviour<UHttp>();
-    return o;
-  });
-  engine.templates().Register("Timer", [](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = e.CreateObject("Timer", parent);
-    o->AddBehaviour<IntervalTimer>();
-    return o;
-  });
+  rw::RegisterBehaviourTemplate<UHttp>(engine.templates(), "UHttp");
+  rw::RegisterBehaviourTemplate<IntervalTimer>(engine.templates(), "Timer");
 }

@@ -25,6 +25,35 @@ struct RegistryInit {
   RegistryInit() { WindowsBase::Ids = AllIds(); }
 } registry_init;
 
+// The in-animation (out false) or the out-animation of IOType 1 to 4 into
+// p; false for any other IOType, which has none. Type 1 scales to or from
+// zero; the others move along x (2) or y (3, 4).
+bool WindowTween(int io_type, bool out, rw::TweenParams& p) {
+  const rw::Ease back = out ? rw::Ease::InBack : rw::Ease::OutBack;
+  switch (io_type) {
+    case 1:
+      p.Axes({0, 0, 0});
+      p.time = 0.4f;
+      p.ease = back;
+      return true;
+    case 2:
+      p.x = out ? -GameConfig::Game_Width : GameConfig::Game_Width;
+      p.time = out ? 0.4f : 0.5f;
+      p.ease = back;
+      break;
+    case 3:
+    case 4:
+      p.y = io_type == 3 ? -GameConfig::Game_Height : GameConfig::Game_Height;
+      p.time = out ? 0.8f : 0.5f;
+      break;
+    default:
+      return false;
+  }
+  // Moves leave after a short pause; the scale does not.
+  if (out) p.delay = 0.1f;
+  return true;
+}
+
 }  // namespace
 
 void WindowsBase::ResetStatics() {
@@ -62,31 +91,12 @@ bool WindowsBase::init() {
 
   rw::TweenParams in;
   in.oncomplete = "WindowsIn";
-  switch (IOType) {
-    case 1:
-      in.Axes({0, 0, 0});
-      in.time = 0.4f;
-      in.ease = rw::Ease::OutBack;
+  if (WindowTween(IOType, false, in)) {
+    if (IOType == 1) {
       rw::ScaleFrom(object, in);
-      break;
-    case 2:
-      in.x = GameConfig::Game_Width;
-      in.time = 0.5f;
-      in.ease = rw::Ease::OutBack;
+    } else {
       rw::MoveFrom(object, in);
-      break;
-    case 3:
-      in.y = -GameConfig::Game_Height;
-      in.time = 0.5f;
-      rw::MoveFrom(object, in);
-      break;
-    case 4:
-      in.y = GameConfig::Game_Height;
-      in.time = 0.5f;
-      rw::MoveFrom(object, in);
-      break;
-    default:
-      break;
+    }
   }
   return true;
 }
@@ -96,34 +106,12 @@ void WindowsBase::Hide(const std::string& Type) {
   rw::TweenParams out;
   out.oncomplete = "WindowsOut";
   out.oncompleteparams = rw::Value(Type);
-  switch (IOType) {
-    case 1:
-      out.Axes({0, 0, 0});
-      out.time = 0.4f;
-      out.ease = rw::Ease::InBack;
+  if (WindowTween(IOType, true, out)) {
+    if (IOType == 1) {
       rw::ScaleTo(object, out);
-      break;
-    case 2:
-      out.x = -GameConfig::Game_Width;
-      out.time = 0.4f;
-      out.delay = 0.1f;
-      out.ease = rw::Ease::InBack;
+    } else {
       rw::MoveTo(object, out);
-      break;
-    case 3:
-      out.y = -GameConfig::Game_Height;
-      out.time = 0.8f;
-      out.delay = 0.1f;
-      rw::MoveTo(object, out);
-      break;
-    case 4:
-      out.y = GameConfig::Game_Height;
-      out.time = 0.8f;
-      out.delay = 0.1f;
-      rw::MoveTo(object, out);
-      break;
-    default:
-      break;
+    }
   }
 }
 

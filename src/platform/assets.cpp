@@ -196,56 +196,65 @@ Vec2 AssetNode::AsPoint() const {
   return {at(0).AsFloat(), at(1).AsFloat()};
 }
 
-float AssetNode::Float(const std::string& key, float fallback) const {
-  AssetNode n = (*this)[key];
-  return n.IsNull() ? fallback : n.AsFloat();
-}
-
-int AssetNode::Int(const std::string& key, int fallback) const {
-  AssetNode n = (*this)[key];
-  if (n.IsNull()) return fallback;
-  const float f = n.AsFloat();
-  if (f != static_cast<float>(static_cast<int>(f))) n.Fail("expected a whole number");
+int AssetNode::AsInt() const {
+  const float f = AsFloat();
+  if (f != static_cast<float>(static_cast<int>(f))) Fail("expected a whole number");
   return static_cast<int>(f);
 }
 
-bool AssetNode::Bool(const std::string& key, bool fallback) const {
-  AssetNode n = (*this)[key];
-  if (n.IsNull()) return fallback;
-  if (!J(n.value_).is_boolean())
-    n.Fail(std::string("expected true or false, found ") + TypeName(J(n.value_)));
-  return J(n.value_).get<bool>();
+bool AssetNode::AsBool() const {
+  if (!value_ || !J(value_).is_boolean())
+    Fail(std::string("expected true or false, found ") +
+         (value_ ? TypeName(J(value_)) : "nothing"));
+  return J(value_).get<bool>();
 }
 
-std::string AssetNode::String(const std::string& key, const std::string& fallback) const {
-  AssetNode n = (*this)[key];
-  return n.IsNull() ? fallback : n.AsString();
-}
-
-Vec2 AssetNode::Point(const std::string& key, Vec2 fallback) const {
-  AssetNode n = (*this)[key];
-  return n.IsNull() ? fallback : n.AsPoint();
-}
-
-Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
-  AssetNode n = (*this)[key];
-  if (n.IsNull()) return fallback;
-  if (J(n.value_).is_string()) {
-    const std::string s = n.AsString();
+Color AssetNode::AsColor() const {
+  if (value_ && J(value_).is_string()) {
+    const std::string s = AsString();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-      n.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+      Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
       const int hi = HexDigit(s[1 + 2 * i]), lo = HexDigit(s[2 + 2 * i]);
-      if (hi < 0 || lo < 0) n.Fail("bad hex digit in colour");
+      if (hi < 0 || lo < 0) Fail("bad hex digit in colour");
       c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     return {c[0], c[1], c[2], c[3]};
   }
-  if (!n.IsArray() || (n.size() != 3 && n.size() != 4)) n.Fail("expected a colour [r, g, b, a]");
-  Color c{n.at(0).AsFloat(), n.at(1).AsFloat(), n.at(2).AsFloat(),
-          n.size() == 4 ? n.at(3).AsFloat() : 1.0f};
+  if (!IsArray() || (size() != 3 && size() != 4)) Fail("expected a colour [r, g, b, a]");
+  Color c{at(0).AsFloat(), at(1).AsFloat(), at(2).AsFloat(), size() == 4 ? at(3).AsFloat() : 1.0f};
   return c;
+}
+
+template <class T>
+T AssetNode::ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const {
+  const AssetNode n = (*this)[key];
+  return n.IsNull() ? fallback : (n.*as)();
+}
+
+float AssetNode::Float(const std::string& key, float fallback) const {
+  return ValueOr(key, fallback, &AssetNode::AsFloat);
+}
+
+int AssetNode::Int(const std::string& key, int fallback) const {
+  return ValueOr(key, fallback, &AssetNode::AsInt);
+}
+
+bool AssetNode::Bool(const std::string& key, bool fallback) const {
+  return ValueOr(key, fallback, &AssetNode::AsBool);
+}
+
+std::string AssetNode::String(const std::string& key, const std::string& fallback) const {
+  return ValueOr<std::string>(key, fallback, &AssetNode::AsString);
+}
+
+Vec2 AssetNode::Point(const std::string& key, Vec2 fallback) const {
+  return ValueOr(key, fallback, &AssetNode::AsPoint);
+}
+
+Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
+  return ValueOr(key, fallback, &AssetNode::AsColor);
 }
 
 std::vector<std::string> AssetNode::Strings(const std::string& key) const {

@@ -74,8 +74,11 @@ class AssetNode {
 
   // Values of this node itself.
   float AsFloat() const;
+  int AsInt() const;  // a number without a fraction
+  bool AsBool() const;
   std::string AsString() const;
   Vec2 AsPoint() const;
+  Color AsColor() const;  // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a]
 
   // "file: path" prefix for messages; path like root.children[2].collider.
   const std::string& file() const;
@@ -84,6 +87,9 @@ class AssetNode {
 
  private:
   friend class AssetDocument;
+  // The value at key read by `as`, or fallback when the key is absent.
+  template <class T>
+  T ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const;
   AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, const void* parent,
             std::string missing_key)
       : doc_(std::move(doc)),

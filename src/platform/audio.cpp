@@ -27,15 +27,37 @@ AudioClip::AudioClip(std::string clip_name, int rate, std::vector<float> samples
 AudioClip::AudioClip(std::string clip_name, int rate, std::size_t frames, Maker make)
     : name(std::move(clip_name)), sample_rate(rate), frames_(frames), make_(std::move(make)) {}
 
+AudioClip::AudioClip(std::string clip_name, int rate, std::size_t frames, Part part)
+    : name(std::move(clip_name)), sample_rate(rate), frames_(frames), part_(std::move(part)) {}
+
+void AudioClip::MakePartLocked() const {
+  if (!part_) {
+    samples_ = make_();
+    samples_.resize(frames_, 0.0f);  // the length promised before
+    ready_.store(true, std::memory_order_release);
+    return;
+  }
+  if (next_part_ == 0) samples_.assign(frames_, 0.0f);
+  if (part_(next_part_++, samples_)) {
+    samples_.resize(frames_, 0.0f);
+    part_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+  }
+}
+
 const std::vector<float>& AudioClip::samples() const {
   if (!ready()) {
-    std::call_once(made_, [this] {
-      samples_ = make_();
-      samples_.resize(frames_, 0.0f);  // the length promised before
-      ready_.store(true, std::memory_order_release);
-    });
+    std::lock_guard lock(making_);
+    while (!ready()) MakePartLocked();
   }
   return samples_;
+}
+
+bool AudioClip::MakePart() const {
+  if (ready()) return false;
+  std::lock_guard lock(making_);
+  if (!ready()) MakePartLocked();
+  return !ready();
 }
 
 AudioDevice::Source* AudioDevice::FindLocked(SourceId id) {

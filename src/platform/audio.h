@@ -34,9 +34,16 @@ namespace rw {
 class AudioClip {
  public:
   using Maker = std::function<std::vector<float>()>;
+  // Adds part `index` into the samples (`frames` long, silent before the
+  // first part); returns true when that was the last part.
+  using Part = std::function<bool(std::size_t index, std::vector<float>& samples)>;
   AudioClip(std::string clip_name, int rate, std::vector<float> samples);
   // A clip of `frames` samples that `make` returns the first time they are needed.
   AudioClip(std::string clip_name, int rate, std::size_t frames, Maker make);
+  // A clip of `frames` samples made part by part when first needed, or a
+  // part at a time by MakePart beforehand (a thread that must not stall
+  // long makes it so over several turns); the same samples either way.
+  AudioClip(std::string clip_name, int rate, std::size_t frames, Part part);
 
   const std::string name;
   const int sample_rate;  // samples per second
@@ -49,11 +56,18 @@ class AudioClip {
   const std::vector<float>& samples() const;
   // True once the samples are there: samples() then returns at once.
   bool ready() const { return ready_.load(std::memory_order_acquire); }
+  // Makes the next part (a clip made whole: all of it); true while the
+  // clip is not ready yet.
+  bool MakePart() const;
 
  private:
+  void MakePartLocked() const;
+
   const std::size_t frames_;
   const Maker make_;
-  mutable std::once_flag made_;
+  mutable Part part_;  // dropped once made
+  mutable std::mutex making_;
+  mutable std::size_t next_part_ = 0;
   mutable std::atomic<bool> ready_{false};
   mutable std::vector<float> samples_;
 };

@@ -52,23 +52,6 @@ std::string EncodeForm(const FormFields& fields) {
   return out;
 }
 
-// --- NullHttpClient --------------------------------------------------------
-
-HttpTransferRef NullHttpClient::PostForm(const std::string& url, const FormFields&) {
-  waiting_.push_back(std::make_shared<HttpTransfer>(url));
-  return waiting_.back();
-}
-
-HttpTransferRef NullHttpClient::Get(const std::string& url, HttpBody) {
-  waiting_.push_back(std::make_shared<HttpTransfer>(url));
-  return waiting_.back();
-}
-
-void NullHttpClient::OnFrame(Engine&) {
-  auto ready = std::exchange(waiting_, {});
-  for (auto& t : ready) t->Finish("offline", {}, 0);
-}
-
 // --- CannedHttpClient ------------------------------------------------------
 
 void CannedHttpClient::SetReply(std::string error, std::string body, long status) {

@@ -62,7 +62,6 @@ class HttpTransfer {
  private:
   friend class HttpClient;
   friend class CurlHttpClient;
-  friend class NullHttpClient;
   friend class CannedHttpClient;
   friend class WebHttpClient;
   void Finish(std::string error, std::string body, long status);
@@ -117,18 +116,6 @@ class BackgroundHttpClient : public HttpClient, public FrameService {
   virtual const HttpLimits& limits() const = 0;
 };
 
-// Fails every transfer at the next frame with the text "offline": for runs
-// that must not reach the network.
-class NullHttpClient : public HttpClient, public FrameService {
- public:
-  HttpTransferRef PostForm(const std::string& url, const FormFields& fields) override;
-  HttpTransferRef Get(const std::string& url, HttpBody body) override;
-  void OnFrame(Engine& engine) override;
-
- private:
-  std::vector<std::shared_ptr<HttpTransfer>> waiting_;
-};
-
 // Answers every transfer at the next frame with the reply set last, without
 // a network: for fuzzing the reply handling and for tools.
 class CannedHttpClient : public HttpClient, public FrameService {
@@ -144,6 +131,13 @@ class CannedHttpClient : public HttpClient, public FrameService {
   std::string error_;
   std::string body_;
   long status_ = 200;
+};
+
+// Fails every transfer at the next frame with the text "offline": for runs
+// that must not reach the network.
+class NullHttpClient : public CannedHttpClient {
+ public:
+  NullHttpClient() { SetReply("offline", "", 0); }
 };
 
 }  // namespace rw

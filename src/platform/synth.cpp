@@ -56,60 +56,73 @@ std::size_t Frames(float seconds) {
   return static_cast<std::size_t>(seconds * static_cast<float>(kSynthSampleRate));
 }
 
+// A clip's recipe: each voice and noise burst added is one part of the
+// clip, made when the clip is (AudioClip), in the order added; a last part
+// clamps the sum.
 class Builder {
  public:
-  explicit Builder(float seconds) : samples_(Frames(seconds), 0.0f) {}
+  using Step = std::function<void(std::vector<float>&)>;
 
   void Add(const Voice& v) {
-    const float rate = static_cast<float>(kSynthSampleRate);
-    const auto first = static_cast<std::size_t>(v.start * rate);
-    const auto count = static_cast<std::size_t>(v.length * rate);
-    const float fade = 0.012f;  // seconds of fade at the end, so no note clicks
-    float phase = 0;
-    for (std::size_t i = 0; i < count && first + i < samples_.size(); ++i) {
-      const float t = static_cast<float>(i) / rate;
-      float env = v.attack > 0 ? std::min(1.0f, t / v.attack) : 1.0f;
-      if (v.decay > 0 && t > v.attack) env *= std::exp(-(t - v.attack) / v.decay);
-      env *= std::clamp((v.length - t) / fade, 0.0f, 1.0f);
-      phase += v.frequency(t) / rate;
-      samples_[first + i] += v.amplitude * env * Oscillator(v.wave, phase);
-    }
+    steps_.push_back([v](std::vector<float>& samples) {
+      const float rate = static_cast<float>(kSynthSampleRate);
+      const auto first = static_cast<std::size_t>(v.start * rate);
+      const auto count = static_cast<std::size_t>(v.length * rate);
+      const float fade = 0.012f;  // seconds of fade at the end, so no note clicks
+      float phase = 0;
+      for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
+        const float t = static_cast<float>(i) / rate;
+        float env = v.attack > 0 ? std::min(1.0f, t / v.attack) : 1.0f;
+        if (v.decay > 0 && t > v.attack) env *= std::exp(-(t - v.attack) / v.decay);
+        env *= std::clamp((v.length - t) / fade, 0.0f, 1.0f);
+        phase += v.frequency(t) / rate;
+        samples[first + i] += v.amplitude * env * Oscillator(v.wave, phase);
+      }
+    });
   }
 
   // A burst of filtered noise (a hat or a whoosh); its own generator, seeded per call.
   void Noise(float start, float length, float amplitude, float decay, std::uint32_t seed) {
-    const float rate = static_cast<float>(kSynthSampleRate);
-    const auto first = static_cast<std::size_t>(start * rate);
-    const auto count = static_cast<std::size_t>(length * rate);
-    std::uint32_t state = seed * 2654435761u + 1u;
-    float previous = 0;
-    for (std::size_t i = 0; i < count && first + i < samples_.size(); ++i) {
-      state = state * 1664525u + 1013904223u;
-      const float white = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
-      const float high = white - previous;  // a first difference keeps the hiss bright
-      previous = white;
-      const float t = static_cast<float>(i) / rate;
-      const float env = std::min(1.0f, t / 0.002f) * std::exp(-t / decay) *
-                        std::clamp((length - t) / 0.005f, 0.0f, 1.0f);
-      samples_[first + i] += amplitude * env * high * 0.5f;
-    }
+    steps_.push_back([=](std::vector<float>& samples) {
+      const float rate = static_cast<float>(kSynthSampleRate);
+      const auto first = static_cast<std::size_t>(start * rate);
+      const auto count = static_cast<std::size_t>(length * rate);
+      std::uint32_t state = seed * 2654435761u + 1u;
+      float previous = 0;
+      for (std::size_t i = 0; i < count && first + i < samples.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float white = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        const float high = white - previous;  // a first difference keeps the hiss bright
+        previous = white;
+        const float t = static_cast<float>(i) / rate;
+        const float env = std::min(1.0f, t / 0.002f) * std::exp(-t / decay) *
+                          std::clamp((length - t) / 0.005f, 0.0f, 1.0f);
+        samples[first + i] += amplitude * env * high * 0.5f;
+      }
+    });
   }
 
-  std::vector<float> Finish() {
-    for (float& s : samples_) s = std::clamp(s, -1.0f, 1.0f);
-    return std::move(samples_);
+  AudioClip::Part Finish() {
+    return [steps = std::move(steps_)](std::size_t index, std::vector<float>& samples) {
+      if (index < steps.size()) {
+        steps[index](samples);
+        return false;
+      }
+      for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
+      return true;
+    };
   }
 
  private:
-  std::vector<float> samples_;
+  std::vector<Step> steps_;
 };
 
 auto Fixed(float hz) {
   return [hz](float) { return hz; };
 }
 
-std::vector<float> MakeShoot() {
-  Builder b(kShootSeconds);
+AudioClip::Part MakeShoot() {
+  Builder b;
   // A fast downward sweep with a breath of noise on top: a rope flung out.
   b.Add({0, 0.18f, [](float t) { return 1400.0f * std::exp(-t * 14.0f) + 180.0f; }, Wave::Triangle,
          0.45f, 0.002f, 0.07f});
@@ -117,16 +130,16 @@ std::vector<float> MakeShoot() {
   return b.Finish();
 }
 
-std::vector<float> MakeBubble() {
-  Builder b(kBubbleSeconds);
+AudioClip::Part MakeBubble() {
+  Builder b;
   // A rising sine blip, like a bubble popping up.
   b.Add({0, 0.12f, [](float t) { return 300.0f + 75000.0f * t * t; }, Wave::Sine, 0.55f, 0.004f,
          0.05f});
   return b.Finish();
 }
 
-std::vector<float> MakeNewRecord() {
-  Builder b(kNewRecordSeconds);
+AudioClip::Part MakeNewRecord() {
+  Builder b;
   const float notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i) {
     const float start = 0.1f * static_cast<float>(i);
@@ -138,8 +151,8 @@ std::vector<float> MakeNewRecord() {
   return b.Finish();
 }
 
-std::vector<float> MakeGameOver() {
-  Builder b(kGameOverSeconds);
+AudioClip::Part MakeGameOver() {
+  Builder b;
   const float notes[] = {67, 63, 60};  // G4 Eb4 C4
   for (int i = 0; i < 3; ++i) {
     const float start = 0.28f * static_cast<float>(i);
@@ -155,9 +168,9 @@ std::vector<float> MakeGameOver() {
   return b.Finish();
 }
 
-std::vector<float> MakeMusic() {
+AudioClip::Part MakeMusic() {
   // 100 beats a minute, four chords of four beats: Am, F, C, G.
-  Builder b(kMusicSeconds);
+  Builder b;
   struct Chord {
     float bass;
     float tones[3];
@@ -190,11 +203,11 @@ std::vector<float> MakeMusic() {
 
 }  // namespace
 
-ClipRef SynthClip(std::string_view name) {
+ClipRef NewSynthClip(std::string_view name) {
   struct Recipe {
     const char* name;
     float seconds;
-    std::vector<float> (*make)();
+    AudioClip::Part (*make)();
   };
   static constexpr Recipe kRecipes[] = {
       {"shoot", kShootSeconds, MakeShoot},
@@ -203,18 +216,22 @@ ClipRef SynthClip(std::string_view name) {
       {"game_over", kGameOverSeconds, MakeGameOver},
       {"music", kMusicSeconds, MakeMusic},
   };
+  for (const Recipe& r : kRecipes) {
+    if (name == r.name)
+      return std::make_shared<AudioClip>(r.name, kSynthSampleRate, Frames(r.seconds), r.make());
+  }
+  return nullptr;
+}
+
+ClipRef SynthClip(std::string_view name) {
   // The sound card's thread makes clips while the game asks for them.
   static std::mutex mutex;
   static std::map<std::string, ClipRef, std::less<>> cache;
   std::lock_guard lock(mutex);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  for (const Recipe& r : kRecipes) {
-    if (name != r.name) continue;
-    auto clip = std::make_shared<AudioClip>(r.name, kSynthSampleRate, Frames(r.seconds), r.make);
-    cache.emplace(std::string(name), clip);
-    return clip;
-  }
-  return nullptr;
+  ClipRef clip = NewSynthClip(name);
+  if (clip) cache.emplace(std::string(name), clip);
+  return clip;
 }
 
 std::vector<std::string> SynthClipNames() {

@@ -4,15 +4,17 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/static_defaults.h"
 #include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 
 float Human::xmouse = 0;
 float Human::ymouse = 0;
 
+const rw::StaticDefaults kStartValues(Human::xmouse, Human::ymouse);
+
 void Human::ResetStatics() {
-  xmouse = 0;
-  ymouse = 0;
+  kStartValues.Restore();
 }
 
 namespace {
@@ -157,22 +159,22 @@ void Human::update() {
   p8.y += p8.vy * 0.1f;
   float ex = 0, ey = 0;
   if (ground) {
+    // One stride: the leg of knee and foot pushes down, the other leg
+    // lifts and swings forward; the two halves of the cycle exchange the
+    // legs (points 5 and 9, 6 and 10).
+    auto stride = [&](Vec& knee, Vec& foot, Vec& lifted_knee, Vec& lifted_foot) {
+      knee.y += 0.02f * b;
+      foot.y += 0.05f * b;
+      lifted_knee.y -= 0.015f * b;
+      lifted_foot.y -= 0.01f * b;
+      lifted_knee.x += 0.02f * b * 0.8f;
+      p1.y -= 0.02f * b;
+      p2.y += 0.02f * b;
+    };
     if (walk_state <= 19) {
-      p6.y += 0.02f * b;
-      p10.y += 0.05f * b;
-      p5.y -= 0.015f * b;
-      p9.y -= 0.01f * b;
-      p5.x += 0.02f * b * 0.8f;
-      p1.y -= 0.02f * b;
-      p2.y += 0.02f * b;
+      stride(p6, p10, p5, p9);
     } else if (walk_state <= 39) {
-      p5.y += 0.02f * b;
-      p9.y += 0.05f * b;
-      p6.y -= 0.015f * b;
-      p10.y -= 0.01f * b;
-      p6.x += 0.02f * b * 0.8f;
-      p1.y -= 0.02f * b;
-      p2.y += 0.02f * b;
+      stride(p5, p9, p6, p10);
     } else {
       walk_state = 0;
     }

@@ -65,18 +65,8 @@ void RegisterFigureTemplates(rw::Engine& engine) {
       o->AddBehaviour<Body2>()->Body_link = {"Head"};
       return o;
     });
-  if (!t.Has("Wire"))
-    t.Register("Wire", [](rw::Engine& e, rw::GameObject* parent) {
-      rw::GameObject* o = e.CreateObject("Wire", parent);
-      o->AddBehaviour<Wire>();
-      return o;
-    });
-  if (!t.Has("Human"))
-    t.Register("Human", [](rw::Engine& e, rw::GameObject* parent) {
-      rw::GameObject* o = e.CreateObject("Human", parent);
-      o->AddBehaviour<Human>();
-      return o;
-    });
+  if (!t.Has("Wire")) rw::RegisterBehaviourTemplate<Wire>(t, "Wire");
+  if (!t.Has("Human")) rw::RegisterBehaviourTemplate<Human>(t, "Human");
 }
 
 rw::GameObject* MakeSandboxCamera(rw::Engine& engine) {

@@ -46,16 +46,8 @@ void RegisterDigitTemplates(rw::Engine& engine) {
       n->ScoreNum[static_cast<std::size_t>(d)] = "ScoreNum" + std::to_string(d);
     return o;
   });
-  t.Register("ChangeTweenNum", [](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = e.CreateObject("ChangeTweenNum", parent);
-    o->AddBehaviour<ChangeTweenNum>();
-    return o;
-  });
-  t.Register("SaleTweenNum", [](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = e.CreateObject("SaleTweenNum", parent);
-    o->AddBehaviour<SaleTweenNum>();
-    return o;
-  });
+  rw::RegisterBehaviourTemplate<ChangeTweenNum>(t, "ChangeTweenNum");
+  rw::RegisterBehaviourTemplate<SaleTweenNum>(t, "SaleTweenNum");
 }
 
 GameScoreScript* MakeDigitRow(rw::Engine& engine, rw::GameObject* parent, const std::string& name) {

@@ -1,5 +1,8 @@
 #include "sound/sound_base.h"
 
+#include <array>
+#include <cstddef>
+
 #include "engine/engine.h"
 #include "platform/synth.h"
 
@@ -45,22 +48,10 @@ void SoundBase::updateTime() {
 }
 
 void SoundManage::PlaySound(int SoundId, float v, float wait) {
-  switch (SoundId) {
-    case 1:
-      Play(HighScoreClip, v, wait, SoundId);
-      break;
-    case 2:
-      Play(BubbleClip, v, wait, SoundId);
-      break;
-    case 3:
-      Play(GameOverClip, v, wait, SoundId);
-      break;
-    case 4:
-      Play(ShootClip, v, wait, SoundId);
-      break;
-    default:
-      break;
-  }
+  const std::array<const rw::ClipRef*, 4> by_id = {&HighScoreClip, &BubbleClip, &GameOverClip,
+                                                   &ShootClip};
+  if (SoundId < 1 || SoundId > static_cast<int>(by_id.size())) return;
+  Play(*by_id[static_cast<std::size_t>(SoundId - 1)], v, wait, SoundId);
 }
 
 void SoundManage::Play(const rw::ClipRef& SoundClip, float v, float wait, int SoundId) {

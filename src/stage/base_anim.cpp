@@ -1,6 +1,7 @@
 #include "stage/base_anim.h"
 
 #include "engine/engine.h"
+#include "stage/phase_clock.h"
 
 BaseAnim::BaseAnim() {
   OnMessage("UpdateAnimhandle", [this](const rw::Value&) { UpdateAnimhandle(); });
@@ -47,13 +48,7 @@ void BaseAnim::UpdateAnimhandle() {
 }
 
 bool BaseAnim::PhaseTime(float& e) {
-  const float now = gameObject()->engine().time();
-  if (tmp_time == 0) {
-    tmp_time = now;
-    return false;
-  }
-  e = now - tmp_time;
-  return true;
+  return PhaseElapsed(tmp_time, gameObject()->engine().time(), e);
 }
 
 void BaseAnim::MoveUpAndDown() {

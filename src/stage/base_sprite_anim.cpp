@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "stage/phase_clock.h"
 
 int BaseSpriteAnim::Base_Id = 0;
 
@@ -74,12 +75,7 @@ void BaseSpriteAnim::ScaleAnim() {
 }
 
 bool BaseSpriteAnim::PhaseTime(float& e) {
-  const float now = gameObject()->engine().time();
-  if (tmp_time == 0) {
-    tmp_time = now;
-    return false;
-  }
-  e = now - tmp_time;
+  if (!PhaseElapsed(tmp_time, gameObject()->engine().time(), e)) return false;
   if (StartDelay > 0) {
     if (e > StartDelay) {
       tmp_time = 0;

@@ -1,5 +1,7 @@
 #include "stage/coordinate_system.h"
 
+#include "engine/static_defaults.h"
+
 float CoordinateSystem::Game_Width = 8;
 float CoordinateSystem::Game_Height = 4.8f;
 float CoordinateSystem::Game_DesignW = 800;
@@ -9,6 +11,12 @@ float CoordinateSystem::YRatio = 1;
 float CoordinateSystem::Clip_width = CoordinateSystem::Game_DesignW;
 float CoordinateSystem::Clip_height = CoordinateSystem::Game_DesignH;
 
+const rw::StaticDefaults kStartValues(CoordinateSystem::Game_Width, CoordinateSystem::Game_Height,
+                                      CoordinateSystem::Game_DesignW,
+                                      CoordinateSystem::Game_DesignH, CoordinateSystem::XRatio,
+                                      CoordinateSystem::YRatio, CoordinateSystem::Clip_width,
+                                      CoordinateSystem::Clip_height);
+
 void CoordinateSystem::Reinit(float ClipW, float ClipH) {
   Clip_width = ClipW;
   Clip_height = ClipH;
@@ -17,12 +25,5 @@ void CoordinateSystem::Reinit(float ClipW, float ClipH) {
 }
 
 void CoordinateSystem::ResetStatics() {
-  Game_Width = 8;
-  Game_Height = 4.8f;
-  Game_DesignW = 800;
-  Game_DesignH = 480;
-  XRatio = 1;
-  YRatio = 1;
-  Clip_width = Game_DesignW;
-  Clip_height = Game_DesignH;
+  kStartValues.Restore();
 }

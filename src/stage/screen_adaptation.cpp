@@ -1,6 +1,7 @@
 #include "stage/screen_adaptation.h"
 
 #include "engine/engine.h"
+#include "engine/static_defaults.h"
 #include "stage/coordinate_system.h"
 
 float ScreenAdaptation::width = 800;
@@ -10,6 +11,11 @@ float ScreenAdaptation::clip_height = 0;
 float ScreenAdaptation::maxRatio = 0.6f;
 PageSlot ScreenAdaptation::Page;
 bool ScreenAdaptation::CanDraw = false;
+
+const rw::StaticDefaults kStartValues(ScreenAdaptation::width, ScreenAdaptation::height,
+                                      ScreenAdaptation::clip_width, ScreenAdaptation::clip_height,
+                                      ScreenAdaptation::maxRatio, ScreenAdaptation::Page,
+                                      ScreenAdaptation::CanDraw);
 
 PageSlot& PageSlot::operator=(AdapteInterface* page) {
   page_ = page;
@@ -25,13 +31,7 @@ AdapteInterface* PageSlot::get() const {
 }
 
 void ScreenAdaptation::ResetStatics() {
-  width = 800;
-  height = 480;
-  clip_width = 0;
-  clip_height = 0;
-  maxRatio = 0.6f;
-  Page = nullptr;
-  CanDraw = false;
+  kStartValues.Restore();
 }
 
 std::vector<ScreenAdaptation::PageDrawer>& ScreenAdaptation::Drawers() {

@@ -144,6 +144,51 @@ TEST_F(WindowsTest, AnimationsEndInTheirMessagesExceptWithoutAnimation) {
   }
 }
 
+// The in- and out-animation of each IOType, on the window's world place
+// (moves) or its scale: where it comes in from, that the move out waits
+// 0.1 s and the scale does not, how long the way out takes and where it ends.
+TEST_F(WindowsTest, EachTypeComesInAndGoesOutAsItsRowSays) {
+  struct Case {
+    int io_type;
+    char axis;       // 'x', 'y' or 's' (scale)
+    float far;       // in from / out to, world units (the scale: 0)
+    float out_time;  // seconds after the out-delay
+  } cases[] = {{1, 's', 0, 0.4f}, {2, 'x', 4.8f, 0.4f}, {3, 'y', -8, 0.8f}, {4, 'y', 8, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.io_type);
+    Pausewin* w = &MakePause();
+    w->IOType = c.io_type;
+    w->Game = page;
+    GameObject* o = w->gameObject();
+    auto coordinate = [&] {
+      if (c.axis == 's') return o->localScale().x;
+      return c.axis == 'x' ? o->position().x : o->position().y;
+    };
+    const float rest = coordinate();
+    ASSERT_TRUE(w->init());
+    RunFor(0.04);
+    EXPECT_GT(std::fabs(coordinate() - rest), 0.5f * std::fabs(c.far - rest))
+        << "comes in from far";
+    RunFor(0.7);
+    EXPECT_NEAR(coordinate(), rest, 1e-4f);
+    w->Hide();
+    RunFor(0.05);
+    if (c.axis == 's') {
+      EXPECT_NE(coordinate(), rest) << "the scale starts at once";
+    } else {
+      EXPECT_EQ(coordinate(), rest) << "the move waits";
+    }
+    const float out_far = c.io_type == 2 ? -c.far : c.far;  // type 2 leaves on the other side
+    const double delay = c.axis == 's' ? 0 : 0.1;
+    RunFor(delay + static_cast<double>(c.out_time) - 0.15);
+    EXPECT_GT(std::fabs(coordinate() - out_far), 1e-3f) << "still on its way out";
+    RunFor(0.2);
+    EXPECT_NEAR(coordinate(), out_far, 1e-4f);
+    w->Dispose();
+    RunFrames(1);
+  }
+}
+
 TEST_F(WindowsTest, TappingThePauseWindowClosesItOnce) {
   Pausewin* w = &MakePause();
   w->Game = page;

@@ -58,6 +58,9 @@ TEST(AssetsTest, ProblemsNameTheFileAndPlace) {
       {R"({"position": ["a", 1]})", "root.position[0]: expected a number, found a string"},
       {R"({"sprite": {"texture": "nope"}})", "no texture named 'nope'"},
       {R"({"sprite": {"color": "#12"}})", "expected a colour"},
+      {R"({"sprite": {"color": "#12zz56"}})", "root.sprite.color: bad hex digit in colour"},
+      {R"({"sprite": {"color": [1, 1]}})", "expected a colour [r, g, b, a]"},
+      {R"({"sprite": {"order": 1.5}})", "root.sprite.order: expected a whole number"},
       {R"({"active": 1})", "expected true or false"},
   };
   for (const Case& c : cases) {

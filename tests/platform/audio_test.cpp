@@ -224,5 +224,34 @@ TEST(SynthTest, EveryClipIsAudibleBoundedAndStable) {
   EXPECT_EQ(SynthClip("nothing"), nullptr);
 }
 
+// The browser makes the clips a part at a time between frames; a tap may
+// come before all parts are made, and the mixer then makes the rest at once.
+TEST(SynthTest, AClipMadeInPartsIsTheClipMadeAtOnce) {
+  for (const std::string& name : SynthClipNames()) {
+    SCOPED_TRACE(name);
+    const std::vector<float> whole = NewSynthClip(name)->samples();
+    std::size_t parts = 0;
+    for (const ClipRef clip = NewSynthClip(name); clip->MakePart();) ++parts;
+    EXPECT_GE(parts, name == "music" ? 50u : 1u) << "a part is a voice, not the whole clip";
+    struct Case {
+      const char* what;
+      std::size_t made;  // parts made before the samples are asked for
+    } cases[] = {{"made at once", 0},
+                 {"one part first", 1},
+                 {"half first", parts / 2},
+                 {"every part first", parts + 1}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const ClipRef clip = NewSynthClip(name);
+      for (std::size_t i = 0; i < c.made; ++i) clip->MakePart();
+      EXPECT_EQ(clip->ready(), c.made > parts);
+      ASSERT_EQ(clip->samples().size(), whole.size());
+      EXPECT_TRUE(clip->samples() == whole) << "the same samples, bit for bit";
+      EXPECT_FALSE(clip->MakePart()) << "nothing is left to make";
+    }
+  }
+  EXPECT_EQ(NewSynthClip("nothing"), nullptr);
+}
+
 }  // namespace
 }  // namespace rw

@@ -1,6 +1,7 @@
 // The site as a phone app, in Debian's chromium as a landscape phone with
 // touch: its manifest and icons, the service worker that lets the game start
-// and play offline after the first visit (icons the game fetched included),
+// and play offline after the first visit (its sound's worklet and the icons
+// the game fetched included),
 // and full screen asked for at the first tap.
 'use strict';
 const test = require('node:test');
@@ -71,6 +72,9 @@ test('after the first visit the game starts and plays offline, with the icons it
   await tapAt(page, 600, 80);
   await page.waitForFunction((n) => (window.ropewick.report().sounds['4'] || 0) > n, before,
                              { timeout: 5000, polling: 50 });
+  // The sound's worklet module came from the cache too.
+  await page.waitForFunction(() => window.ropewick.audioNode, null, { timeout: 5000 });
+  assert.strictEqual(await page.evaluate(() => window.ropewick.audioOutput), 'worklet');
   // Offline, the browser logs the failed fetches of the game's service and
   // the background check of the worker; nothing of the game's own.
   const errors = unexpectedErrors(page.errors).filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));

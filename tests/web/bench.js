@@ -4,9 +4,10 @@
 // phone, each load in a fresh context so nothing comes from a cache: on the
 // local network (median of 5) and under Chromium's "Fast 3G" profile
 // (median of 3). Targets: at most 500 KB, and at most 3.6 s on Fast 3G
-// (half of the 7.2 s the site took before its download was cut).
+// (half of the 7.2 s the site took before its download was cut). Also the
+// time of the sound's first mix on the main thread.
 'use strict';
-const { start, waitForFrames, throttle, phone } = require('./browser');
+const { start, waitForFrames, throttle, phone, tapAt } = require('./browser');
 
 async function firstFrames(env, loads, slow) {
   const times = [];
@@ -28,12 +29,32 @@ async function firstFrames(env, loads, slow) {
   return { times, bytes, median: times[(loads - 1) >> 1] };
 }
 
+// How long the sound's first mix takes on the main thread when the first
+// tap comes right after the first frame and when it comes 2 s later (the
+// clips are made between frames meanwhile).
+async function firstMix(env) {
+  const out = {};
+  for (const wait of [0, 2000]) {
+    const context = await env.browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(env.url);
+    await waitForFrames(page, 1, 60000);
+    await page.waitForTimeout(wait);
+    await tapAt(page, 400, 460);
+    await page.waitForFunction(() => window.ropewick.audioBlocks > 0, null, { timeout: 10000 });
+    out[wait] = await page.evaluate(() => window.ropewick.audioFirstMixMs);
+    await context.close();
+  }
+  return out;
+}
+
 (async () => {
   const env = await start();
   if (env.skip) {
     console.log(`web: skipped (${env.skip})`);
     return;
   }
+  const sound = await firstMix(env);
   const local = await firstFrames(env, 5, false);
   const slow = await firstFrames(env, 3, true);
   await env.close();
@@ -45,6 +66,8 @@ async function firstFrames(env, loads, slow) {
   console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 500 KB)`);
   const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
   console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range`);
+  console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +
+              `${sound[2000].toFixed(1)} ms 2 s later`);
   console.log(`web: first frame on Fast 3G ${(slow.median / 1000).toFixed(2)} s median, ${range(slow)} range ` +
               '(target <= 3.6 s)');
 })().catch((e) => {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "platform/desktop/audio_sdl.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/desktop/render_software.h"
+#include "platform/files.h"
 #include "platform/png.h"
 
 namespace rw {
@@ -70,6 +72,34 @@ bool HasDisplay() {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "offscreen" && driver != "dummy") return true;
   return SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// The game's app icon (painted by make_art --icons) as the window's: the
+// 64-pixel one, which task bars and window switchers scale down sharply. A
+// missing or broken file costs the icon only.
+void SetWindowIcon(SDL_Window* window, const AppOptions& options) {
+  const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
+  const std::string path = assets + "/icons/icon-64.png";
+  constexpr std::size_t kMaxIconBytes = 1 << 20;
+  const CappedRead read = ReadFileCapped(path, kMaxIconBytes);
+  std::optional<Image> icon;
+  if (read.problem == CappedRead::Problem::None) icon = DecodePng(read.text);
+  if (!icon || icon->Empty()) {
+    const std::string why =
+        read.problem != CappedRead::Problem::None ? read.Why(kMaxIconBytes) : "is not a PNG image";
+    LogWarning("window", "no window icon: '" + path + "' " + why);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    LogWarning("window", std::string("no window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+  LogInfo("window", "icon '" + path + "' (" + std::to_string(icon->width) + " x " +
+                        std::to_string(icon->height) + ")");
 }
 
 // F11 switches between the window and the whole screen (at the desktop's
@@ -151,6 +181,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
+  SetWindowIcon(window, options);
   const double refresh = RefreshRate(window);
   SDL_Renderer* renderer =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

@@ -30,6 +30,9 @@ class WebBackend : public Backend {
 
 // The page's sound output, or the recording device when headless.
 std::unique_ptr<AudioDevice> OpenWebAudioDevice(bool headless);
+// Makes parts of the clips the page's sound output will mix, for about
+// `seconds`; nothing on another device.
+void MakeWebAudioClips(AudioDevice& device, double seconds);
 // The browser's host actions: a new tab, the share sheet, the clipboard.
 std::unique_ptr<HostActions> MakeWebHostActions();
 

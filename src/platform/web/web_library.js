@@ -429,10 +429,60 @@ mergeInto(LibraryManager.library, {
 
   // --- Sound: the device's mixer feeds the browser's audio output. The
   // browser starts sound only after a touch or click, so the context is
-  // made or resumed on the first one.
+  // made or resumed on the first one. The output is an audio worklet
+  // (audio-worklet.js) that plays the blocks the mixer fills here on the
+  // main thread, posted to it and back; a browser without audio worklets
+  // gets a script processor that asks the mixer on the main thread itself.
+  // Both keep about as many samples queued (the script processor's buffer).
+  // window.ropewick.audioOutput says which one plays ('worklet' or
+  // 'script'), audioBlocks counts the blocks mixed (for the tests) and
+  // audioFirstMixMs is how long the first took (for the benchmark: the
+  // clips not made by then are made in it).
   rw_audio_open: function (device, rate) {
     var rw = Module.rw = Module.rw || {};
-    var frames = 2048;
+    var frames = 2048;  // the script processor's buffer, and the worklet's queue
+    var block = 512;    // frames a worklet block
+    var buffer = 0;     // the mixer's output in the module's memory
+    rw.audioBlocks = 0;
+    var mix = function (n) {
+      if (!buffer) buffer = _malloc(frames * 2 * 4);
+      var start = rw.audioBlocks === 0 ? performance.now() : 0;
+      Module._rw_web_audio_mix(device, buffer, n);
+      if (rw.audioBlocks === 0) rw.audioFirstMixMs = performance.now() - start;
+      rw.audioBlocks++;
+      return HEAPF32.subarray(buffer >> 2, (buffer >> 2) + 2 * n);
+    };
+    var scriptOutput = function (ctx) {
+      var node = ctx.createScriptProcessor(frames, 0, 2);
+      node.onaudioprocess = function (e) {
+        var n = e.outputBuffer.length;
+        var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+        if (n > frames) { left.fill(0); right.fill(0); return; }
+        var mixed = mix(n);
+        for (var i = 0; i < n; i++) {
+          left[i] = mixed[2 * i];
+          right[i] = mixed[2 * i + 1];
+        }
+      };
+      return node;
+    };
+    var workletOutput = function (ctx) {
+      var node = new AudioWorkletNode(ctx, 'ropewick-output',
+                                      { numberOfInputs: 0, outputChannelCount: [2] });
+      var fill = function (samples) {
+        samples.set(mix(block));
+        node.port.postMessage(samples, [samples.buffer]);
+      };
+      node.port.onmessage = function (e) { if (rw.audioNode === node) fill(e.data); };
+      for (var i = 0; i < frames / block; i++) fill(new Float32Array(2 * block));
+      return node;
+    };
+    var play = function (ctx, node, kind) {
+      if (rw.audio !== ctx) return;  // closed meanwhile
+      node.connect(ctx.destination);
+      rw.audioNode = node;
+      rw.audioOutput = kind;
+    };
     rw.unlockAudio = function () {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
@@ -440,22 +490,17 @@ mergeInto(LibraryManager.library, {
         var ctx;
         try { ctx = new Context({ sampleRate: rate }); } catch (e) { ctx = new Context(); }
         if (ctx.sampleRate !== rate) console.warn('ropewick: sound at ' + ctx.sampleRate + ' Hz, mixed at ' + rate + ' Hz');
-        var buffer = _malloc(frames * 2 * 4);
-        var node = ctx.createScriptProcessor(frames, 0, 2);
-        node.onaudioprocess = function (e) {
-          var n = e.outputBuffer.length;
-          var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-          if (n > frames) { left.fill(0); right.fill(0); return; }
-          Module._rw_web_audio_mix(device, buffer, n);
-          var base = buffer >> 2;
-          for (var i = 0; i < n; i++) {
-            left[i] = HEAPF32[base + 2 * i];
-            right[i] = HEAPF32[base + 2 * i + 1];
-          }
-        };
-        node.connect(ctx.destination);
         rw.audio = ctx;
-        rw.audioNode = node;
+        if (window.AudioWorkletNode && ctx.audioWorklet) {
+          ctx.audioWorklet.addModule('audio-worklet.js').then(function () {
+            if (rw.audio === ctx) play(ctx, workletOutput(ctx), 'worklet');
+          }, function (err) {
+            console.warn('ropewick: no audio worklet (' + err + '); sound through a script processor');
+            play(ctx, scriptOutput(ctx), 'script');
+          });
+        } else {
+          play(ctx, scriptOutput(ctx), 'script');
+        }
       }
       if (rw.audio.state !== 'running') rw.audio.resume().catch(function () {});
     };
@@ -464,9 +509,10 @@ mergeInto(LibraryManager.library, {
   rw_audio_close: function () {
     var rw = Module.rw;
     if (rw && rw.audio) {
-      rw.audioNode.disconnect();
+      if (rw.audioNode) rw.audioNode.disconnect();
       rw.audio.close();
       rw.audio = null;
+      rw.audioNode = null;
     }
     if (rw) rw.unlockAudio = null;
   },

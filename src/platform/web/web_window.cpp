@@ -86,6 +86,10 @@ struct WebRun {
 
 WebRun* g_run = nullptr;
 
+// Time each picture gives to making sound clips: an eighth of a 60 Hz
+// picture, so the music is made in about half a second of pictures.
+constexpr double kClipSecondsPerPicture = 0.002;
+
 void EndRun() {
   WebRun& run = *g_run;
   run.ended = true;
@@ -112,6 +116,7 @@ void Frame() {
     }
   }
   run.engine->DrawBetween(run.pacer.SinceFrame(now));
+  MakeWebAudioClips(run.audio->device(), kClipSecondsPerPicture);
 }
 
 }  // namespace

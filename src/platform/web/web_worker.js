@@ -11,7 +11,8 @@ const ICONS = 'ropewick-icons';
 // the browser, which fetches it when the site is added (it would be a
 // sixteenth of the first visit's download).
 const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.data',
-               'settings.json', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png'];
+               'audio-worklet.js', 'settings.json', 'manifest.webmanifest', 'icon-32.png',
+               'icon-192.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(SITE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

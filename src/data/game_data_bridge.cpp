@@ -1,43 +1,13 @@
 // The GameData operations that go through the bridge: the service
 // start-up, the score post, the leaderboard submission and the platform
-// facade the pages call. Each picks the bridge class by GameData::Platform.
+// facade the pages call. Each picks the bridge class by GameData::Platform
+// (bridge/platform_bridge.h).
 
-#include "bridge/android_interface.h"
-#include "bridge/iphone_interface.h"
+#include "bridge/platform_bridge.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-
-namespace {
-
-// The bridge viewed as the platform's class; null (logged) when the bridge
-// is missing or of the other platform's class, a start-up fault.
-template <class T>
-T* BridgeAs() {
-  T* bridge = dynamic_cast<T*>(GameData::GameInterface);
-  if (!bridge) rw::LogError("bridge", "the bridge object is not set up for this platform");
-  return bridge;
-}
-
-bool IsAndroid() {
-  return GameData::Platform == GameConfig::ANDROID;
-}
-bool IsIphone() {
-  return GameData::Platform == GameConfig::IPHONE;
-}
-
-// Runs call on the bridge as the platform's class; nothing on other platforms.
-template <class Call>
-void OnBridge(Call call) {
-  if (IsAndroid()) {
-    if (auto* b = BridgeAs<AndroidInterface>()) call(*b);
-  } else if (IsIphone()) {
-    if (auto* b = BridgeAs<IphoneInterface>()) call(*b);
-  }
-}
-
-}  // namespace
 
 void GameData::SubmitScoreToBridge(int index) {
   OnBridge([&](auto& b) { b.SubmitScoreAuto(index); });
