@@ -199,6 +199,37 @@ void FillSolid(const SpanTarget& t, const DrawVertex* const (&v)[3], const Point
   }
 }
 
+// One texel s onto the target pixel p as SDL's modulating paths draw it:
+// colour and alpha modulated by m where asked, then blended (the texel
+// premultiplied by its alpha) or stored as it is.
+inline void ModulateTexel(std::uint8_t* p, const std::uint8_t* s, const Rgba& m, bool mod_color,
+                          bool mod_alpha, bool blend) {
+  int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+  if (mod_color) {
+    sr = Div255(sr * m.r);
+    sg = Div255(sg * m.g);
+    sb = Div255(sb * m.b);
+  }
+  if (mod_alpha) sa = Div255(sa * m.a);
+  if (blend) {
+    if (sa < 255) {
+      sr = Div255(sr * sa);
+      sg = Div255(sg * sa);
+      sb = Div255(sb * sa);
+    }
+    const int ia = 255 - sa;
+    p[0] = static_cast<std::uint8_t>(sr + Div255(ia * p[0]));
+    p[1] = static_cast<std::uint8_t>(sg + Div255(ia * p[1]));
+    p[2] = static_cast<std::uint8_t>(sb + Div255(ia * p[2]));
+    p[3] = static_cast<std::uint8_t>(sa + Div255(ia * p[3]));
+  } else {
+    p[0] = static_cast<std::uint8_t>(sr);
+    p[1] = static_cast<std::uint8_t>(sg);
+    p[2] = static_cast<std::uint8_t>(sb);
+    p[3] = static_cast<std::uint8_t>(sa);
+  }
+}
+
 void BlitTextured(const SpanTarget& t, const DrawVertex* const (&v)[3], const Point (&d)[3],
                   const SpanImage& image, bool blend) {
   Setup s;
@@ -232,31 +263,8 @@ void BlitTextured(const SpanTarget& t, const DrawVertex* const (&v)[3], const Po
         std::memcpy(p, texel, 4);
         continue;
       }
-      int sr = texel[0], sg = texel[1], sb = texel[2], sa = texel[3];
       const Rgba m = uniform ? c[0] : Interpolate(c, w, s.area);
-      if (mod_color) {
-        sr = Div255(sr * m.r);
-        sg = Div255(sg * m.g);
-        sb = Div255(sb * m.b);
-      }
-      if (mod_alpha) sa = Div255(sa * m.a);
-      if (blend) {
-        if (sa < 255) {
-          sr = Div255(sr * sa);
-          sg = Div255(sg * sa);
-          sb = Div255(sb * sa);
-        }
-        const int ia = 255 - sa;
-        p[0] = static_cast<std::uint8_t>(sr + Div255(ia * p[0]));
-        p[1] = static_cast<std::uint8_t>(sg + Div255(ia * p[1]));
-        p[2] = static_cast<std::uint8_t>(sb + Div255(ia * p[2]));
-        p[3] = static_cast<std::uint8_t>(sa + Div255(ia * p[3]));
-      } else {
-        p[0] = static_cast<std::uint8_t>(sr);
-        p[1] = static_cast<std::uint8_t>(sg);
-        p[2] = static_cast<std::uint8_t>(sb);
-        p[3] = static_cast<std::uint8_t>(sa);
-      }
+      ModulateTexel(p, texel, m, mod_color, mod_alpha, blend);
     }
   }
 }
@@ -295,36 +303,14 @@ struct Modulation {
 };
 
 inline void ModulatePixel(std::uint8_t* p, const std::uint8_t* s, const Modulation& m) {
-  int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+  const int sa = s[3];
   // Blending nothing leaves the target as it is; an opaque texel unmodulated replaces it.
   if (m.blend && sa == 0) return;
   if (sa == 255 && !m.color && !m.alpha) {
     std::memcpy(p, s, 4);
     return;
   }
-  if (m.color) {
-    sr = Div255(sr * m.r);
-    sg = Div255(sg * m.g);
-    sb = Div255(sb * m.b);
-  }
-  if (m.alpha) sa = Div255(sa * m.a);
-  if (m.blend) {
-    if (sa < 255) {
-      sr = Div255(sr * sa);
-      sg = Div255(sg * sa);
-      sb = Div255(sb * sa);
-    }
-    const int ia = 255 - sa;
-    p[0] = static_cast<std::uint8_t>(sr + Div255(ia * p[0]));
-    p[1] = static_cast<std::uint8_t>(sg + Div255(ia * p[1]));
-    p[2] = static_cast<std::uint8_t>(sb + Div255(ia * p[2]));
-    p[3] = static_cast<std::uint8_t>(sa + Div255(ia * p[3]));
-  } else {
-    p[0] = static_cast<std::uint8_t>(sr);
-    p[1] = static_cast<std::uint8_t>(sg);
-    p[2] = static_cast<std::uint8_t>(sb);
-    p[3] = static_cast<std::uint8_t>(sa);
-  }
+  ModulateTexel(p, s, Rgba{m.r, m.g, m.b, m.a}, m.color, m.alpha, m.blend);
 }
 
 struct IntRect {
