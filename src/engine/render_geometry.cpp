@@ -114,6 +114,7 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
   out.has_view =
       MainCameraView(engine, static_cast<float>(width), static_cast<float>(height), view);
   out.background = out.has_view ? engine.main_camera()->camera()->background : Color{0, 0, 0, 1};
+  out.waiting_sprites = 0;
   if (!out.has_view) {
     out.calls.clear();
     return;
@@ -138,6 +139,10 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
   auto draw_sprite = [&](const SpriteItem& item) {
     const SpriteRenderer& r = *item.object->renderer();
     if (r.color.a <= 0) return;
+    if (engine.textures().Waiting(r.texture)) {
+      ++out.waiting_sprites;
+      return;
+    }
     const Affine m = item.object->WorldTransform();
     const float x0 = -r.pivot.x * r.size.x, x1 = (1 - r.pivot.x) * r.size.x;
     const float y0 = -r.pivot.y * r.size.y, y1 = (1 - r.pivot.y) * r.size.y;
