@@ -52,8 +52,25 @@ void TextureStore::ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode
   e.source = std::move(source);
 }
 
+TextureId TextureStore::AddLater(int width, int height, Decoder decode, std::string name,
+                                 std::string source, int texels_per_unit) {
+  const TextureId id = AddLazy(width, height, std::move(decode), std::move(name), std::move(source),
+                               texels_per_unit);
+  entries_[id].waiting = true;
+  any_waiting_ = true;
+  return id;
+}
+
+void TextureStore::Arrived() {
+  for (Entry& e : entries_) {
+    e.waiting = false;
+    if (e.replaced) e.replaced->waiting = false;
+  }
+  any_waiting_ = false;
+}
+
 void TextureStore::Decode(Entry& e) {
-  if (e.ready) return;
+  if (e.ready || e.waiting) return;
   e.ready = true;
   if (e.decode) {
     std::optional<Image> image = e.decode();
