@@ -26,7 +26,14 @@ DrawCall& CallFor(FrameGeometry& out, std::size_t& used, bool textured, TextureI
     DrawCall& last = out.calls[used - 1];
     if (last.textured == textured && last.texture == texture && last.blend == blend) return last;
   }
-  if (used == out.calls.size()) out.calls.emplace_back();
+  if (used == out.calls.size()) {
+    if (out.spare.empty()) {
+      out.calls.emplace_back();
+    } else {
+      out.calls.push_back(std::move(out.spare.back()));
+      out.spare.pop_back();
+    }
+  }
   DrawCall& call = out.calls[used++];
   call.textured = textured;
   call.texture = texture;
@@ -211,7 +218,10 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     }
   }
   for (; next < sprites.size(); ++next) draw_sprite(sprites[next]);
-  out.calls.resize(used);
+  while (out.calls.size() > used) {
+    out.spare.push_back(std::move(out.calls.back()));
+    out.calls.pop_back();
+  }
 }
 
 }  // namespace rw
