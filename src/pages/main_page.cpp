@@ -84,6 +84,9 @@ void MainPage::initGame() {
   if (HighScore <= 0) ShowHint();
   ScreenAdaptation::CanDraw = true;
   onEnterFrame("DrawsUpdate", nullptr);
+  // The player may have left during the slide into the run (Play, then
+  // another window at once): the run starts paused, not without them.
+  if (!engine.has_focus()) PauseForLeaving();
 }
 
 void MainPage::DrawsUpdate() {
@@ -214,7 +217,12 @@ void MainPage::PuasedHandle() {
 }
 
 void MainPage::OnApplicationFocus(bool focusStatus) {
-  if (focusStatus || !human || Paused || !init) return;
+  if (focusStatus || !init) return;
+  PauseForLeaving();
+}
+
+void MainPage::PauseForLeaving() {
+  if (!human || Paused) return;
   GameData::ShowAd();
   Paused = true;
   ShowPauseWins();

@@ -199,8 +199,9 @@ TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
 }
 
 TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) {
-  // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the last
-  // case, a tap on the pause window's surface.
+  // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the
+  // third case, a tap on the pause window's surface. The last case leaves
+  // during the slide into the run and stays away.
   const std::string left = "0.5 down 400 290\n0.55 up 400 290\n2.0 focus 0\n3.0 focus 1\n";
   struct Case {
     const char* name;
@@ -211,6 +212,7 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
       {"long after the return", left, 420},
       {"tapped", left + "4.0 down 400 240\n4.05 up 400 240\n", 420},
       {"menu page", "1.0 focus 0\n2.0 focus 1\n", 200},
+      {"on the way in", "0.5 down 400 290\n0.55 up 400 290\n0.6 focus 0\n", 420},
   };
   std::vector<AssetNode> reports;
   for (const Case& c : cases) {
@@ -237,6 +239,11 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
   // No run, nothing to pause.
   EXPECT_EQ(reports[3]["page"].AsString(), "MenuPage");
   EXPECT_EQ(reports[3].Int("open_windows", -1), 0);
+  // A run that starts while the player is away starts paused.
+  const AssetNode& away = reports[4];
+  ASSERT_EQ(away["page"].AsString(), "MainPage");
+  EXPECT_EQ(away.Int("open_windows", -1), 1);
+  EXPECT_EQ(away.Int("score", -1), 0);
 }
 
 }  // namespace
