@@ -22,9 +22,13 @@ if(ROPEWICK_WEB_LTO)
   add_compile_options(-flto)
   add_link_options(-flto)
 endif()
-# The engine ends a failed callback by catching its exception.
-add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
-add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# The engine ends a failed callback by catching its exception, and the
+# service's replies and the asset checks are read under try. Native wasm
+# exceptions (Debian's emscripten has the libc++ for them): catching through
+# JavaScript would wrap every call that can throw in a trampoline, which
+# costs about 20 KB gzip of module and script and start-up time.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # C++20 coroutines from std::experimental (see web-include/coroutine).
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -53,7 +53,6 @@ target_link_options(ropewick PRIVATE
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-  -sDISABLE_EXCEPTION_CATCHING=0
   --js-library ${web}/web_library.js
   "SHELL:--js-library ${web}/web_host_library.js"
   ${preload})

@@ -1,0 +1,88 @@
+// What goes wrong from outside, in the browser as on the desktop: a service
+// reply of the wrong shape is set aside and the game goes on; a broken file
+// among the site's preloaded assets stops the start with the file's name,
+// and the page says the game stopped.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { useBrowser, openGame, phone, unexpectedErrors, tapAt, report, waitForPage, siteDir } =
+  require('./browser');
+
+const session = useBrowser(test);
+
+test('service replies of the wrong shape are set aside: the game plays on, its leaderboard window shows the player\'s own scores', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  // Valid JSON, but no field is what the game reads: each handler gives up
+  // on its reply part way through.
+  env.routes['/svc*'] = (req) => (/leaderboard/.test(req.url)
+    ? { type: 'application/json', body: '{"state":"success","top":[{"rank":"first","score":1}]}' }
+    : { type: 'application/json', body: '{"state":7,"type":"two","data":[]}' });
+  env.routes['/settings.json'] = () => ({
+    type: 'application/json', body: JSON.stringify({ sync_host: `${env.url}svc`, web_host: env.url }),
+  });
+  env.requests.length = 0;
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 10);
+  const posts = () => env.requests.filter((r) => r.method === 'POST' && r.path.startsWith('/svc')).length;
+  // The first contact's reply: the network is there, the reply is not read.
+  await page.waitForFunction(() => window.ropewick.report().net_available === 1, null,
+                             { timeout: 10000, polling: 100 });
+  assert.ok(posts() >= 1, 'the first contact was posted');
+  await waitForPage(page, 'MenuPage', 10000);
+  const rank = (await report(page)).buttons.find((b) => b.name === 'Rank');
+  await tapAt(page, rank.x, rank.y);
+  const refused = () => page.lines.some((l) => /the leaderboard is not readable/.test(l.text));
+  for (let i = 0; i < 100 && !refused(); i++) await page.waitForTimeout(100);
+  assert.ok(refused(), 'the leaderboard reply was read and refused');
+  // The window falls back on this player's own scores.
+  assert.strictEqual((await report(page)).host_window.lines[0], 'Your best scores');
+  const frames = await page.evaluate(() => window.ropewick.frames);
+  await page.waitForFunction((n) => window.ropewick.frames > n + 20, frames, { timeout: 5000 });
+  assert.strictEqual(await page.evaluate(() => document.getElementById('loading').style.display), 'none');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+  delete env.routes['/svc*'];
+  delete env.routes['/settings.json'];
+});
+
+// Where a preloaded file lies in its package, from the package's file table
+// in the game's script.
+function packedFile(name) {
+  const js = fs.readFileSync(path.join(siteDir, 'ropewick.js'), 'utf8');
+  const m = new RegExp(`"filename":"${name}","start":(\\d+),"end":(\\d+)`).exec(js);
+  assert.ok(m, `${name} is preloaded`);
+  return { start: Number(m[1]), end: Number(m[2]) };
+}
+
+test('a broken asset in the site stops the start with the file\'s name, as on the desktop', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  const cases = [
+    { name: 'an image that is not a PNG', file: '/assets/images/bg_sky.png', at: 1,
+      says: /ropewick: \/assets\/images\/bg_sky\.png: not a readable PNG image/ },
+    { name: 'a page file that is not JSON', file: '/assets/pages/menu_page.json', at: 0,
+      says: /ropewick: \/assets\/pages\/menu_page\.json: .*JSON/ },
+  ];
+  const original = fs.readFileSync(path.join(siteDir, 'ropewick.data'));
+  for (const c of cases) {
+    const data = Buffer.from(original);
+    data[packedFile(c.file).start + c.at] = '#'.charCodeAt(0);
+    env.routes['/ropewick.data'] = () => ({ type: 'application/octet-stream', body: data });
+    const context = await env.browser.newContext(phone);
+    const page = await context.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(env.url);
+    await page.waitForFunction(() => /stopped/.test(document.getElementById('status').textContent),
+                               null, { timeout: 20000 });
+    assert.ok(lines.some((l) => c.says.test(l)), `${c.name}: ${JSON.stringify(lines)}`);
+    assert.match(await page.evaluate(() => document.getElementById('status').textContent),
+                 /The game stopped \(exit code 2\)/, c.name);
+    assert.strictEqual(await page.evaluate(() => window.ropewick.frames), 0, `${c.name}: no frame`);
+    await context.close();
+  }
+  delete env.routes['/ropewick.data'];
+});
