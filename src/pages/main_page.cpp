@@ -257,6 +257,8 @@ void MainPage::PauseWinCloseHandle(const std::string& Type) {
   }
   GameData::HideAd();
   Paused = false;
+  // Left while the window was closing: back to it, not to a lost run.
+  if (!gameObject()->engine().has_focus()) PauseForLeaving();
 }
 
 void MainPage::showNewRecord() {

@@ -200,8 +200,9 @@ TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
 
 TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) {
   // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the
-  // third case, a tap on the pause window's surface. The last case leaves
-  // during the slide into the run and stays away.
+  // third case, a tap on the pause window's surface. The last two cases
+  // leave and stay away: during the slide into the run, and while the
+  // pause window closes after the tap.
   const std::string left = "0.5 down 400 290\n0.55 up 400 290\n2.0 focus 0\n3.0 focus 1\n";
   struct Case {
     const char* name;
@@ -213,6 +214,7 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
       {"tapped", left + "4.0 down 400 240\n4.05 up 400 240\n", 420},
       {"menu page", "1.0 focus 0\n2.0 focus 1\n", 200},
       {"on the way in", "0.5 down 400 290\n0.55 up 400 290\n0.6 focus 0\n", 420},
+      {"as the window closes", left + "4.0 down 400 240\n4.05 up 400 240\n4.1 focus 0\n", 700},
   };
   std::vector<AssetNode> reports;
   for (const Case& c : cases) {
@@ -244,6 +246,10 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
   ASSERT_EQ(away["page"].AsString(), "MainPage");
   EXPECT_EQ(away.Int("open_windows", -1), 1);
   EXPECT_EQ(away.Int("score", -1), 0);
+  // Leaving as the pause window closes opens it again.
+  const AssetNode& closing = reports[5];
+  ASSERT_EQ(closing["page"].AsString(), "MainPage");
+  EXPECT_EQ(closing.Int("open_windows", -1), 1);
 }
 
 }  // namespace
