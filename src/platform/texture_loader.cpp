@@ -50,13 +50,16 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   for (const fs::path& base : bases) {
     const std::string name = base.stem().string();
     fs::path file = base;
+    int texels_per_unit = 1;
     auto v = variants.find(name);
     if (density > 1 && v != variants.end()) {
       auto& list = v->second;
       std::sort(list.begin(), list.end());
       auto fit = std::find_if(list.begin(), list.end(),
                               [density](const auto& e) { return e.first >= density; });
-      file = fit != list.end() ? fit->second : list.back().second;
+      if (fit == list.end()) --fit;
+      file = fit->second;
+      texels_per_unit = fit->first;
     }
     // Checked whole now, decoded when first drawn.
     std::optional<std::string> bytes = ReadPngBytes(file.string());
@@ -68,7 +71,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
     store.AddLazy(
         size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
-        file.string());
+        file.string(), texels_per_unit);
   }
   for (const auto& [name, list] : variants)
     if (!store.Find(name))
