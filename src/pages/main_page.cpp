@@ -246,7 +246,10 @@ void MainPage::ShowPauseWins() {
     engine.Destroy(o);
     Pausewin_Obj = nullptr;
     Paused = false;
+    return;
   }
+  // The window says what to do now; the hint, half under it, waits.
+  SetHintShown(false);
 }
 
 void MainPage::PauseWinCloseHandle(const std::string& Type) {
@@ -257,6 +260,7 @@ void MainPage::PauseWinCloseHandle(const std::string& Type) {
   }
   GameData::HideAd();
   Paused = false;
+  SetHintShown(true);
   // Left while the window was closing: back to it, not to a lost run.
   if (!gameObject()->engine().has_focus()) PauseForLeaving();
 }
@@ -334,6 +338,10 @@ void MainPage::UpdateHint() {
     return;
   }
   SetAlpha(*o, 1 - static_cast<float>(hint_fade) / kHintFadeSteps);
+}
+
+void MainPage::SetHintShown(bool shown) {
+  if (rw::GameObject* o = gameObject()->engine().Resolve(hint)) o->SetActive(shown);
 }
 
 void MainPage::RemoveHint() {

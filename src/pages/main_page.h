@@ -87,6 +87,8 @@ class MainPage : public PageInterface {
   // then it fades out over kHintFadeSteps game steps and goes.
   void ShowHint();
   void UpdateHint();
+  // Hidden while the pause window is open.
+  void SetHintShown(bool shown);
   void RemoveHint();
   static constexpr int kHintFadeSteps = 20;
 

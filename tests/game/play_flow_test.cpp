@@ -172,6 +172,29 @@ TEST(PlayFlowTest, FirstHintShowsUntilTheFirstRopeSticksThenFadesOut) {
   }
 }
 
+TEST(PlayFlowTest, TheFirstHintWaitsWhileThePauseWindowIsOpen) {
+  // Play, the back key pauses at 1.3 s and closes the window at 2.0 s; no
+  // rope is fired in between, so the hint is due again after the pause.
+  const std::string script = "0.5 down 400 290\n0.55 up 400 290\n1.3 back\n2.0 back\n";
+  struct Case {
+    int frames;
+    int open_windows;
+    bool hint;
+  } cases[] = {{110, 1, false}, {170, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    TempDir dir;
+    const GameRun run =
+        RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", dir.path + "/d",
+                 "--input", dir.Write("s.txt", script), "--report"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const AssetNode report = ParseAsset("report", run.out);
+    ASSERT_EQ(report["page"].AsString(), "MainPage");
+    EXPECT_EQ(report.Int("open_windows", -1), c.open_windows);
+    EXPECT_EQ(!report["hint"].IsNull(), c.hint);
+  }
+}
+
 TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
   struct Case {
     const char* script;
