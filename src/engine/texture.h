@@ -44,6 +44,19 @@ class TextureStore {
   // before the texture is first drawn: a backend may hold the old pixels
   // after that.
   void ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode, std::string source);
+  // As AddLazy, for an image whose file is not there yet (the browser
+  // fetches the images the first page does not draw after its first
+  // frame): until Arrived it is waiting, Get gives its empty pixels without
+  // decoding, and frames leave its sprites out. An image ReplaceLazy puts
+  // in its place (painted, not read) does not wait.
+  TextureId AddLater(int width, int height, Decoder decode, std::string name, std::string source,
+                     int texels_per_unit = 1);
+  // Every image added with AddLater is there now.
+  void Arrived();
+  // Whether the image is still waiting; whether any image added with
+  // AddLater has not arrived yet.
+  bool Waiting(TextureId id) const { return id < entries_.size() && entries_[id].waiting; }
+  bool Waiting() const { return any_waiting_; }
   // The image, decoded now if it was added lazily and not yet asked for.
   const Image* Get(TextureId id) const;
   // Width and height in pixels without decoding; 0 x 0 for an unknown id.
@@ -67,12 +80,14 @@ class TextureStore {
     bool ready = false;               // pixels there (or known missing), opaque set
     bool opaque = false;              // set with the pixels
     std::shared_ptr<Entry> replaced;  // what ReplaceLazy put this in place of
+    bool waiting = false;             // added with AddLater, not arrived yet
   };
   static void Decode(Entry& e);
 
   // Get fills in pixels that were promised from the start, hence mutable.
   mutable std::deque<Entry> entries_;
   std::vector<std::string> names_;
+  bool any_waiting_ = false;
 };
 
 }  // namespace rw

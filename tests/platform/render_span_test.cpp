@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -192,6 +193,18 @@ TEST(SpanRasteriser, AxisAlignedQuadsGiveSdlsPixels) {
       const std::uint8_t r = rnd.Byte(), g = rnd.Byte(), b = rnd.Byte(), a = rnd.Alpha();
       for (DrawVertex& d : v) d.r = r, d.g = g, d.b = b, d.a = a;
     }
+    const bool fringe = rnd.Chance(0.3);
+    if (fringe) {
+      // A fringe: an edge's colour fading to nothing on the far side, the
+      // corners in any order around the quad. SDL draws such a quad as
+      // its two triangles.
+      const std::uint8_t r = rnd.Byte(), g = rnd.Byte(), b = rnd.Byte();
+      const std::uint8_t a = std::max<std::uint8_t>(1, rnd.Alpha());
+      for (int k = 0; k < 4; ++k) v[k].r = r, v[k].g = g, v[k].b = b, v[k].a = k < 2 ? a : 0;
+      if (rnd.Chance(0.3)) v[rnd.Int(0, 3)].g ^= 1;
+      std::rotate(v.begin(), v.begin() + rnd.Int(0, 3), v.end());
+      if (rnd.Chance(0.5)) std::reverse(v.begin(), v.end());
+    }
     const std::vector<int> indices = {0, 1, 2, 0, 2, 3};
     const std::vector<std::uint8_t> before = RandomPixels(rnd, kW, kH, rnd.Chance(0.5));
     const SpanImage* img = textured ? &image : nullptr;
@@ -201,6 +214,7 @@ TEST(SpanRasteriser, AxisAlignedQuadsGiveSdlsPixels) {
     sdl.Set(before);
     const DrawVertex quad[4] = {v[0], v[1], v[2], v[3]};
     if (!SpanQuad(sdl.target(), quad, img, blend)) {
+      EXPECT_FALSE(fringe) << "case " << n << ": a fringe is left to SDL";
       ++left_to_sdl;
       continue;
     }

@@ -13,7 +13,9 @@
 #include "engine/render_geometry.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/png.h"
+#include "platform/texture_loader.h"
 #include "support/engine_fixture.h"
+#include "support/run_game.h"
 
 #include <SDL.h>
 #include <random>
@@ -177,6 +179,43 @@ TEST_F(RenderTest, OpaqueImagesAreDrawnWithoutBlendingAndOffTargetSpritesNotAtAl
     for (GameObject* o : {back, front, away}) engine.Destroy(o);
     engine.RunFrame(1.0 / 60);
   }
+}
+
+// An image whose file comes after start-up (the browser's second package)
+// has its name and size at once; its sprite is left out of every picture
+// until it has arrived, and then it draws the file's pixels. Images that are
+// there draw as ever meanwhile.
+TEST_F(RenderTest, AnImageStillOnItsWayLeavesItsSpriteOutUntilItArrives) {
+  test::TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/here.png", Image{1, 1, {0, 0, 255, 255}}));
+  TextureStore& store = engine.textures();
+  EXPECT_EQ(LoadTextureFolder(store, dir.path, {{"later.png", 2, 2}, {"here.png", 9, 9}}), 2u);
+  const TextureId later = store.Find("later"), here = store.Find("here");
+  ASSERT_NE(later, 0u);
+  EXPECT_EQ(store.Size(later), (std::pair{2, 2}));
+  EXPECT_EQ(store.Size(here), (std::pair{1, 1})) << "a file that is there is read now";
+  EXPECT_TRUE(store.Waiting(later));
+  EXPECT_FALSE(store.Waiting(here));
+
+  Square(0, 0, 2, {1, 0, 0, 1});
+  Square(-3, 0, 1, {1, 1, 1, 1}, "Default", 1)->renderer()->texture = here;
+  Square(0, 0, 1, {1, 1, 1, 1}, "Default", 1)->renderer()->texture = later;
+  FrameGeometry geometry;
+  BuildFrameGeometry(engine, 800, 480, geometry);
+  EXPECT_EQ(geometry.waiting_sprites, 1);
+  Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 0, 0})) << "left out, not drawn flat";
+  EXPECT_EQ(PixelAt(frame, 100, 240), (Rgb{0, 0, 255}));
+
+  Image green{2, 2, {}};
+  for (int i = 0; i < 4; ++i) green.rgba.insert(green.rgba.end(), {0, 255, 0, 255});
+  ASSERT_TRUE(WritePng(dir.path + "/later.png", green));
+  store.Arrived();
+  EXPECT_FALSE(store.Waiting());
+  BuildFrameGeometry(engine, 800, 480, geometry);
+  EXPECT_EQ(geometry.waiting_sprites, 0);
+  frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{0, 255, 0}));
 }
 
 TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {

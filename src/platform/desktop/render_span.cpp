@@ -465,14 +465,12 @@ bool AnySharedCoordinate(const DrawVertex (&v)[4]) {
 }
 
 // The frame's form of an axis-aligned rectangle: corners top-left,
-// top-right, bottom-right, bottom-left, one colour, the image unmirrored
-// along the same axes.
+// top-right, bottom-right, bottom-left, the image unmirrored along the
+// same axes.
 bool FrameRectangle(const DrawVertex (&v)[4], bool textured) {
   if (!(v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[2].y == v[3].y &&
         v[0].x < v[1].x && v[0].y < v[3].y))
     return false;
-  for (int i = 1; i < 4; ++i)
-    if (!SameColor(v[0], v[i])) return false;
   if (!textured) return true;
   for (const DrawVertex& d : v)
     if (!(d.u >= 0 && d.u <= 1 && d.v >= 0 && d.v <= 1)) return false;
@@ -531,9 +529,10 @@ bool SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImag
               bool blend) {
   for (const DrawVertex& d : v)
     if (!InRange(d.x) || !InRange(d.y)) return false;
-  if (AnySharedCoordinate(v)) {
-    // SDL may see a rectangle here; only the frame's own form of one is
-    // known to be taken the same way.
+  // SDL takes only a quad of one colour for a rectangle; of that, only the
+  // frame's own form is known to be taken the same way here.
+  const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
+  if (one_color && AnySharedCoordinate(v)) {
     if (!FrameRectangle(v, image != nullptr)) return false;
     if (image) return image->rgba && RectCopy(target, v, *image, blend);
     return RectFill(target, v);
