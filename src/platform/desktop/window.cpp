@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,24 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
   }
 }
 
+// SDL's video start on X11 opens the input method, for which libX11 reads
+// the locale's whole table of compose sequences (dead keys, Multi_key):
+// three quarters of the instructions of SDL's start. The game takes no
+// typed text, so for that moment the table is an empty file, unless the
+// user names one of their own; the variable is put back at once, so that
+// programs the game starts (a browser) get the user's table.
+int InitVideoWithoutComposeTable() {
+#if defined(__linux__)
+  const bool user_table = std::getenv("XCOMPOSEFILE") != nullptr;
+  if (!user_table) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (!user_table) unsetenv("XCOMPOSEFILE");
+  return result;
+#else
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+#endif
+}
+
 }  // namespace
 
 bool WriteScreenshot(Engine& engine, const std::string& path) {
@@ -156,7 +175,7 @@ bool WriteScreenshot(Engine& engine, const std::string& path) {
 
 int RunWindow(const AppOptions& options, const GameHooks& hooks) {
   std::vector<ScriptEvent> script = LoadInputScript(options);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoWithoutComposeTable() != 0) {
     NoDisplay(SDL_GetError());
     return 1;
   }
