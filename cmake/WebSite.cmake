@@ -14,6 +14,19 @@ if(NOT ROPEWICK_ZOPFLIPNG)
 endif()
 set(ROPEWICK_WEB_ASSETS ${CMAKE_BINARY_DIR}/assets)
 set(ROPEWICK_WEB_ASSET_FILES)
+# The first frame waits only for the first package (ropewick.data): every
+# asset file but the images the menu does not draw. Those (the other pages',
+# the play's, the pause and record windows', the popups') are the second
+# package, ropewick.later.data, which the page fetches after the first frame
+# (a page change waits for it). An image named here goes first with its
+# density variants: the menu page's, the figure's head, the leaderboard
+# window's and the banner's (both open on the menu).
+set(ROPEWICK_WEB_FIRST_IMAGES bg_sky title_logo block_ground anchor_bar button_play button_rank
+    button_high button_feedback button_facebook head pause_surface popup_top popup_body_80
+    popup_bottom banner_frame)
+set(ROPEWICK_WEB_LATER ${CMAKE_BINARY_DIR}/assets-later)
+set(ROPEWICK_WEB_LATER_FILES)
+set(ROPEWICK_WEB_PRELOAD)
 file(GLOB_RECURSE ROPEWICK_ASSET_FILES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets
      ${PROJECT_SOURCE_DIR}/assets/*)
 # The site's icons are files of the site, not of the game.
@@ -21,6 +34,20 @@ list(FILTER ROPEWICK_ASSET_FILES EXCLUDE REGEX "^icons/")
 foreach(rel ${ROPEWICK_ASSET_FILES})
   set(in ${PROJECT_SOURCE_DIR}/assets/${rel})
   set(out ${ROPEWICK_WEB_ASSETS}/${rel})
+  set(image_base "")
+  if(rel MATCHES "^images/([^/@]+)(@[23]x)?\\.png$")
+    set(image_base ${CMAKE_MATCH_1})
+  endif()
+  if(image_base AND NOT image_base IN_LIST ROPEWICK_WEB_FIRST_IMAGES)
+    get_filename_component(leaf ${rel} NAME)
+    set(out ${ROPEWICK_WEB_LATER}/${leaf})
+    list(APPEND ROPEWICK_WEB_LATER_FILES ${out})
+  else()
+    # The packager reads "@@" as an "@" of the name ("head@3x.png").
+    string(REPLACE "@" "@@" from ${out})
+    string(REPLACE "@" "@@" to /assets/${rel})
+    list(APPEND ROPEWICK_WEB_PRELOAD "SHELL:--preload-file ${from}@${to}")
+  endif()
   get_filename_component(dir ${out} DIRECTORY)
   if(rel MATCHES "\\.png$")
     # zopflipng keeps an existing output that is smaller: remove it first.
@@ -42,11 +69,14 @@ endforeach()
 add_custom_target(web_preloaded DEPENDS ${ROPEWICK_WEB_ASSET_FILES} ${ROPEWICK_WEB_FONT_SUBSET})
 add_dependencies(ropewick web_preloaded)
 
-# The font keeps the path the text renderer opens on the desktop.
-set(preload "SHELL:--preload-file ${ROPEWICK_WEB_FONT_SUBSET}@${ROPEWICK_WEB_FONT}")
-if(ROPEWICK_ASSET_FILES)
-  list(APPEND preload "SHELL:--preload-file ${ROPEWICK_WEB_ASSETS}@/assets")
-endif()
+# The font keeps the path the text renderer opens on the desktop. Files
+# one by one, so that what a build left in the folders is not shipped.
+set(preload "SHELL:--preload-file ${ROPEWICK_WEB_FONT_SUBSET}@${ROPEWICK_WEB_FONT}"
+    ${ROPEWICK_WEB_PRELOAD})
+# The second package's files in its order (WebShell.cmake packs them).
+list(SORT ROPEWICK_WEB_LATER_FILES)
+string(REPLACE ";" "\n" later_list "${ROPEWICK_WEB_LATER_FILES}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-images.txt CONTENT "${later_list}\n" @ONLY)
 target_link_options(ropewick PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -74,7 +104,8 @@ add_custom_command(TARGET ropewick POST_BUILD
 # The page, with the sizes of the files it downloads for its loading bar.
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}
-          -DWORKER=${web}/web_worker.js -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
+          -DWORKER=${web}/web_worker.js -DLATER=${CMAKE_BINARY_DIR}/later-images.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
   VERBATIM)
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html
   ${web}/web_worker.js ${web}/manifest.webmanifest ${web}/settings.json ${web}/web_audio_worklet.js

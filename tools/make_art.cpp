@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "art_canvas.h"
-#include "art_textures.h"
+#include "art/canvas.h"
+#include "art_scenery.h"
 #include "platform/png.h"
 
 namespace {
@@ -32,7 +32,7 @@ int Usage() {
 class Sheet {
  public:
   Sheet() {
-    for (const auto& r : art::AllTextures()) images_.emplace(r.name, r.paint().ToImage());
+    for (const auto& r : art::AllTextures()) images_.emplace(r.name, r.paint(1).ToImage());
   }
   const rw::Image& operator[](const std::string& name) const { return images_.at(name); }
   // Draws a texture centred on (cx, cy).
@@ -224,7 +224,7 @@ int WriteAll(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   for (const auto& r : art::AllTextures()) {
-    if (!rw::WritePng(dir + "/" + r.name + ".png", r.paint().ToImage())) return 1;
+    if (!rw::WritePng(dir + "/" + r.name + ".png", r.paint(1).ToImage())) return 1;
   }
   return 0;
 }
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   const std::string_view first = argc > 1 ? argv[1] : "";
   if (argc == 2 && first == "--list") {
     for (const auto& r : art::AllTextures()) {
-      const Canvas k = r.paint();
+      const Canvas k = r.paint(1);
       std::cout << r.name << " " << k.width() << "x" << k.height() << "\n";
     }
     return 0;

@@ -381,7 +381,9 @@ void Engine::DrawAt(GameObject* object, Vec3 world) {
   if (object) draw_poses_.emplace_back(object->ref(), world);
 }
 
-Engine::DrawnPoses::DrawnPoses(Engine& engine) : engine_(engine) {
+Engine::DrawnPoses::DrawnPoses(Engine& engine)
+    : engine_(engine), saved_(std::move(engine.saved_poses_)) {
+  saved_.clear();
   for (const auto& [ref, world] : engine_.draw_poses_) {
     GameObject* o = engine_.Resolve(ref);
     if (!o) continue;
@@ -394,6 +396,7 @@ Engine::DrawnPoses::~DrawnPoses() {
   // In reverse, so an object given two poses ends where it started.
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
     if (GameObject* o = engine_.Resolve(it->first)) o->SetLocalPosition(it->second);
+  engine_.saved_poses_ = std::move(saved_);
 }
 
 void Engine::NotifyQuit() {

@@ -255,6 +255,8 @@ class Engine {
   double draw_lag_ = 0;
   bool draw_in_frames_ = true;
   std::vector<std::pair<ObjectRef, Vec3>> draw_poses_;  // world positions of this picture
+  // DrawnPoses' storage, kept from picture to picture: drawing allocates nothing.
+  std::vector<std::pair<ObjectRef, Vec3>> saved_poses_;
   void LinePass();
   Engine* previous_current_ = nullptr;
 };

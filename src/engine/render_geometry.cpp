@@ -26,7 +26,14 @@ DrawCall& CallFor(FrameGeometry& out, std::size_t& used, bool textured, TextureI
     DrawCall& last = out.calls[used - 1];
     if (last.textured == textured && last.texture == texture && last.blend == blend) return last;
   }
-  if (used == out.calls.size()) out.calls.emplace_back();
+  if (used == out.calls.size()) {
+    if (out.spare.empty()) {
+      out.calls.emplace_back();
+    } else {
+      out.calls.push_back(std::move(out.spare.back()));
+      out.spare.pop_back();
+    }
+  }
   DrawCall& call = out.calls[used++];
   call.textured = textured;
   call.texture = texture;
@@ -107,6 +114,7 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
   out.has_view =
       MainCameraView(engine, static_cast<float>(width), static_cast<float>(height), view);
   out.background = out.has_view ? engine.main_camera()->camera()->background : Color{0, 0, 0, 1};
+  out.waiting_sprites = 0;
   if (!out.has_view) {
     out.calls.clear();
     return;
@@ -131,6 +139,10 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
   auto draw_sprite = [&](const SpriteItem& item) {
     const SpriteRenderer& r = *item.object->renderer();
     if (r.color.a <= 0) return;
+    if (engine.textures().Waiting(r.texture)) {
+      ++out.waiting_sprites;
+      return;
+    }
     const Affine m = item.object->WorldTransform();
     const float x0 = -r.pivot.x * r.size.x, x1 = (1 - r.pivot.x) * r.size.x;
     const float y0 = -r.pivot.y * r.size.y, y1 = (1 - r.pivot.y) * r.size.y;
@@ -206,7 +218,10 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     }
   }
   for (; next < sprites.size(); ++next) draw_sprite(sprites[next]);
-  out.calls.resize(used);
+  while (out.calls.size() > used) {
+    out.spare.push_back(std::move(out.calls.back()));
+    out.calls.pop_back();
+  }
 }
 
 }  // namespace rw

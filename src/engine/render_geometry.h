@@ -42,7 +42,9 @@ struct FrameGeometry {
   bool has_view = false;  // false: no usable main camera, only the clear colour
   Color background{0, 0, 0, 1};
   std::vector<DrawCall> calls;      // in drawing order
+  std::vector<DrawCall> spare;      // calls not needed this frame, their storage kept
   std::vector<SpriteItem> sprites;  // kept for its storage: a steady frame allocates nothing
+  int waiting_sprites = 0;  // left out: their image is not there yet (TextureStore::AddLater)
 };
 
 // Fills `out` (reusing its storage) with the engine's current frame for a

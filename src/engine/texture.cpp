@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 namespace rw {
@@ -21,10 +23,11 @@ TextureId TextureStore::Add(Image image, std::string name) {
 }
 
 TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::string name,
-                                std::string source) {
+                                std::string source, int texels_per_unit) {
   Entry& e = entries_.emplace_back();
   e.width = width;
   e.height = height;
+  e.texels_per_unit = std::max(1, texels_per_unit);
   e.image = Image{width, height, {}};
   e.decode = std::move(decode);
   e.source = std::move(source);
@@ -32,17 +35,59 @@ TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::stri
   return static_cast<TextureId>(entries_.size() - 1);
 }
 
+void TextureStore::ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode,
+                               std::string source) {
+  if (id == 0 || id >= entries_.size()) return;
+  Entry& e = entries_[id];
+  const auto [unit_w, unit_h] = UnitSize(id);
+  std::shared_ptr<Entry> replaced = std::make_shared<Entry>(std::move(e));
+  e = Entry{};
+  e.replaced = std::move(replaced);
+  e.texels_per_unit = std::max(1, texels_per_unit);
+  e.width = unit_w * e.texels_per_unit;
+  e.height = unit_h * e.texels_per_unit;
+  e.image = Image{e.width, e.height, {}};
+  e.decode = std::move(decode);
+  e.source = std::move(source);
+}
+
+TextureId TextureStore::AddLater(int width, int height, Decoder decode, std::string name,
+                                 std::string source, int texels_per_unit) {
+  const TextureId id = AddLazy(width, height, std::move(decode), std::move(name), std::move(source),
+                               texels_per_unit);
+  entries_[id].waiting = true;
+  any_waiting_ = true;
+  return id;
+}
+
+void TextureStore::Arrived() {
+  for (Entry& e : entries_) {
+    e.waiting = false;
+    if (e.replaced) e.replaced->waiting = false;
+  }
+  any_waiting_ = false;
+}
+
 void TextureStore::Decode(Entry& e) {
-  if (e.ready) return;
+  if (e.ready || e.waiting) return;
   e.ready = true;
   if (e.decode) {
     std::optional<Image> image = e.decode();
-    if (image && image->width == e.width && image->height == e.height)
+    if (image && image->width == e.width && image->height == e.height) {
       e.image = std::move(*image);
-    else
+    } else if (e.replaced) {
+      LogWarning("textures", "'" + e.source + "' cannot be made; the image it replaces stands in");
+      Entry old = std::move(*e.replaced);
+      e = std::move(old);
+      e.ready = false;
+      Decode(e);
+      return;
+    } else {
       LogError("textures", "'" + e.source + "' cannot be decoded; it draws as flat colour");
+    }
     e.decode = nullptr;
   }
+  e.replaced = nullptr;
   const std::vector<std::uint8_t>& p = e.image.rgba;
   e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
   for (std::size_t i = 3; e.opaque && i < p.size(); i += 4) e.opaque = p[i] == 255;
@@ -65,6 +110,12 @@ const Image* TextureStore::Get(TextureId id) const {
 std::pair<int, int> TextureStore::Size(TextureId id) const {
   if (id >= entries_.size()) return {0, 0};
   return {entries_[id].width, entries_[id].height};
+}
+
+std::pair<int, int> TextureStore::UnitSize(TextureId id) const {
+  if (id >= entries_.size()) return {0, 0};
+  const Entry& e = entries_[id];
+  return {e.width / e.texels_per_unit, e.height / e.texels_per_unit};
 }
 
 TextureId TextureStore::Find(const std::string& name) const {

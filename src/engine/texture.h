@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,13 +32,37 @@ class TextureStore {
   TextureId Add(Image image, std::string name = {});
   // Adds an image of width x height pixels that `decode` makes when Get
   // first asks for it; `source` names it in the log if it then cannot be
-  // decoded (its pixels stay empty).
+  // decoded (its pixels stay empty). An image of a denser screen has
+  // `texels_per_unit` pixels a design unit.
   using Decoder = std::function<std::optional<Image>()>;
-  TextureId AddLazy(int width, int height, Decoder decode, std::string name, std::string source);
+  TextureId AddLazy(int width, int height, Decoder decode, std::string name, std::string source,
+                    int texels_per_unit = 1);
+  // Puts a denser image (texels_per_unit pixels a unit, made by `decode`
+  // when first asked for) in place of texture id, which keeps its name and
+  // its size in units. If the denser image cannot be made (or comes out at
+  // another size) the one it replaced stands in, with a warning. Only
+  // before the texture is first drawn: a backend may hold the old pixels
+  // after that.
+  void ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode, std::string source);
+  // As AddLazy, for an image whose file is not there yet (the browser
+  // fetches the images the first page does not draw after its first
+  // frame): until Arrived it is waiting, Get gives its empty pixels without
+  // decoding, and frames leave its sprites out. An image ReplaceLazy puts
+  // in its place (painted, not read) does not wait.
+  TextureId AddLater(int width, int height, Decoder decode, std::string name, std::string source,
+                     int texels_per_unit = 1);
+  // Every image added with AddLater is there now.
+  void Arrived();
+  // Whether the image is still waiting; whether any image added with
+  // AddLater has not arrived yet.
+  bool Waiting(TextureId id) const { return id < entries_.size() && entries_[id].waiting; }
+  bool Waiting() const { return any_waiting_; }
   // The image, decoded now if it was added lazily and not yet asked for.
   const Image* Get(TextureId id) const;
   // Width and height in pixels without decoding; 0 x 0 for an unknown id.
   std::pair<int, int> Size(TextureId id) const;
+  // Width and height in design units (pixels on a screen of density 1).
+  std::pair<int, int> UnitSize(TextureId id) const;
   // Whether every pixel of the image is fully opaque (decoding it if need
   // be): drawn at full colour it needs no blending.
   bool Opaque(TextureId id) const;
@@ -48,17 +73,21 @@ class TextureStore {
  private:
   struct Entry {
     int width = 0, height = 0;  // known from the start
+    int texels_per_unit = 1;
     Image image;
     Decoder decode;  // empty: added as pixels, or decoded
     std::string source;
-    bool ready = false;   // pixels there (or known missing), opaque set
-    bool opaque = false;  // set with the pixels
+    bool ready = false;               // pixels there (or known missing), opaque set
+    bool opaque = false;              // set with the pixels
+    std::shared_ptr<Entry> replaced;  // what ReplaceLazy put this in place of
+    bool waiting = false;             // added with AddLater, not arrived yet
   };
   static void Decode(Entry& e);
 
   // Get fills in pixels that were promised from the start, hence mutable.
   mutable std::deque<Entry> entries_;
   std::vector<std::string> names_;
+  bool any_waiting_ = false;
 };
 
 }  // namespace rw

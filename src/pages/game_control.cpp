@@ -57,6 +57,18 @@ PageInterface* PageOf(rw::GameObject* view) {
   return view ? view->GetBehaviour<PageInterface>() : nullptr;
 }
 
+constexpr const char* kWaitForImages = "WaitForImages";
+
+// The page change once every image is there (the controller's task, so it
+// ends with the controller).
+rw::Task ChangePageWhenImagesArrive(GameControl* control, int page, rw::TableRef para,
+                                    const char* direct) {
+  rw::WaitUntil arrived{
+      [control] { return !control->gameObject()->engine().textures().Waiting(); }};
+  co_await arrived;
+  control->ChangePage(page, std::move(para), direct);
+}
+
 }  // namespace
 
 GameControl::GameControl() {
@@ -110,6 +122,15 @@ void GameControl::BackToPage(int Page_id, rw::TableRef Para) {
 void GameControl::ChangePage(int Page_id, rw::TableRef Para, const char* direct) {
   if (IsSliding()) {
     rw::LogInfo("pages", "page change during a slide ignored");
+    return;
+  }
+  // In the browser the images the menu does not draw come after its first
+  // frame: a change waits for them (one change at a time, as during a slide).
+  if (gameObject()->engine().textures().Waiting()) {
+    if (HasTask(kWaitForImages))
+      rw::LogInfo("pages", "page change while the images are on their way ignored");
+    else
+      StartTask(kWaitForImages, ChangePageWhenImagesArrive(this, Page_id, std::move(Para), direct));
     return;
   }
   PreGameView = CurGameView;

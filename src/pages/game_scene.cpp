@@ -1,10 +1,12 @@
 #include "pages/game_scene.h"
 
+#include "art/textures.h"
 #include "bridge/bridge_templates.h"
 #include "bridge/flow_ads.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "pages/game_control.h"
 #include "pages/host_windows.h"
 #include "pages/main_page.h"
@@ -18,6 +20,7 @@
 #include "pages/windows_base.h"
 #include "platform/app.h"
 #include "platform/assets.h"
+#include "platform/density.h"
 #include "platform/fatal.h"
 #include "platform/host.h"
 #include "score/digit_templates.h"
@@ -84,6 +87,11 @@ void MakeHostWindows(rw::Engine& engine, ScreenAdaptation* camera) {
 void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options) {
   (void)options;
   ResetGameStatics();
+  // Before anything is drawn: the sharp variants are painted from the
+  // art's own recipes when first drawn, so the site ships no extra files.
+  if (const std::size_t painted = art::UseDenseTextures(engine.textures(), rw::TextureDensity()))
+    rw::LogInfo("textures", std::to_string(painted) + " images painted at density " +
+                                std::to_string(rw::TextureDensity()));
   ScreenAdaptation* camera = nullptr;
   FlowAds* banner = nullptr;
   try {

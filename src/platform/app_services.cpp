@@ -101,6 +101,7 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend) {
                                         backend.MakeHostActions(*settings_));
 
   http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
+  later_images_ = backend.LaterImages();
   prefs_retry_ = std::make_unique<PrefsRetry>(*prefs_);
 
   Services& s = GetServices();
@@ -123,7 +124,7 @@ AppServices::~AppServices() {
 void AppServices::Attach(Engine& engine) {
   // The images come before the game's set-up, which names them.
   try {
-    LoadGameTextures(engine.textures(), files_->assets_dir());
+    LoadGameTextures(engine.textures(), files_->assets_dir(), later_images_);
   } catch (const AssetError& e) {
     Fatal(kExitUsage, e.what());
   }

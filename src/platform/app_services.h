@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app.h"
+#include "platform/texture_loader.h"
 
 namespace rw {
 
@@ -53,6 +55,7 @@ class AppServices {
   std::unique_ptr<NativeHost> host_;
   std::unique_ptr<BackgroundHttpClient> http_;
   std::unique_ptr<PrefsRetry> prefs_retry_;
+  std::vector<LaterImage> later_images_;
 };
 
 }  // namespace rw

@@ -318,7 +318,7 @@ GameObject* BuildOrCheck(Engine& engine, const AssetNode& node, GameObject* pare
       texture_id = engine.textures().Find(texture);
       if (texture_id == 0) sp["texture"].Fail("no texture named '" + texture + "'");
     }
-    const auto [width, height] = engine.textures().Size(texture_id);
+    const auto [width, height] = engine.textures().UnitSize(texture_id);
     const Vec2 size = sp.Point("size", texture_id && width > 0 ? Vec2{static_cast<float>(width),
                                                                       static_cast<float>(height)}
                                                                : Vec2{100, 100});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/texture_loader.h"
 
 namespace rw {
 
@@ -55,6 +56,9 @@ class Backend {
   // browser's settings.json beside the page); the command line's --setting
   // wins.
   virtual std::vector<std::pair<std::string, std::string>> SiteSettings() const { return {}; }
+  // The game's images that come after start-up (the browser fetches those
+  // the first page does not draw after its first frame); none elsewhere.
+  virtual std::vector<LaterImage> LaterImages() const { return {}; }
   // What the host does with web addresses and shared texts (host.h).
   virtual std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const = 0;
   // Writes the engine's current frame as a PNG; false when writing failed (logged).

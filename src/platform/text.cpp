@@ -126,19 +126,45 @@ Image RenderText(std::string_view utf8, const TextStyle& style) {
   const int r = std::max(0, style.outline_px);
   if (r > 0) {
     ring.assign(cover.size(), 0.0f);
-    for (int py = 0; py < h; ++py)
-      for (int px = 0; px < w; ++px) {
-        float best = 0;
-        for (int dy = -r; dy <= r && best < 1; ++dy)
-          for (int dx = -r; dx <= r; ++dx) {
-            const int sx = px + dx, sy = py + dy;
-            if (sx < 0 || sy < 0 || sx >= w || sy >= h || dx * dx + dy * dy > r * r) continue;
-            best = std::max(best, cover[static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) +
-                                        static_cast<std::size_t>(sx)]);
-          }
-        ring[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
-             static_cast<std::size_t>(px)] = best;
+    // The disc is a stack of rows: the row dy above or below spans
+    // |dx| <= k(dy). Each glyph row's running maximum over a window of
+    // 2k + 1 takes two passes over blocks of that width (van Herk /
+    // Gil-Werman) and serves the rows dy above and below it, so the cost
+    // grows with the radius, not its square: big outlined texts on dense
+    // screens stay quick to make.
+    const std::size_t uw = static_cast<std::size_t>(w), ur = static_cast<std::size_t>(r);
+    std::vector<std::size_t> half(ur + 1, 0);
+    for (std::size_t dy = 0; dy <= ur; ++dy)
+      while ((half[dy] + 1) * (half[dy] + 1) + dy * dy <= ur * ur) ++half[dy];
+    const std::size_t n = uw + 2 * ur;
+    std::vector<float> padded(n, 0.0f), ahead(n), behind(n);
+    for (int sy = 0; sy < h; ++sy) {
+      const float* row = &cover[static_cast<std::size_t>(sy) * uw];
+      // An empty row spreads nothing.
+      if (std::all_of(row, row + uw, [](float c) { return c == 0; })) continue;
+      std::copy(row, row + uw, padded.begin() + static_cast<std::ptrdiff_t>(ur));
+      for (std::size_t dy = 0; dy <= ur; ++dy) {
+        const int up = sy - static_cast<int>(dy), down = sy + static_cast<int>(dy);
+        if (up < 0 && down >= h) continue;
+        const std::size_t k = half[dy], span = 2 * k + 1;
+        // Blocks of `span` from the row's start: ahead runs from a block's
+        // start, behind to its end.
+        for (std::size_t i = 0, pos = 0; i < n; ++i, pos = pos + 1 == span ? 0 : pos + 1)
+          ahead[i] = pos == 0 ? padded[i] : std::max(ahead[i - 1], padded[i]);
+        for (std::size_t i = n, pos = (n - 1) % span + 1; i-- > 0;) {
+          pos = pos == 0 ? span - 1 : pos - 1;  // i % span
+          behind[i] =
+              i + 1 == n || pos + 1 == span ? padded[i] : std::max(behind[i + 1], padded[i]);
+        }
+        for (int side = 0; side < (dy == 0 ? 1 : 2); ++side) {
+          const int py = side == 0 ? up : down;
+          if (py < 0 || py >= h) continue;
+          float* out = &ring[static_cast<std::size_t>(py) * uw];
+          for (std::size_t px = 0, a = ur - k; px < uw; ++px, ++a)
+            out[px] = std::max(out[px], std::max(behind[a], ahead[a + span - 1]));
+        }
       }
+    }
   }
 
   Image image;

@@ -16,7 +16,8 @@
 
 namespace rw {
 
-std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir) {
+std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
+                              const std::vector<LaterImage>& later) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(images_dir, ec)) {
@@ -28,6 +29,14 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     if (it->path().extension() == ".png" && it->is_regular_file(ec)) files.push_back(it->path());
   }
   if (ec) throw AssetError(images_dir, "cannot list the folder: " + ec.message());
+  std::map<fs::path, std::pair<int, int>> later_sizes;
+  for (const LaterImage& image : later) {
+    const fs::path file = fs::path(images_dir) / image.file;
+    // One that is there already is read now, as the others.
+    if (std::find(files.begin(), files.end(), file) != files.end()) continue;
+    if (later_sizes.emplace(file, std::pair{image.width, image.height}).second)
+      files.push_back(file);
+  }
   // Name order, so texture ids do not depend on the file system's order.
   std::sort(files.begin(), files.end());
   // "<name>@<N>x.png" is <name> painted at N texels a unit: on a screen of
@@ -50,13 +59,29 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   for (const fs::path& base : bases) {
     const std::string name = base.stem().string();
     fs::path file = base;
+    int texels_per_unit = 1;
     auto v = variants.find(name);
     if (density > 1 && v != variants.end()) {
       auto& list = v->second;
       std::sort(list.begin(), list.end());
       auto fit = std::find_if(list.begin(), list.end(),
                               [density](const auto& e) { return e.first >= density; });
-      file = fit != list.end() ? fit->second : list.back().second;
+      if (fit == list.end()) --fit;
+      file = fit->second;
+      texels_per_unit = fit->first;
+    }
+    if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
+    if (auto l = later_sizes.find(file); l != later_sizes.end()) {
+      // Read whole when first drawn, once it is there.
+      store.AddLater(
+          l->second.first, l->second.second,
+          [path = file.string()]() -> std::optional<Image> {
+            std::optional<std::string> png = ReadPngBytes(path);
+            if (!png) return std::nullopt;
+            return DecodePng(*png);
+          },
+          name, file.string(), texels_per_unit);
+      continue;
     }
     // Checked whole now, decoded when first drawn.
     std::optional<std::string> bytes = ReadPngBytes(file.string());
@@ -65,10 +90,9 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
       if (bytes) LogError("png", "'" + file.string() + "' is not a PNG image");
       throw AssetError(file.string(), "not a readable PNG image");
     }
-    if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
     store.AddLazy(
         size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
-        file.string());
+        file.string(), texels_per_unit);
   }
   for (const auto& [name, list] : variants)
     if (!store.Find(name))
@@ -79,8 +103,9 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   return bases.size();
 }
 
-std::size_t LoadGameTextures(TextureStore& store, const std::string& assets_dir) {
-  return LoadTextureFolder(store, assets_dir + "/images");
+std::size_t LoadGameTextures(TextureStore& store, const std::string& assets_dir,
+                             const std::vector<LaterImage>& later) {
+  return LoadTextureFolder(store, assets_dir + "/images", later);
 }
 
 }  // namespace rw

@@ -5,17 +5,31 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace rw {
 
 class TextureStore;
 
-// Loads every *.png directly in images_dir, in name order, into store.
-// Returns how many were loaded; a missing folder loads none (logged). A
-// file that is not a readable PNG throws AssetError naming that file.
-std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir);
+// A PNG file of the images folder that is not there yet, with the size of
+// its picture (the browser fetches the images the first page does not
+// draw after its first frame).
+struct LaterImage {
+  std::string file;  // "deco_hill.png"
+  int width = 0;
+  int height = 0;
+};
+
+// Loads every *.png directly in images_dir, and the later images as if
+// they were there, in name order, into store. Returns how many were
+// loaded; a missing folder loads none (logged). A file that is not a
+// readable PNG throws AssetError naming that file; a later image is read
+// when it is first drawn, after TextureStore::Arrived.
+std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
+                              const std::vector<LaterImage>& later = {});
 
 // LoadTextureFolder on <assets_dir>/images.
-std::size_t LoadGameTextures(TextureStore& store, const std::string& assets_dir);
+std::size_t LoadGameTextures(TextureStore& store, const std::string& assets_dir,
+                             const std::vector<LaterImage>& later = {});
 
 }  // namespace rw

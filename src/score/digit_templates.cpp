@@ -31,10 +31,10 @@ void RegisterDigitTemplates(rw::Engine& engine) {
       rw::SpriteRenderer& r = o->AddRenderer();
       r.texture = DigitTexture(e, d);
       r.sorting_layer = "UI";
-      const rw::Image* image = e.textures().Get(r.texture);
-      const float aspect = image && image->height > 0 ? static_cast<float>(image->width) /
-                                                            static_cast<float>(image->height)
-                                                      : 0.6f;
+      // The size is known before the pixels (an image may still be on its way).
+      const auto [width, height] = e.textures().Size(r.texture);
+      const float aspect =
+          height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.6f;
       r.size = {kDigitHeight * aspect, kDigitHeight};
       return o;
     });

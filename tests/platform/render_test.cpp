@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "engine/behaviour.h"
 #include "engine/material.h"
 #include "engine/render_geometry.h"
+#include "platform/desktop/render_draw.h"
 #include "platform/png.h"
+#include "platform/texture_loader.h"
 #include "support/engine_fixture.h"
+#include "support/run_game.h"
+
+#include <SDL.h>
+#include <random>
 
 namespace rw {
 namespace {
@@ -173,6 +181,43 @@ TEST_F(RenderTest, OpaqueImagesAreDrawnWithoutBlendingAndOffTargetSpritesNotAtAl
   }
 }
 
+// An image whose file comes after start-up (the browser's second package)
+// has its name and size at once; its sprite is left out of every picture
+// until it has arrived, and then it draws the file's pixels. Images that are
+// there draw as ever meanwhile.
+TEST_F(RenderTest, AnImageStillOnItsWayLeavesItsSpriteOutUntilItArrives) {
+  test::TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/here.png", Image{1, 1, {0, 0, 255, 255}}));
+  TextureStore& store = engine.textures();
+  EXPECT_EQ(LoadTextureFolder(store, dir.path, {{"later.png", 2, 2}, {"here.png", 9, 9}}), 2u);
+  const TextureId later = store.Find("later"), here = store.Find("here");
+  ASSERT_NE(later, 0u);
+  EXPECT_EQ(store.Size(later), (std::pair{2, 2}));
+  EXPECT_EQ(store.Size(here), (std::pair{1, 1})) << "a file that is there is read now";
+  EXPECT_TRUE(store.Waiting(later));
+  EXPECT_FALSE(store.Waiting(here));
+
+  Square(0, 0, 2, {1, 0, 0, 1});
+  Square(-3, 0, 1, {1, 1, 1, 1}, "Default", 1)->renderer()->texture = here;
+  Square(0, 0, 1, {1, 1, 1, 1}, "Default", 1)->renderer()->texture = later;
+  FrameGeometry geometry;
+  BuildFrameGeometry(engine, 800, 480, geometry);
+  EXPECT_EQ(geometry.waiting_sprites, 1);
+  Image frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{255, 0, 0})) << "left out, not drawn flat";
+  EXPECT_EQ(PixelAt(frame, 100, 240), (Rgb{0, 0, 255}));
+
+  Image green{2, 2, {}};
+  for (int i = 0; i < 4; ++i) green.rgba.insert(green.rgba.end(), {0, 255, 0, 255});
+  ASSERT_TRUE(WritePng(dir.path + "/later.png", green));
+  store.Arrived();
+  EXPECT_FALSE(store.Waiting());
+  BuildFrameGeometry(engine, 800, 480, geometry);
+  EXPECT_EQ(geometry.waiting_sprites, 0);
+  frame = Frame();
+  EXPECT_EQ(PixelAt(frame, 400, 240), (Rgb{0, 255, 0}));
+}
+
 TEST_F(RenderTest, LinePassQuadsAndLinesUseTheCameraAndVertexColours) {
   auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
   Material material(FindShader("Lines/Colored Blended2"));
@@ -324,6 +369,169 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
   EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", frame));
   EXPECT_FALSE(ReadPng("/nonexistent-folder/x.png").has_value());
   EXPECT_FALSE(DecodePng("not a png").has_value());
+}
+
+// The headless backend draws with its own span rasteriser, SDL's software
+// renderer (whose picture the window backend's matches) being the
+// reference: the same scene through both gives the same bytes. A table of
+// sprites (whole and fractional positions, scales, flips, mirroring,
+// rotation, fading, tints, across the target's edges) and the line pass's
+// quads, fringes and lines, over each other; then seeded random scenes.
+TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  auto reference = std::make_unique<FrameDrawer>(sdl);
+  auto sdl_picture = [&]() {
+    Engine::DrawnPoses poses(engine);
+    reference->Draw(engine, 800, 480);
+    SDL_RenderFlush(sdl);
+    std::vector<std::uint8_t> out(800 * 480 * 4);
+    for (int y = 0; y < 480; ++y)
+      std::memcpy(out.data() + y * 800 * 4,
+                  static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, 800 * 4);
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+  };
+  std::mt19937 gen(99);
+  auto image = [&](int w, int h, bool opaque) {
+    Image im{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    for (std::size_t i = 0; i < im.rgba.size(); ++i)
+      im.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 && opaque ? 255 : gen() % 256);
+    for (std::size_t i = 3; !opaque && i < im.rgba.size(); i += 12)
+      im.rgba[i] = (i / 12) % 2 ? 0 : 255;
+    return engine.textures().Add(im);
+  };
+  const TextureId images[] = {0, image(37, 23, true), image(16, 16, false), image(200, 120, true),
+                              image(3, 90, false)};
+  struct Sprite {
+    const char* what;
+    float x, y;  // pixels of the centre
+    float w, h;  // pixels
+    int image;   // of images[]
+    float degrees = 0;
+    Color color{1, 1, 1, 1};
+    bool flip_y = false;
+    float scale_x = 1;
+  };
+  const Sprite table[] = {
+      {"whole pixels, one to one", 100.5f, 60.5f, 37, 23, 1},
+      {"fractional offset", 160.37f, 61.81f, 37, 23, 1},
+      {"scaled up", 260.2f, 80.6f, 111, 69, 1},
+      {"scaled down", 380.9f, 60.1f, 17.3f, 11.1f, 3},
+      {"see-through, scaled", 470.25f, 70.75f, 41, 41, 2},
+      {"flipped", 540.5f, 60.5f, 37, 23, 1, 0, {1, 1, 1, 1}, true},
+      {"flipped, see-through", 600.3f, 70.2f, 30, 30, 2, 0, {1, 1, 1, 1}, true},
+      {"mirrored by the scale", 680.4f, 60.6f, 37, 23, 1, 0, {1, 1, 1, 1}, false, -1},
+      {"rotated", 120.3f, 200.7f, 90, 50, 3, 30},
+      {"rotated, see-through", 250.8f, 200.1f, 60, 60, 2, -65},
+      {"fading", 360.5f, 190.5f, 80, 60, 1, 0, {1, 1, 1, 0.4f}},
+      {"tinted", 450.2f, 190.9f, 80, 60, 3, 0, {0.9f, 0.3f, 0.5f, 1}},
+      {"tinted and fading", 540.7f, 200.3f, 80, 60, 2, 0, {0.2f, 0.8f, 0.6f, 0.7f}},
+      {"flat colour, fading", 640.1f, 190.4f, 70, 40, 0, 0, {0.1f, 0.5f, 0.9f, 0.5f}},
+      {"flat colour, rotated", 730.6f, 200.2f, 50, 50, 0, 45, {0.9f, 0.9f, 0.1f, 1}},
+      {"across the left edge, scaled", 10.4f, 330.3f, 90, 40, 1},
+      {"across the top edge, see-through", 300.3f, 5.2f, 60, 30, 2},
+      {"across the bottom-right corner", 790.6f, 470.7f, 80, 60, 3},
+      {"across the right edge, fading", 795.1f, 330.8f, 50, 50, 1, 0, {1, 1, 1, 0.6f}},
+      {"a thin strip", 200.5f, 400.5f, 3, 90, 4},
+      {"wider than the target", 400.25f, 440.5f, 1200.5f, 20, 3},
+      {"a whole-target backdrop", 400.5f, 240.25f, 802, 481, 3, 0, {1, 1, 1, 0.3f}},
+  };
+  auto add = [&](const Sprite& s, int order) {
+    GameObject* o = engine.CreateObject(s.what);
+    o->SetLocalPosition({(s.x - 400) / 100, (240 - s.y) / 100, 0});
+    o->SetLocalRotation(s.degrees);
+    o->SetLocalScale({s.scale_x, 1, 1});
+    SpriteRenderer& r = o->AddRenderer();
+    r.size = {s.w / 100, s.h / 100};
+    r.texture = images[s.image];
+    r.color = s.color;
+    r.flip_y = s.flip_y;
+    r.sorting_order = order;
+    return o;
+  };
+  std::vector<GameObject*> objects;
+  for (const Sprite& s : table) objects.push_back(add(s, static_cast<int>(objects.size())));
+  auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
+  Material material(FindShader("Lines/Colored Blended2"));
+  std::vector<std::pair<Vec2, Vec2>> bars = {
+      {{-3.1f, -1.2f}, {-1.3f, -0.4f}},  // slanted
+      {{-0.5f, -2}, {-0.5f, 1}},         // upright: an axis-aligned quad
+      {{0.2f, 0.3f}, {2.9f, 0.3f}},      // level
+      {{1.3f, -2.2f}, {3.5f, 1.9f}},     // steep, across the edge
+  };
+  pass->draw = [&](Immediate& gl) {
+    gl.SetPass(material);
+    gl.Begin(PrimitiveMode::Quads);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+      const auto [a, b] = bars[i];
+      const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+      const float nx = -dy / len * 0.06f, ny = dx / len * 0.06f;
+      gl.SetColor(i % 2 ? Color{0.9f, 0.2f, 0.1f, 1} : Color{0.1f, 0.3f, 0.9f, 0.6f});
+      gl.Quad({a.x + nx, a.y + ny, 0}, {a.x - nx, a.y - ny, 0}, {b.x - nx, b.y - ny, 0},
+              {b.x + nx, b.y + ny, 0});
+    }
+    gl.End();
+    gl.Begin(PrimitiveMode::Lines);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+      gl.SetColor({0.2f, 1, 0.3f, i % 2 ? 1.0f : 0.5f});
+      gl.Vertex({bars[i].first.y, bars[i].first.x, 0});
+      gl.Vertex({bars[i].second.y, bars[i].second.x, 0});
+    }
+    gl.Vertex({-3.5f, 2.1f, 0});  // level and upright lines
+    gl.Vertex({3.5f, 2.1f, 0});
+    gl.Vertex({3.7f, -2.3f, 0});
+    gl.Vertex({3.7f, 2.3f, 0});
+    gl.End();
+  };
+  {
+    const Image span = Frame();
+    const std::vector<std::uint8_t> expected = sdl_picture();
+    ASSERT_EQ(span.rgba.size(), expected.size());
+    EXPECT_TRUE(span.rgba == expected) << "the table of cases";
+    for (std::size_t i = 0; i < expected.size() && span.rgba != expected; i += 4)
+      if (std::memcmp(&span.rgba[i], &expected[i], 4) != 0) {
+        ADD_FAILURE() << "first difference at pixel (" << i / 4 % 800 << ", " << i / 4 / 800 << ")";
+        break;
+      }
+  }
+  // Random scenes: every kind of case at random places, sizes and angles.
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (int scene = 0; scene < 6; ++scene) {
+    SCOPED_TRACE("random scene " + std::to_string(scene));
+    for (GameObject* o : objects) engine.Destroy(o);
+    objects.clear();
+    for (int k = 0; k < 40; ++k) {
+      Sprite s{"random",
+               unit(gen) * 900 - 50,
+               unit(gen) * 580 - 50,
+               2 + unit(gen) * 200,
+               2 + unit(gen) * 150,
+               static_cast<int>(gen() % 5)};
+      if (unit(gen) < 0.3f) s.degrees = unit(gen) * 360;
+      if (unit(gen) < 0.3f)
+        s.color = {unit(gen), unit(gen), unit(gen), unit(gen) < 0.5f ? 1 : unit(gen)};
+      s.flip_y = unit(gen) < 0.15f;
+      if (unit(gen) < 0.1f) s.scale_x = -1;
+      if (unit(gen) < 0.3f) {  // on whole or half pixels
+        s.x = std::round(s.x * 2) / 2;
+        s.w = std::round(s.w);
+      }
+      objects.push_back(add(s, k));
+    }
+    for (auto& [a, b] : bars) {
+      a = {unit(gen) * 8 - 4, unit(gen) * 5 - 2.5f};
+      b = unit(gen) < 0.3f ? Vec2{a.x, unit(gen) * 5 - 2.5f}
+                           : Vec2{unit(gen) * 8 - 4, unit(gen) * 5 - 2.5f};
+    }
+    const Image span = Frame();
+    EXPECT_TRUE(span.rgba == sdl_picture());
+  }
+  reference.reset();
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, NoMainCameraClearsToBlack) {

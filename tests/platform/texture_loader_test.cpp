@@ -65,6 +65,9 @@ TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
     ASSERT_NE(store.Find("face"), 0u);
     EXPECT_EQ(store.Get(store.Find("face"))->width, c.face);
     EXPECT_EQ(store.Get(store.Find("flag"))->width, c.flag);
+    // The stage size stays the base image's.
+    EXPECT_EQ(store.UnitSize(store.Find("face")), (std::pair{2, 2}));
+    EXPECT_EQ(store.UnitSize(store.Find("flag")), (std::pair{1, 1}));
     EXPECT_EQ(store.Find("face@3x"), 0u);
     EXPECT_EQ(store.Find("lone"), 0u);
   }

@@ -17,9 +17,9 @@ const types = {
 // Starts the server; resolves to { server, url, sent, routes, requests }:
 // sent counts the bytes of every body sent, by path; routes maps a path (or
 // a prefix ending in '*') to a function (request, body) that returns
-// { status, type, body } (the tests' stand-in files and service), served
-// before the site's files; requests lists every request that reached a
-// route as { method, path, body }.
+// { status, type, body }, or a promise of it (the tests' stand-in files and
+// service), served before the site's files; requests lists every request
+// that reached a route as { method, path, body, at } (at: Date.now()).
 function serve(root, port = 0) {
   root = path.resolve(root);
   const sent = {};
@@ -41,11 +41,12 @@ function serve(root, port = 0) {
       req.on('data', (c) => parts.push(c));
       req.on('end', () => {
         const body = Buffer.concat(parts);
-        requests.push({ method: req.method, path: rel, body });
-        const reply = route(req, body);
-        res.writeHead(reply.status || 200, { 'Content-Type': reply.type || 'text/plain',
-                                             'Cache-Control': 'no-cache' });
-        res.end(reply.body === undefined ? '' : reply.body);
+        requests.push({ method: req.method, path: rel, body, at: Date.now() });
+        Promise.resolve(route(req, body)).then((reply) => {
+          res.writeHead(reply.status || 200, { 'Content-Type': reply.type || 'text/plain',
+                                               'Cache-Control': 'no-cache' });
+          res.end(reply.body === undefined ? '' : reply.body);
+        });
       });
       return;
     }

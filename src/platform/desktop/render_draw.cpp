@@ -6,10 +6,14 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/desktop/render_span.h"
 
 namespace rw {
 
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+FrameDrawer::FrameDrawer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), span_target_(target) {}
 
 FrameDrawer::~FrameDrawer() {
   for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
@@ -40,24 +44,75 @@ SDL_Texture* FrameDrawer::TextureFor(Engine& engine, TextureId id) {
   return texture;
 }
 
+void FrameDrawer::DrawWithSdl(Engine& engine, const DrawCall& call, const DrawVertex* vertices,
+                              int vertex_count, const int* indices, int index_count) {
+  SDL_SetRenderDrawBlendMode(renderer_, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  std::vector<SDL_Vertex>& verts = vertices_;  // storage kept from frame to frame
+  verts.clear();
+  for (int i = 0; i < vertex_count; ++i) {
+    const DrawVertex& v = vertices[i];
+    verts.push_back(SDL_Vertex{{v.x, v.y}, SDL_Color{v.r, v.g, v.b, v.a}, {v.u, v.v}});
+  }
+  SDL_Texture* texture = call.textured ? TextureFor(engine, call.texture) : nullptr;
+  // A textured draw blends as its texture says.
+  if (texture)
+    SDL_SetTextureBlendMode(texture, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(renderer_, texture, verts.data(), vertex_count, indices, index_count);
+}
+
 void FrameDrawer::Draw(Engine& engine, int width, int height) {
   BuildFrameGeometry(engine, width, height, geometry_);
+  if (span_target_) {
+    DrawSpans(engine);
+    return;
+  }
   const Color bg = geometry_.background;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
   SDL_RenderClear(renderer_);
-  std::vector<SDL_Vertex>& verts = vertices_;  // storage kept from frame to frame
+  for (const DrawCall& call : geometry_.calls)
+    DrawWithSdl(engine, call, call.vertices.data(), static_cast<int>(call.vertices.size()),
+                call.indices.data(), static_cast<int>(call.indices.size()));
+}
+
+void FrameDrawer::DrawSpans(Engine& engine) {
+  SDL_Surface* surface = span_target_;
+  const SpanTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
+                          surface->pitch};
+  const Color bg = geometry_.background;
+  SpanClear(target, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   for (const DrawCall& call : geometry_.calls) {
-    SDL_SetRenderDrawBlendMode(renderer_, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    verts.clear();
-    for (const DrawVertex& v : call.vertices)
-      verts.push_back(SDL_Vertex{{v.x, v.y}, SDL_Color{v.r, v.g, v.b, v.a}, {v.u, v.v}});
-    SDL_Texture* texture = call.textured ? TextureFor(engine, call.texture) : nullptr;
-    // A textured draw blends as its texture says.
-    if (texture)
-      SDL_SetTextureBlendMode(texture, call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, texture, verts.data(), static_cast<int>(verts.size()),
-                       call.indices.data(), static_cast<int>(call.indices.size()));
+    // An image SDL would have no texture for draws vertex colours only.
+    SpanImage image;
+    if (call.textured) {
+      const Image* source = engine.textures().Get(call.texture);
+      if (source && !source->Empty() &&
+          source->rgba.size() >= static_cast<std::size_t>(source->width) * source->height * 4 &&
+          TextureFor(engine, call.texture))
+        image = SpanImage{source->rgba.data(), source->width, source->height};
+    }
+    const SpanImage* img = image.rgba ? &image : nullptr;
+    const std::size_t quads = call.vertices.size() / 4;
+    bool quad_form = call.indices.size() == quads * 6;
+    for (std::size_t i = 0; quad_form && i < call.indices.size(); ++i)
+      quad_form = call.indices[i] == static_cast<int>(i / 6 * 4) + kQuad[i % 6];
+    if (!quad_form) {
+      DrawWithSdl(engine, call, call.vertices.data(), static_cast<int>(call.vertices.size()),
+                  call.indices.data(), static_cast<int>(call.indices.size()));
+      SDL_RenderFlush(renderer_);
+      continue;
+    }
+    // Quads share no corner, so SDL takes each on its own: one that the
+    // span rasteriser leaves goes to SDL alone, in its place.
+    for (std::size_t q = 0; q < quads; ++q) {
+      const DrawVertex* v = call.vertices.data() + q * 4;
+      const DrawVertex quad[4] = {v[0], v[1], v[2], v[3]};
+      if (!SpanQuad(target, quad, img, call.blend)) {
+        DrawWithSdl(engine, call, v, 4, kQuad, 6);
+        SDL_RenderFlush(renderer_);
+      }
+    }
   }
 }
 

@@ -27,7 +27,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height) : impl_(std::make_uniq
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (!impl_->renderer)
     Fatal(1, std::string("cannot create the software renderer: ") + SDL_GetError());
-  impl_->drawer = std::make_unique<FrameDrawer>(impl_->renderer);
+  impl_->drawer = std::make_unique<FrameDrawer>(impl_->renderer, impl_->surface);
 }
 
 SoftwareRenderer::~SoftwareRenderer() = default;

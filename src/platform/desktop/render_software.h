@@ -1,9 +1,11 @@
 #pragma once
-// The headless render backend: draws frames with SDL's software renderer
-// into a surface in memory. It needs no display. Drawing a frame costs a
-// full software fill, so by default it draws only the frames it is asked
-// for (Capture: the screenshot of the last frame); with draw_every_frame
-// it draws each frame the engine renders.
+// The headless render backend: draws frames into a surface in memory with
+// exactly the pixels of SDL's software renderer, mostly by the span
+// rasteriser of render_span.h (a fraction of SDL's cost), the rare quads
+// it leaves by SDL's renderer itself. It needs no display. Drawing a frame
+// still fills every pixel, so by default it draws only the frames it is
+// asked for (Capture: the screenshot of the last frame); with
+// draw_every_frame it draws each frame the engine renders.
 
 #include <cstdint>
 #include <memory>

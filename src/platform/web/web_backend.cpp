@@ -4,11 +4,15 @@
 // assets are preloaded into the module's in-memory files.
 #include "platform/web/web_backend.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "engine/log.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/web/web_http.h"
+#include "platform/web/web_js.h"
 #include "platform/web/web_prefs.h"
 
 namespace rw {
@@ -44,6 +48,17 @@ bool WebBackend::WriteScreenshot(Engine&, const std::string& path) const {
   LogWarning("web", "no screenshot file in the browser ('" + path +
                         "'); the page's canvas shows the frame");
   return false;
+}
+
+std::vector<LaterImage> WebBackend::LaterImages() const {
+  char* text = rw_web_later_images();
+  if (!text) return {};
+  std::istringstream lines(text);
+  std::free(text);
+  std::vector<LaterImage> out;
+  LaterImage image;
+  while (lines >> image.file >> image.width >> image.height) out.push_back(image);
+  return out;
 }
 
 int WebBackend::RunWindow(const AppOptions& options, const GameHooks& hooks) const {

@@ -24,6 +24,8 @@ class WebBackend : public Backend {
   std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const override;
   // settings.json beside the page (web_host.cpp).
   std::vector<std::pair<std::string, std::string>> SiteSettings() const override;
+  // The images of the site's second package (web_shell.html).
+  std::vector<LaterImage> LaterImages() const override;
   bool WriteScreenshot(Engine& engine, const std::string& path) const override;
   int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;
 };

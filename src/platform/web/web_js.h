@@ -7,6 +7,8 @@
 extern "C" {
 int rw_web_start(int width, int height);
 void rw_web_frame_done();
+// A picture was drawn, leaving out `waiting` sprites whose image is not there yet.
+void rw_web_drawn(int waiting);
 void rw_web_log(int level, const char* text);
 
 int rw_gl_begin(int* size_out);
@@ -20,6 +22,11 @@ void rw_gl_draw(int texture, int blend, const void* vertices, int vertex_count, 
 // The text of settings.json beside the page (malloc'd), or null when the
 // page found none.
 char* rw_web_settings();
+
+// The images the page fetches after the first frame, one "file width
+// height" line each (malloc'd), or null when it fetches none. At their
+// arrival the page calls rw_web_later_arrived().
+char* rw_web_later_images();
 
 char* rw_prefs_load();
 // kind 0: value is a decimal int, 1: text, 2: hex digits of any bytes.

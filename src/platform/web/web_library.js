@@ -267,13 +267,67 @@ mergeInto(LibraryManager.library, {
     return ptr;
   },
 
+  // The images of the site's second package (Module.laterImages, written
+  // into the page by the build: { file, images: [[name, bytes, width,
+  // height], ...] } in the package's order), as "name width height" lines.
+  rw_web_later_images: function () {
+    var later = Module.laterImages;
+    if (!later || !later.images.length) return 0;
+    var text = later.images.map(function (i) { return i[0] + ' ' + i[2] + ' ' + i[3]; }).join('\n');
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
+  // Fetches the second package once the first frame is up (so that it does
+  // not share the network with what that frame needs), puts its images into
+  // the in-memory files beside the first package's and tells the game. A
+  // failed fetch is tried again: the pages wait for these images.
+  $rwFetchLater__deps: ['$FS'],
+  $rwFetchLater: function (wait) {
+    var later = Module.laterImages;
+    var loaded = function () { if (Module.onSiteLoaded) Module.onSiteLoaded(); };
+    if (!later || !later.images.length) {
+      loaded();
+      return;
+    }
+    fetch(later.file).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (buffer) {
+      var bytes = new Uint8Array(buffer), at = 0;
+      var size = later.images.reduce(function (n, i) { return n + i[1]; }, 0);
+      if (size !== bytes.length) throw new Error(bytes.length + ' bytes, not ' + size);
+      later.images.forEach(function (i) {
+        FS.writeFile('/assets/images/' + i[0], bytes.subarray(at, at + i[1]));
+        at += i[1];
+      });
+      Module._rw_web_later_arrived();
+      loaded();
+    }).catch(function (e) {
+      console.warn('ropewick: ' + later.file + ' (' + e.message + '), tried again in ' + wait + ' s');
+      setTimeout(function () { rwFetchLater(Math.min(2 * wait, 30)); }, wait * 1000);
+    });
+  },
+
+  // The pictures that left out a sprite whose image was not there yet, and
+  // how many the last one left out (for the tests).
+  rw_web_drawn: function (waiting) {
+    var rw = Module.rw;
+    rw.waitingSprites = waiting;
+    if (waiting > 0) rw.picturesWaiting = (rw.picturesWaiting || 0) + 1;
+  },
+
   // Called after every frame the engine ran: counts for the tests and the
   // benchmark (time of the first frame after navigation, in ms).
+  rw_web_frame_done__deps: ['$rwFetchLater'],
   rw_web_frame_done: function () {
     var rw = Module.rw;
     if (rw.frames === 0) {
       rw.firstFrameMs = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
+      rwFetchLater(1);
     }
     rw.frames++;
   },

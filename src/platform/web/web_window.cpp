@@ -32,6 +32,7 @@ class WebGlBackend : public RenderBackend {
     int size[2] = {0, 0};
     if (!rw_gl_begin(size)) return;  // the context is lost until the browser restores it
     BuildFrameGeometry(engine, size[0], size[1], geometry_);
+    rw_web_drawn(geometry_.waiting_sprites);
     const Color bg = geometry_.background;
     rw_gl_clear(bg.r, bg.g, bg.b);
     if (store_ != &engine.textures()) {
@@ -186,6 +187,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
     run.pacer.Restart();
     emscripten_resume_main_loop();
   }
+}
+
+// The images of the site's second package are in the in-memory files now.
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_later_arrived() {
+  if (rw::g_run && rw::g_run->engine) rw::g_run->engine->textures().Arrived();
 }
 
 // The game's report (the --report JSON of the desktop build) as it stands

@@ -10,7 +10,7 @@ const ICONS = 'ropewick-icons';
 // With the icons the page names; the largest home-screen icon is left to
 // the browser, which fetches it when the site is added (it would be a
 // sixteenth of the first visit's download).
-const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.data',
+const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.data', @LATER_FILE@
                'audio-worklet.js', 'settings.json', 'manifest.webmanifest', 'icon-32.png',
                'icon-192.png'];
 

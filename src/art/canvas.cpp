@@ -1,8 +1,11 @@
-#include "art_canvas.h"
+#include "art/canvas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace art {
 namespace {
@@ -142,8 +145,12 @@ Paint VGradient(float y0, Rgba c0, float y1, Rgba c1) {
   return [=](float, float y) { return Mix(c0, c1, Clamp01((y - y0) / (y1 - y0))); };
 }
 
-TextImage MakeText(std::string_view text, const rw::TextStyle& style) {
+namespace {
+
+// The text's image and its visible columns, without the capital rows.
+TextImage InkOf(std::string_view text, const rw::TextStyle& style) {
   TextImage t;
+  t.pixel_height = style.pixel_height;
   t.image = rw::RenderText(text, style);
   const rw::Image& img = t.image;
   t.left = img.width;
@@ -155,33 +162,55 @@ TextImage MakeText(std::string_view text, const rw::TextStyle& style) {
         t.right = std::max(t.right, x + 1);
       }
   if (t.right <= t.left) t.left = t.right = 0;
-  // Capital height from a reference line of the same style (same image height).
-  static const char* kReference = "HIE";
-  const rw::Image ref = rw::RenderText(kReference, style);
-  t.cap_top = ref.height;
-  t.baseline = 0;
-  for (int y = 0; y < ref.height; ++y)
-    for (int x = 0; x < ref.width; ++x)
-      if (Alpha(ref, x, y) > 0.5f) {
-        t.cap_top = std::min(t.cap_top, y);
-        t.baseline = std::max(t.baseline, y + 1);
-      }
+  return t;
+}
+
+}  // namespace
+
+TextImage MakeText(std::string_view text, const rw::TextStyle& style) {
+  TextImage t = InkOf(text, style);
+  // Capital height from a reference line of the same style (same image
+  // height), made once a style: the digits and titles share theirs.
+  using Key = std::tuple<float, int, int, float, float>;
+  static std::map<Key, std::pair<int, int>> rows;
+  const Key key{style.pixel_height, style.outline_px, style.padding, style.color.a,
+                style.outline.a};
+  auto it = rows.find(key);
+  if (it == rows.end()) {
+    static const char* kReference = "HIE";
+    const rw::Image ref = rw::RenderText(kReference, style);
+    int cap_top = ref.height, baseline = 0;
+    for (int y = 0; y < ref.height; ++y)
+      for (int x = 0; x < ref.width; ++x)
+        if (Alpha(ref, x, y) > 0.5f) {
+          cap_top = std::min(cap_top, y);
+          baseline = std::max(baseline, y + 1);
+        }
+    it = rows.emplace(key, std::pair{cap_top, baseline}).first;
+  }
+  t.cap_top = it->second.first;
+  t.baseline = it->second.second;
   return t;
 }
 
 TextImage FitText(std::string_view text, rw::TextStyle style, float max_width) {
-  TextImage t = MakeText(text, style);
+  TextImage t = InkOf(text, style);
   while (t.Width() > max_width && style.pixel_height > 6) {
-    style.pixel_height -= 1;
-    t = MakeText(text, style);
+    // A text's width grows with its height, plus the outline's and the
+    // padding's: scaling the height by max_width / width lands above the
+    // largest height that fits, and the steps down go on from there.
+    const float guess = std::floor(style.pixel_height * max_width / t.Width()) + 1;
+    style.pixel_height = std::max(6.0f, std::min(style.pixel_height - 1, guess));
+    t = InkOf(text, style);
   }
-  return t;
+  return MakeText(text, style);
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(width),
-      height_(height),
-      px_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0.0f) {}
+Canvas::Canvas(int width, int height, float scale)
+    : width_(static_cast<int>(std::lround(static_cast<float>(width) * scale))),
+      height_(static_cast<int>(std::lround(static_cast<float>(height) * scale))),
+      scale_(scale),
+      px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0.0f) {}
 
 void Canvas::Blend(int x, int y, Rgba c, float coverage) {
   const float a = Clamp01(c.a * coverage);
@@ -196,22 +225,39 @@ void Canvas::Blend(int x, int y, Rgba c, float coverage) {
   p[3] = a + p[3] * keep;
 }
 
-void Canvas::Fill(const Sdf& shape, const Paint& paint) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
-      const float coverage = Clamp01(0.5f - shape(cx, cy));
-      if (coverage > 0) Blend(x, y, paint(cx, cy), coverage);
+template <typename Texel>
+void Canvas::Near(const Sdf& shape, float reach, Texel texel) {
+  // A shape's distance changes by at most about a unit a unit, so a block
+  // whose centre lies farther out than its half diagonal (with room to
+  // spare for the shapes that only estimate their distance) has no texel
+  // within reach. Most of a canvas is far from most of its shapes: this
+  // keeps the dense variants quick to paint.
+  constexpr int kBlock = 8;
+  const float skip = reach + 2 * (kBlock * 0.7072f) / scale_;
+  for (int by = 0; by < height_; by += kBlock)
+    for (int bx = 0; bx < width_; bx += kBlock) {
+      const int ex = std::min(bx + kBlock, width_), ey = std::min(by + kBlock, height_);
+      const float mx = static_cast<float>(bx + ex) / 2, my = static_cast<float>(by + ey) / 2;
+      if (shape(mx / scale_, my / scale_) > skip) continue;
+      for (int y = by; y < ey; ++y)
+        for (int x = bx; x < ex; ++x)
+          texel(x, y, (static_cast<float>(x) + 0.5f) / scale_,
+                (static_cast<float>(y) + 0.5f) / scale_);
     }
 }
 
+void Canvas::Fill(const Sdf& shape, const Paint& paint) {
+  Near(shape, 0.5f / scale_, [&](int x, int y, float ux, float uy) {
+    const float coverage = Clamp01(0.5f - shape(ux, uy) * scale_);
+    if (coverage > 0) Blend(x, y, paint(ux, uy), coverage);
+  });
+}
+
 void Canvas::Shadow(const Sdf& shape, Rgba colour, float blur) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const float d = shape(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float t = Clamp01(0.5f - d / (2 * blur));
-      if (t > 0) Blend(x, y, colour, t * t * (3 - 2 * t));
-    }
+  Near(shape, blur, [&](int x, int y, float ux, float uy) {
+    const float t = Clamp01(0.5f - shape(ux, uy) / (2 * blur));
+    if (t > 0) Blend(x, y, colour, t * t * (3 - 2 * t));
+  });
 }
 
 void Canvas::Draw(const rw::Image& image, int x, int y, float opacity) {
@@ -238,6 +284,17 @@ void Canvas::DrawTinted(const rw::Image& image, int x, int y, Rgba colour) {
     }
 }
 
+TextImage Canvas::Text(std::string_view text, const rw::TextStyle& style, float max_width) const {
+  // Fitted at one texel a unit, so that every scale picks the same size.
+  TextImage fit = FitText(text, style, max_width);
+  if (scale_ == 1) return fit;
+  rw::TextStyle dense = style;
+  dense.pixel_height = fit.pixel_height * scale_;
+  dense.outline_px = static_cast<int>(std::lround(static_cast<float>(style.outline_px) * scale_));
+  dense.padding = static_cast<int>(std::lround(static_cast<float>(style.padding) * scale_));
+  return MakeText(text, dense);
+}
+
 namespace {
 int TextX(const TextImage& t, float cx) {
   return static_cast<int>(std::lround(cx - static_cast<float>(t.left + t.right) / 2));
@@ -245,15 +302,19 @@ int TextX(const TextImage& t, float cx) {
 int TextY(const TextImage& t, float cy) {
   return static_cast<int>(std::lround(cy - static_cast<float>(t.cap_top + t.baseline) / 2));
 }
+int Texels(int units, float scale) {
+  return static_cast<int>(std::lround(static_cast<float>(units) * scale));
+}
 }  // namespace
 
 void Canvas::DrawText(const TextImage& text, float cx, float cy) {
-  Draw(text.image, TextX(text, cx), TextY(text, cy));
+  Draw(text.image, TextX(text, cx * scale_), TextY(text, cy * scale_));
 }
 
 void Canvas::DrawTextShadow(const TextImage& text, float cx, float cy, Rgba colour, int dx,
                             int dy) {
-  DrawTinted(text.image, TextX(text, cx) + dx, TextY(text, cy) + dy, colour);
+  DrawTinted(text.image, TextX(text, cx * scale_) + Texels(dx, scale_),
+             TextY(text, cy * scale_) + Texels(dy, scale_), colour);
 }
 
 void Canvas::Draw(const Canvas& other, int x, int y) {

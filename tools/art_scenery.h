@@ -1,21 +1,15 @@
 #pragma once
-// Every texture of the game, painted by code (see docs/ART.md for the
-// palette, the names and the sizes).
+// Every texture of the game for the art tool: the backdrop, the scenery and
+// the blocks (one texel a unit on every screen, so only the tool carries
+// their recipes) with the recipes of art/textures.h, and the game's icon.
 
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "art_canvas.h"
+#include "art/textures.h"
 
 namespace art {
 
-struct TextureRecipe {
-  std::string name;  // file stem and texture name
-  std::function<Canvas()> paint;
-};
-
-// In a fixed order (the preview's order).
+// Every texture, in a fixed order (the preview's order).
 const std::vector<TextureRecipe>& AllTextures();
 
 // The game's own icon (browser tab, home screen, the web app's manifest)

@@ -1,0 +1,546 @@
+#include "platform/desktop/render_span.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace rw {
+namespace {
+
+using i64 = std::int64_t;
+
+// SDL keeps positions in fixed point with one fraction bit (a pixel's
+// centre is at an odd value) after truncating the float to whole pixels.
+constexpr int kFpBits = 1;
+constexpr int kFpOne = 1 << kFpBits;
+
+// Far beyond any target: the products below stay well inside 64 bits.
+constexpr float kMaxCoordinate = 1 << 20;
+
+struct Point {
+  int x, y;
+};
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+i64 Cross(Point a, Point b, int cx, int cy) {
+  return static_cast<i64>(b.x - a.x) * (cy - a.y) - static_cast<i64>(b.y - a.y) * (cx - a.x);
+}
+
+// SDL's top-left rule: which edges own the pixels whose centres lie on them.
+bool IsTopLeft(Point a, Point b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+i64 FloorDiv(i64 n, i64 d) {  // d > 0
+  i64 q = n / d;
+  if ((n % d != 0) && (n < 0)) --q;
+  return q;
+}
+
+i64 CeilDiv(i64 n, i64 d) {  // d > 0
+  return -FloorDiv(-n, d);
+}
+
+// The integer division of a blend: SDL's blitters divide by 255.
+inline int Div255(int v) {
+  return v / 255;
+}
+
+// One triangle set up as SDL sets it up: the box of pixels it may cover
+// (clipped to the target), the three edge functions at the centre of the
+// box's top-left pixel with their steps, and the fill rule's biases.
+struct Setup {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  i64 area = 0;      // twice the triangle's area in fixed point, > 0
+  i64 row[3] = {};   // edge functions at the first pixel of the current row
+  i64 dx[3] = {};    // their step from a pixel to the next in a row
+  i64 dy[3] = {};    // and from a row to the next
+  int bias[3] = {};  // 0 or -1
+  // Columns [first, last] (relative to x0) of the current row inside all
+  // three edges; empty when last < first.
+  void Span(int& first, int& last) const {
+    i64 lo = 0, hi = w - 1;
+    for (int i = 0; i < 3; ++i) {
+      const i64 v = row[i] + bias[i];
+      if (dx[i] > 0) {
+        lo = std::max(lo, CeilDiv(-v, dx[i]));
+      } else if (dx[i] < 0) {
+        hi = std::min(hi, FloorDiv(v, -dx[i]));
+      } else if (v < 0) {
+        hi = -1;
+      }
+    }
+    first = static_cast<int>(std::clamp<i64>(lo, 0, w));
+    last = static_cast<int>(std::clamp<i64>(hi, -1, w - 1));
+  }
+  void NextRow() {
+    for (int i = 0; i < 3; ++i) row[i] += dy[i];
+  }
+};
+
+// False for a flat triangle or one wholly outside the target.
+bool SetUp(const Point (&d)[3], int target_w, int target_h, Setup& s) {
+  i64 area = Cross(d[0], d[1], d[2].x, d[2].y);
+  if (area == 0) return false;
+  const int min_x = std::min({d[0].x, d[1].x, d[2].x}), max_x = std::max({d[0].x, d[1].x, d[2].x});
+  const int min_y = std::min({d[0].y, d[1].y, d[2].y}), max_y = std::max({d[0].y, d[1].y, d[2].y});
+  int x0 = min_x >> kFpBits, y0 = min_y >> kFpBits;
+  int x1 = x0 + ((max_x - min_x) >> kFpBits), y1 = y0 + ((max_y - min_y) >> kFpBits);
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, target_w);
+  y1 = std::min(y1, target_h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  s.x0 = x0;
+  s.y0 = y0;
+  s.w = x1 - x0;
+  s.h = y1 - y0;
+  const bool clockwise = area > 0;
+  s.area = clockwise ? area : -area;
+  const int px = x0 * kFpOne + kFpOne / 2, py = y0 * kFpOne + kFpOne / 2;
+  const int sign = clockwise ? 1 : -1;
+  for (int i = 0; i < 3; ++i) {
+    const Point a = d[(i + 1) % 3], b = d[(i + 2) % 3];
+    s.row[i] = sign * Cross(a, b, px, py);
+    s.dx[i] = sign * static_cast<i64>(a.y - b.y) * kFpOne;
+    s.dy[i] = sign * static_cast<i64>(b.x - a.x) * kFpOne;
+    s.bias[i] = IsTopLeft(a, b, clockwise) ? 0 : -1;
+  }
+  return true;
+}
+
+Point FixedPoint(const DrawVertex& v) {
+  return {static_cast<int>(v.x) * kFpOne, static_cast<int>(v.y) * kFpOne};
+}
+
+// The texel coordinates of the corners as SDL takes them: truncated, and
+// since it interpolates up to the largest coordinate included, the right
+// and bottom ones one texel back.
+void TexelCoordinates(const DrawVertex* const (&v)[3], const SpanImage& image, Point (&src)[3]) {
+  for (int i = 0; i < 3; ++i)
+    src[i] = {static_cast<int>(v[i]->u * static_cast<float>(image.width)),
+              static_cast<int>(v[i]->v * static_cast<float>(image.height))};
+  const int min_x = std::min({src[0].x, src[1].x, src[2].x});
+  const int max_x = std::max({src[0].x, src[1].x, src[2].x});
+  const int min_y = std::min({src[0].y, src[1].y, src[2].y});
+  const int max_y = std::max({src[0].y, src[1].y, src[2].y});
+  for (Point& p : src) {
+    if (max_x > min_x && p.x == max_x) --p.x;
+    if (max_y > min_y && p.y == max_y) --p.y;
+  }
+}
+
+Rgba ColorOf(const DrawVertex& v) {
+  return {v.r, v.g, v.b, v.a};
+}
+
+bool SameColor(const DrawVertex& a, const DrawVertex& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The colour at a pixel, interpolated with the edge functions w.
+Rgba Interpolate(const Rgba (&c)[3], const i64 (&w)[3], i64 area) {
+  return {static_cast<int>((w[0] * c[0].r + w[1] * c[1].r + w[2] * c[2].r) / area),
+          static_cast<int>((w[0] * c[0].g + w[1] * c[1].g + w[2] * c[2].g) / area),
+          static_cast<int>((w[0] * c[0].b + w[1] * c[1].b + w[2] * c[2].b) / area),
+          static_cast<int>((w[0] * c[0].a + w[1] * c[1].a + w[2] * c[2].a) / area)};
+}
+
+// A blended solid triangle: SDL fills a temporary surface and blits it
+// with per-pixel alpha; this is that blit's arithmetic for one pixel.
+inline void BlendSolid(std::uint8_t* p, Rgba c) {
+  if (c.a == 0) return;
+  if (c.a == 255) {
+    p[0] = static_cast<std::uint8_t>(c.r);
+    p[1] = static_cast<std::uint8_t>(c.g);
+    p[2] = static_cast<std::uint8_t>(c.b);
+    p[3] = 255;
+    return;
+  }
+  const int s[4] = {c.r, c.g, c.b, 255};
+  const int ia = 255 - c.a;
+  for (int k = 0; k < 4; ++k)
+    p[k] = static_cast<std::uint8_t>(((s[k] * c.a) >> 8) + ((p[k] * ia) >> 8));
+}
+
+void FillSolid(const SpanTarget& t, const DrawVertex* const (&v)[3], const Point (&d)[3],
+               bool blend) {
+  Setup s;
+  if (!SetUp(d, t.width, t.height, s)) return;
+  const Rgba c[3] = {ColorOf(*v[0]), ColorOf(*v[1]), ColorOf(*v[2])};
+  const bool uniform = SameColor(*v[0], *v[1]) && SameColor(*v[1], *v[2]);
+  for (int y = 0; y < s.h; ++y, s.NextRow()) {
+    int first, last;
+    s.Span(first, last);
+    std::uint8_t* row = t.pixels + static_cast<std::ptrdiff_t>(s.y0 + y) * t.pitch + s.x0 * 4;
+    for (int x = first; x <= last; ++x) {
+      Rgba col = c[0];
+      if (!uniform) {
+        const i64 w[3] = {s.row[0] + x * s.dx[0], s.row[1] + x * s.dx[1], s.row[2] + x * s.dx[2]};
+        col = Interpolate(c, w, s.area);
+      }
+      std::uint8_t* p = row + x * 4;
+      if (blend) {
+        BlendSolid(p, col);
+      } else {
+        p[0] = static_cast<std::uint8_t>(col.r);
+        p[1] = static_cast<std::uint8_t>(col.g);
+        p[2] = static_cast<std::uint8_t>(col.b);
+        p[3] = static_cast<std::uint8_t>(col.a);
+      }
+    }
+  }
+}
+
+// One texel s onto the target pixel p as SDL's modulating paths draw it:
+// colour and alpha modulated by m where asked, then blended (the texel
+// premultiplied by its alpha) or stored as it is.
+inline void ModulateTexel(std::uint8_t* p, const std::uint8_t* s, const Rgba& m, bool mod_color,
+                          bool mod_alpha, bool blend) {
+  int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+  if (mod_color) {
+    sr = Div255(sr * m.r);
+    sg = Div255(sg * m.g);
+    sb = Div255(sb * m.b);
+  }
+  if (mod_alpha) sa = Div255(sa * m.a);
+  if (blend) {
+    if (sa < 255) {
+      sr = Div255(sr * sa);
+      sg = Div255(sg * sa);
+      sb = Div255(sb * sa);
+    }
+    const int ia = 255 - sa;
+    p[0] = static_cast<std::uint8_t>(sr + Div255(ia * p[0]));
+    p[1] = static_cast<std::uint8_t>(sg + Div255(ia * p[1]));
+    p[2] = static_cast<std::uint8_t>(sb + Div255(ia * p[2]));
+    p[3] = static_cast<std::uint8_t>(sa + Div255(ia * p[3]));
+  } else {
+    p[0] = static_cast<std::uint8_t>(sr);
+    p[1] = static_cast<std::uint8_t>(sg);
+    p[2] = static_cast<std::uint8_t>(sb);
+    p[3] = static_cast<std::uint8_t>(sa);
+  }
+}
+
+void BlitTextured(const SpanTarget& t, const DrawVertex* const (&v)[3], const Point (&d)[3],
+                  const SpanImage& image, bool blend) {
+  Setup s;
+  if (!SetUp(d, t.width, t.height, s)) return;
+  Point src[3];
+  TexelCoordinates(v, image, src);
+  const Rgba c[3] = {ColorOf(*v[0]), ColorOf(*v[1]), ColorOf(*v[2])};
+  const bool uniform = SameColor(*v[0], *v[1]) && SameColor(*v[1], *v[2]);
+  bool mod_color = false, mod_alpha = false;
+  for (const Rgba& k : c) {
+    mod_color = mod_color || k.r != 255 || k.g != 255 || k.b != 255;
+    mod_alpha = mod_alpha || k.a != 255;
+  }
+  const bool copy = !blend && uniform && !mod_color && !mod_alpha;
+  const i64 s20x = src[0].x - src[2].x, s21x = src[1].x - src[2].x;
+  const i64 s20y = src[0].y - src[2].y, s21y = src[1].y - src[2].y;
+  // SDL holds these two in 32 bits; SpanHandles keeps them inside.
+  const i64 s2ax = src[2].x * s.area, s2ay = src[2].y * s.area;
+  for (int y = 0; y < s.h; ++y, s.NextRow()) {
+    int first, last;
+    s.Span(first, last);
+    std::uint8_t* row = t.pixels + static_cast<std::ptrdiff_t>(s.y0 + y) * t.pitch + s.x0 * 4;
+    for (int x = first; x <= last; ++x) {
+      const i64 w[3] = {s.row[0] + x * s.dx[0], s.row[1] + x * s.dx[1], s.row[2] + x * s.dx[2]};
+      const int sx = static_cast<int>((w[0] * s20x + w[1] * s21x + s2ax) / s.area);
+      const int sy = static_cast<int>((w[0] * s20y + w[1] * s21y + s2ay) / s.area);
+      const std::uint8_t* texel =
+          image.rgba + (static_cast<std::ptrdiff_t>(sy) * image.width + sx) * 4;
+      std::uint8_t* p = row + x * 4;
+      if (copy) {
+        std::memcpy(p, texel, 4);
+        continue;
+      }
+      const Rgba m = uniform ? c[0] : Interpolate(c, w, s.area);
+      ModulateTexel(p, texel, m, mod_color, mod_alpha, blend);
+    }
+  }
+}
+
+// --- Rectangles -----------------------------------------------------------
+// SDL's software renderer takes a quad whose two triangles make an
+// axis-aligned rectangle of one colour for a rectangle: a textured one is
+// an SDL_RenderCopyF (a surface blit, scaled by its own stepping when the
+// sizes differ), a solid one an SDL_RenderFillRectF. These repeat those.
+
+// How a blit combines a source pixel with the target's, by the blitter SDL
+// picks for the copy's flags.
+enum class BlitOp {
+  kCopy,      // no blending, no modulation: the texel as it is
+  kAlpha,     // blending alone, unscaled: the per-pixel alpha blitter (>> 8)
+  kModulate,  // anything with modulation, or blending while scaling (/ 255)
+};
+
+inline void AlphaPixel(std::uint8_t* p, const std::uint8_t* s) {
+  const int a = s[3];
+  if (a == 0) return;
+  if (a == 255) {
+    std::memcpy(p, s, 4);
+    return;
+  }
+  const int ia = 255 - a;
+  p[0] = static_cast<std::uint8_t>(((s[0] * a) >> 8) + ((p[0] * ia) >> 8));
+  p[1] = static_cast<std::uint8_t>(((s[1] * a) >> 8) + ((p[1] * ia) >> 8));
+  p[2] = static_cast<std::uint8_t>(((s[2] * a) >> 8) + ((p[2] * ia) >> 8));
+  p[3] = static_cast<std::uint8_t>(((255 * a) >> 8) + ((p[3] * ia) >> 8));
+}
+
+struct Modulation {
+  bool color = false, alpha = false, blend = false;
+  int r = 255, g = 255, b = 255, a = 255;
+};
+
+inline void ModulatePixel(std::uint8_t* p, const std::uint8_t* s, const Modulation& m) {
+  const int sa = s[3];
+  // Blending nothing leaves the target as it is; an opaque texel unmodulated replaces it.
+  if (m.blend && sa == 0) return;
+  if (sa == 255 && !m.color && !m.alpha) {
+    std::memcpy(p, s, 4);
+    return;
+  }
+  ModulateTexel(p, s, Rgba{m.r, m.g, m.b, m.a}, m.color, m.alpha, m.blend);
+}
+
+struct IntRect {
+  int x, y, w, h;
+};
+
+// Whether a float rectangle overlaps the target at all (SDL_HasIntersectionF).
+bool Overlaps(float x, float y, float w, float h, int tw, int th) {
+  if (!(w > 0) || !(h > 0)) return false;
+  const float x0 = std::max(x, 0.0f), x1 = std::min(x + w, static_cast<float>(tw));
+  const float y0 = std::max(y, 0.0f), y1 = std::min(y + h, static_cast<float>(th));
+  return x1 > x0 && y1 > y0;
+}
+
+// The image's rectangle src onto the target's rectangle dst, texel
+// (col[i], row[j]) at dst pixel (i, j), clipped to the target.
+template <typename Pixel>
+void BlitMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const int* col,
+                const int* row, Pixel pixel) {
+  const int i0 = std::max(0, -dst.x), i1 = std::min(dst.w, t.width - dst.x);
+  const int j0 = std::max(0, -dst.y), j1 = std::min(dst.h, t.height - dst.y);
+  for (int j = j0; j < j1; ++j) {
+    const std::uint8_t* src = image.rgba + static_cast<std::ptrdiff_t>(row[j]) * image.width * 4;
+    std::uint8_t* out = t.pixels + static_cast<std::ptrdiff_t>(dst.y + j) * t.pitch + dst.x * 4;
+    for (int i = i0; i < i1; ++i) pixel(out + i * 4, src + col[i] * 4);
+  }
+}
+
+// The unblended, unmodulated copy: texels that follow each other in the
+// image go as one run, and a row that repeats the image row of the one
+// above copies the target row above.
+void CopyMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const int* col,
+                const int* row) {
+  const int i0 = std::max(0, -dst.x), i1 = std::min(dst.w, t.width - dst.x);
+  const int j0 = std::max(0, -dst.y), j1 = std::min(dst.h, t.height - dst.y);
+  if (i1 <= i0 || j1 <= j0) return;
+  thread_local std::vector<int> runs;  // first column and length of each run
+  runs.clear();
+  for (int i = i0; i < i1;) {
+    int k = i + 1;
+    while (k < i1 && col[k] == col[k - 1] + 1) ++k;
+    runs.push_back(i);
+    runs.push_back(k - i);
+    i = k;
+  }
+  const bool by_runs = runs.size() * 2 <= static_cast<std::size_t>(i1 - i0);  // 4 texels a run
+  const std::size_t bytes = static_cast<std::size_t>(i1 - i0) * 4;
+  for (int j = j0; j < j1; ++j) {
+    std::uint8_t* out = t.pixels + static_cast<std::ptrdiff_t>(dst.y + j) * t.pitch + dst.x * 4;
+    if (j > j0 && row[j] == row[j - 1]) {
+      std::memcpy(out + i0 * 4, out - t.pitch + i0 * 4, bytes);
+      continue;
+    }
+    const std::uint8_t* src = image.rgba + static_cast<std::ptrdiff_t>(row[j]) * image.width * 4;
+    if (by_runs) {
+      for (std::size_t r = 0; r < runs.size(); r += 2)
+        std::memcpy(out + runs[r] * 4, src + col[runs[r]] * 4,
+                    static_cast<std::size_t>(runs[r + 1]) * 4);
+    } else {
+      for (int i = i0; i < i1; ++i) std::memcpy(out + i * 4, src + col[i] * 4, 4);
+    }
+  }
+}
+
+bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& image, bool blend) {
+  const float tw = static_cast<float>(image.width), th = static_cast<float>(image.height);
+  IntRect src;
+  src.x = static_cast<int>(v[0].u * tw);
+  src.y = static_cast<int>(v[0].v * th);
+  src.w = static_cast<int>(v[2].u * tw - static_cast<float>(src.x));
+  src.h = static_cast<int>(v[2].v * th - static_cast<float>(src.y));
+  // A mirrored image goes through SDL's rotating copy: left to SDL.
+  if (src.w <= 0 || src.h <= 0) return false;
+  const float fx = v[0].x, fy = v[0].y, fw = v[2].x - v[0].x, fh = v[2].y - v[0].y;
+  if (!Overlaps(fx, fy, fw, fh, t.width, t.height)) return true;
+  const IntRect dst{static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
+                    static_cast<int>(fh)};
+  if (dst.w <= 0 || dst.h <= 0) return false;
+  Modulation m;
+  m.r = v[0].r, m.g = v[0].g, m.b = v[0].b, m.a = v[0].a;
+  m.color = (m.r & m.g & m.b) != 255;
+  m.alpha = m.a != 255;
+  m.blend = blend;
+  const bool scaled = src.w != dst.w || src.h != dst.h;
+  // Scaled onto whole pixels of the target SDL blits straight; scaled
+  // across its edge it scales into a temporary surface first and blits
+  // that, so the combining is the unscaled one's.
+  const bool clipped =
+      dst.x < 0 || dst.y < 0 || dst.x + dst.w > t.width || dst.y + dst.h > t.height;
+  BlitOp op = BlitOp::kCopy;
+  if (m.color || m.alpha || (blend && scaled && !clipped))
+    op = BlitOp::kModulate;
+  else if (blend)
+    op = BlitOp::kAlpha;
+  thread_local std::vector<int> col, row;
+  col.resize(static_cast<std::size_t>(dst.w));
+  row.resize(static_cast<std::size_t>(dst.h));
+  if (scaled) {
+    // Nearest texel in 16.16 fixed point from half a step in.
+    const std::uint32_t inc_x =
+        (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(dst.w);
+    const std::uint32_t inc_y =
+        (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(dst.h);
+    std::uint32_t pos = inc_x / 2;
+    for (int i = 0; i < dst.w; ++i, pos += inc_x)
+      col[static_cast<std::size_t>(i)] = src.x + static_cast<int>(pos >> 16);
+    pos = inc_y / 2;
+    for (int j = 0; j < dst.h; ++j, pos += inc_y)
+      row[static_cast<std::size_t>(j)] = src.y + static_cast<int>(pos >> 16);
+  } else {
+    for (int i = 0; i < dst.w; ++i) col[static_cast<std::size_t>(i)] = src.x + i;
+    for (int j = 0; j < dst.h; ++j) row[static_cast<std::size_t>(j)] = src.y + j;
+  }
+  switch (op) {
+    case BlitOp::kCopy:
+      CopyMapped(t, image, dst, col.data(), row.data());
+      break;
+    case BlitOp::kAlpha:
+      BlitMapped(t, image, dst, col.data(), row.data(), AlphaPixel);
+      break;
+    case BlitOp::kModulate:
+      BlitMapped(t, image, dst, col.data(), row.data(),
+                 [&m](std::uint8_t* p, const std::uint8_t* s) { ModulatePixel(p, s, m); });
+      break;
+  }
+  return true;
+}
+
+// SDL fills such a rectangle blended whatever the draw's blend mode (at
+// full alpha that is the same as replacing).
+bool RectFill(const SpanTarget& t, const DrawVertex (&v)[4]) {
+  const float fx = v[0].x, fy = v[0].y, fw = v[2].x - v[0].x, fh = v[2].y - v[0].y;
+  IntRect r{static_cast<int>(fx), static_cast<int>(fy), std::max(static_cast<int>(fw), 1),
+            std::max(static_cast<int>(fh), 1)};
+  const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, t.width);
+  const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, t.height);
+  const std::uint8_t c[4] = {v[0].r, v[0].g, v[0].b, v[0].a};
+  Modulation m;  // the fill's arithmetic is the modulating blit's
+  m.blend = true;
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* out = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch;
+    for (int x = x0; x < x1; ++x) ModulatePixel(out + x * 4, c, m);
+  }
+  return true;
+}
+
+bool AnySharedCoordinate(const DrawVertex (&v)[4]) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      if (v[i].x == v[j].x || v[i].y == v[j].y) return true;
+  return false;
+}
+
+// The frame's form of an axis-aligned rectangle: corners top-left,
+// top-right, bottom-right, bottom-left, the image unmirrored along the
+// same axes.
+bool FrameRectangle(const DrawVertex (&v)[4], bool textured) {
+  if (!(v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[2].y == v[3].y &&
+        v[0].x < v[1].x && v[0].y < v[3].y))
+    return false;
+  if (!textured) return true;
+  for (const DrawVertex& d : v)
+    if (!(d.u >= 0 && d.u <= 1 && d.v >= 0 && d.v <= 1)) return false;
+  return v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v;
+}
+
+bool InRange(float f) {
+  return std::isfinite(f) && std::fabs(f) < kMaxCoordinate;
+}
+
+}  // namespace
+
+void SpanClear(const SpanTarget& target, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+               std::uint8_t a) {
+  if (target.width <= 0 || target.height <= 0) return;
+  const std::uint8_t px[4] = {r, g, b, a};
+  for (int x = 0; x < target.width; ++x) std::memcpy(target.pixels + x * 4, px, 4);
+  for (int y = 1; y < target.height; ++y)
+    std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, target.pixels,
+                static_cast<std::size_t>(target.width) * 4);
+}
+
+bool SpanHandles(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
+                 const SpanImage* image) {
+  for (const DrawVertex* v : {&a, &b, &c}) {
+    if (!InRange(v->x) || !InRange(v->y)) return false;
+    if (image && !(v->u >= 0 && v->u <= 1 && v->v >= 0 && v->v <= 1)) return false;
+  }
+  if (!image) return true;
+  if (!image->rgba || image->width <= 0 || image->height <= 0) return false;
+  // A texel coordinate left at the image's width or height (all three
+  // corners on its right or bottom edge) reads past the image in SDL.
+  const DrawVertex* const v[3] = {&a, &b, &c};
+  Point src[3];
+  TexelCoordinates(v, *image, src);
+  for (const Point& p : src)
+    if (p.x >= image->width || p.y >= image->height) return false;
+  // SDL keeps a texel coordinate times the triangle's area in 32 bits.
+  const Point d[3] = {FixedPoint(a), FixedPoint(b), FixedPoint(c)};
+  i64 area = Cross(d[0], d[1], d[2].x, d[2].y);
+  if (area < 0) area = -area;
+  return area * std::max(image->width, image->height) <= std::numeric_limits<std::int32_t>::max();
+}
+
+void SpanTriangle(const SpanTarget& target, const DrawVertex& a, const DrawVertex& b,
+                  const DrawVertex& c, const SpanImage* image, bool blend) {
+  const DrawVertex* const v[3] = {&a, &b, &c};
+  const Point d[3] = {FixedPoint(a), FixedPoint(b), FixedPoint(c)};
+  if (image)
+    BlitTextured(target, v, d, *image, blend);
+  else
+    FillSolid(target, v, d, blend);
+}
+
+bool SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
+              bool blend) {
+  for (const DrawVertex& d : v)
+    if (!InRange(d.x) || !InRange(d.y)) return false;
+  // SDL takes only a quad of one colour for a rectangle; of that, only the
+  // frame's own form is known to be taken the same way here.
+  const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
+  if (one_color && AnySharedCoordinate(v)) {
+    if (!FrameRectangle(v, image != nullptr)) return false;
+    if (image) return image->rgba && RectCopy(target, v, *image, blend);
+    return RectFill(target, v);
+  }
+  if (!SpanHandles(v[0], v[1], v[2], image) || !SpanHandles(v[0], v[2], v[3], image)) return false;
+  SpanTriangle(target, v[0], v[1], v[2], image, blend);
+  SpanTriangle(target, v[0], v[2], v[3], image, blend);
+  return true;
+}
+
+}  // namespace rw

@@ -1,0 +1,43 @@
+// A dense phone screen in Debian's chromium: the canvas's backing store is
+// in device pixels, and the game paints its titles, buttons, digits and
+// windows at the density that gives, without fetching any more files.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { useBrowser, openGame, phone, unexpectedErrors } = require('./browser');
+
+const session = useBrowser(test);
+
+test('the backing store is at device resolution and the images are painted at its density', async (t) => {
+  if (session.skip(t)) return;
+  // 844 x 390 CSS pixels: the picture is 650 x 390 of them; a density is
+  // device pixels a unit rounded up.
+  const cases = [
+    { scale: 2.2, width: 1430, height: 858, density: 2 },
+    { scale: 2.75, width: 1788, height: 1073, density: 3 },
+  ];
+  for (const c of cases) {
+    for (const k of Object.keys(session.env.sent)) delete session.env.sent[k];
+    const context = await session.env.browser.newContext({ ...phone, deviceScaleFactor: c.scale });
+    const page = await openGame(session.env, context, 30);
+    const store = await page.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      const box = canvas.getBoundingClientRect();
+      return { width: canvas.width, height: canvas.height, cssWidth: box.width, dpr: devicePixelRatio };
+    });
+    assert.ok(Math.abs(store.dpr - c.scale) < 1e-6, `device pixel ratio ${store.dpr}`);
+    assert.strictEqual(store.cssWidth, 650, `${c.scale}: picture width in CSS pixels`);
+    assert.deepStrictEqual([store.width, store.height], [c.width, c.height], `${c.scale}: backing store`);
+    const lines = page.lines.map((l) => l.text);
+    assert.ok(lines.some((l) => l.includes(`images from '/assets/images' at density ${c.density}`)),
+              `${c.scale}: ${JSON.stringify(lines)}`);
+    assert.ok(lines.some((l) => /textures: \d+ images painted at density/.test(l) &&
+                                l.endsWith(`density ${c.density}`)),
+              `${c.scale}: ${JSON.stringify(lines)}`);
+    // Painted, not fetched: no image file beyond the preloaded data.
+    assert.deepStrictEqual(Object.keys(session.env.sent).filter((f) => /@\dx|\.png$/.test(f) &&
+                                                                  !/icon/.test(f)), []);
+    assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+    await context.close();
+  }
+});
