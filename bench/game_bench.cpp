@@ -19,8 +19,10 @@
 //       the frames that ended runs to FILE; with --callgrind FILE (from a
 //       native run) the play frames of minute 1 and of the last minute,
 //       collected into one callgrind dump each.
-//   game_bench startup N EXE ARGS...
-//       median wall time of N runs of EXE ARGS, process start to exit.
+//   game_bench startup N [--until TEXT] EXE ARGS...
+//       median wall time of N runs of EXE ARGS, process start to exit, or
+//       with --until to the moment TEXT appears on its standard error (a
+//       window's "first picture shown").
 //
 // Allocations are counted by wrapping malloc, so C and C++ allocations on
 // any library's behalf are seen alike.
@@ -29,6 +31,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <valgrind/callgrind.h>
@@ -434,30 +437,70 @@ int Endless(long frames, const std::string& ends_out, const std::string& ends_in
   return 0;
 }
 
-int Startup(int n, char** argv) {
-  std::vector<double> ms;
-  for (int i = 0; i < n; ++i) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const Clock::time_point t0 = Clock::now();
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
-      std::perror("posix_spawn");
-      return 1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ms.push_back(Ms(Clock::now() - t0));
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
-      return 1;
-    }
+// Spawns argv with its standard output thrown away and its standard error
+// read here: the time until `until` appears in it (empty: until the exit).
+// Negative when the run fails or never prints it.
+struct StartTime {
+  double ms = -1;  // wall time to `until` (or the exit)
+  double cpu = 0;  // the process's user + system time over its whole run
+};
+
+StartTime TimeOneStart(char** argv, const std::string& until) {
+  int err[2];
+  if (pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  pid_t pid = 0;
+  const Clock::time_point t0 = Clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+  if (spawned != 0) {
+    std::perror("posix_spawn");
+    close(err[0]);
+    return {};
   }
-  std::printf("%.2f ms median of %d runs (min %.2f)\n", Median(ms), n,
-              *std::min_element(ms.begin(), ms.end()));
+  std::string text;
+  double ms = -1;
+  char buffer[4096];
+  for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (ms < 0 && !until.empty() && text.find(until) != std::string::npos)
+      ms = Ms(Clock::now() - t0);
+  }
+  close(err[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (until.empty()) ms = Ms(Clock::now() - t0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed (status %d):\n%s", argv[0], status, text.c_str());
+    return {};
+  }
+  if (ms < 0)
+    std::fprintf(stderr, "%s never printed '%s':\n%s", argv[0], until.c_str(), text.c_str());
+  auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return {ms, millis(usage.ru_utime) + millis(usage.ru_stime)};
+}
+
+int Startup(int n, char** argv) {
+  std::string until;
+  if (std::string(argv[0]) == "--until" && argv[1] && argv[2]) {
+    until = argv[1];
+    argv += 2;
+  }
+  std::vector<double> ms, cpu;
+  for (int i = 0; i < n; ++i) {
+    const StartTime one = TimeOneStart(argv, until);
+    if (one.ms < 0) return 1;
+    ms.push_back(one.ms);
+    cpu.push_back(one.cpu);
+  }
+  std::printf("%.2f ms median of %d runs (min %.2f, cpu %.1f ms)\n", Median(ms), n,
+              *std::min_element(ms.begin(), ms.end()), Median(cpu));
   return 0;
 }
 
@@ -467,7 +510,7 @@ int Usage() {
       "usage: game_bench count figure|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]\n"
       "       game_bench frame [FRAMES] [--trace-allocs]\n"
       "       game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]\n"
-      "       game_bench startup N EXE ARGS...\n");
+      "       game_bench startup N [--until TEXT] EXE ARGS...\n");
   return 2;
 }
 

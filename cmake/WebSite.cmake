@@ -15,15 +15,16 @@ endif()
 set(ROPEWICK_WEB_ASSETS ${CMAKE_BINARY_DIR}/assets)
 set(ROPEWICK_WEB_ASSET_FILES)
 # The first frame waits only for the first package (ropewick.data): every
-# asset file but the images the menu does not draw. Those (the other pages',
-# the play's, the pause and record windows', the popups') are the second
-# package, ropewick.later.data, which the page fetches after the first frame
-# (a page change waits for it). An image named here goes first with its
-# density variants: the menu page's, the figure's head, the leaderboard
-# window's and the banner's (both open on the menu).
-set(ROPEWICK_WEB_FIRST_IMAGES bg_sky title_logo block_ground anchor_bar button_play button_rank
-    button_high button_feedback button_facebook head pause_surface popup_top popup_body_80
-    popup_bottom banner_frame)
+# asset file but the images the menu does not draw on a phone. Those are
+# the second package, ropewick.later.data, which the page fetches after the
+# first frame (a page change waits for it): the other pages', the play's,
+# the windows' and popups', and the images of the menu that the game paints
+# itself on a screen denser than the stage (src/art: the logo, the buttons,
+# the figure's head, the leaderboard window's frame, the banner's). Only on
+# a screen of the stage's own size (a small window at one pixel a point)
+# does the menu show those a moment after its first frame. An image named
+# here goes first with its density variants.
+set(ROPEWICK_WEB_FIRST_IMAGES bg_sky block_ground anchor_bar pause_surface)
 set(ROPEWICK_WEB_LATER ${CMAKE_BINARY_DIR}/assets-later)
 set(ROPEWICK_WEB_LATER_FILES)
 set(ROPEWICK_WEB_PRELOAD)

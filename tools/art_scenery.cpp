@@ -198,38 +198,6 @@ Canvas Ledge() {
   return k;
 }
 
-Canvas AnchorPeg() {
-  Canvas k(24, 24);
-  k.Fill(Circle(12, 12, 11.5f), kAnchorEdge);
-  k.Fill(Circle(12, 12, 9.5f), kAnchor);
-  k.Fill(Intersect(Circle(12, 12, 9.5f), Circle(9, 9, 6)), WithAlpha(kAnchorLight, 0.8f));
-  k.Fill(Circle(12, 12, 3.5f), kAnchorEdge);
-  return k;
-}
-
-Canvas AnchorBlock() {
-  Canvas k(40, 40);
-  k.Fill(RoundRect(0, 0, 40, 40, 6), kAnchorEdge);
-  k.Fill(RoundRect(2.5f, 2.5f, 35, 35, 4.5f), kAnchor);
-  k.Fill(RoundRect(2.5f, 2.5f, 35, 8, 4), WithAlpha(kAnchorLight, 0.7f));
-  k.Fill(Ring(20, 21, 8, 2.5f), kAnchorEdge);
-  k.Fill(Circle(20, 21, 3), kAnchorEdge);
-  return k;
-}
-
-Canvas AnchorBar() {
-  Canvas k(100, 16);
-  k.Fill(RoundRect(-5, 0, 110, 16, 0), kAnchorEdge);
-  // Diagonal stripes, period 20 (divides the tile).
-  const Sdf stripes = [](float x, float y) {
-    const float u = std::fmod(x + y + 200.0f, 20.0f);
-    return (std::abs(u - 10) - 5) * 0.7071f;
-  };
-  k.Fill(RoundRect(-5, 2.5f, 110, 11, 0), kAnchor);
-  k.Fill(Intersect(RoundRect(-5, 2.5f, 110, 11, 0), stripes), WithAlpha(kAnchorLight, 0.7f));
-  return k;
-}
-
 Canvas PauseSurface() {
   Canvas k(32, 32);
   k.Fill(RoundRect(-2, -2, 36, 36, 0), WithAlpha(kInk, 0.6f));
@@ -259,9 +227,6 @@ std::vector<TextureRecipe> Build() {
       Flat("block_slate", [] { return Fill100(kSlateDark, Hex(0x2a3044), kSlate, false); }),
       Flat("block_pillar", Pillar),
       Flat("block_ledge", Ledge),
-      Flat("anchor_peg", AnchorPeg),
-      Flat("anchor_block", AnchorBlock),
-      Flat("anchor_bar", AnchorBar),
       // One flat colour: a denser tile would look the same.
       Flat("pause_surface", PauseSurface),
   };

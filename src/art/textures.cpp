@@ -11,6 +11,39 @@
 namespace art {
 namespace {
 
+// Anchors: what a rope should aim for, drawn sharp where the eye looks.
+Canvas AnchorPeg(float scale) {
+  Canvas k(24, 24, scale);
+  k.Fill(Circle(12, 12, 11.5f), kAnchorEdge);
+  k.Fill(Circle(12, 12, 9.5f), kAnchor);
+  k.Fill(Intersect(Circle(12, 12, 9.5f), Circle(9, 9, 6)), WithAlpha(kAnchorLight, 0.8f));
+  k.Fill(Circle(12, 12, 3.5f), kAnchorEdge);
+  return k;
+}
+
+Canvas AnchorBlock(float scale) {
+  Canvas k(40, 40, scale);
+  k.Fill(RoundRect(0, 0, 40, 40, 6), kAnchorEdge);
+  k.Fill(RoundRect(2.5f, 2.5f, 35, 35, 4.5f), kAnchor);
+  k.Fill(RoundRect(2.5f, 2.5f, 35, 8, 4), WithAlpha(kAnchorLight, 0.7f));
+  k.Fill(Ring(20, 21, 8, 2.5f), kAnchorEdge);
+  k.Fill(Circle(20, 21, 3), kAnchorEdge);
+  return k;
+}
+
+Canvas AnchorBar(float scale) {
+  Canvas k(100, 16, scale);
+  k.Fill(RoundRect(-5, 0, 110, 16, 0), kAnchorEdge);
+  // Diagonal stripes, period 20 (divides the tile).
+  const Sdf stripes = [](float x, float y) {
+    const float u = std::fmod(x + y + 200.0f, 20.0f);
+    return (std::abs(u - 10) - 5) * 0.7071f;
+  };
+  k.Fill(RoundRect(-5, 2.5f, 110, 11, 0), kAnchor);
+  k.Fill(Intersect(RoundRect(-5, 2.5f, 110, 11, 0), stripes), WithAlpha(kAnchorLight, 0.7f));
+  return k;
+}
+
 // A raised flat button: soft shadow, a darker lower edge, the face and a
 // white label with a shadow in the edge colour.
 Canvas Button(float scale, int w, int h, ButtonColours c, const std::string& label,
@@ -194,8 +227,12 @@ Canvas AppIcon(float scale) {
 }
 
 std::vector<TextureRecipe> Build() {
-  // What a player reads and looks at most: texts, buttons, windows, the head.
+  // What a player reads and looks at most: the anchors, texts, buttons,
+  // windows, the head.
   std::vector<TextureRecipe> all = {
+      {"anchor_peg", AnchorPeg, 3},
+      {"anchor_block", AnchorBlock, 3},
+      {"anchor_bar", AnchorBar, 3},
       {"head", Head, 3},
       {"button_play", [](float s) { return Button(s, 180, 64, kOrange, "Play", 36); }, 3},
       {"button_again", [](float s) { return Button(s, 180, 64, kOrange, "Again", 36); }, 3},

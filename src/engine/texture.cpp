@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log.h"
 
@@ -90,7 +91,18 @@ void TextureStore::Decode(Entry& e) {
   e.replaced = nullptr;
   const std::vector<std::uint8_t>& p = e.image.rgba;
   e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
-  for (std::size_t i = 3; e.opaque && i < p.size(); i += 4) e.opaque = p[i] == 255;
+  if (!e.opaque) return;
+  // The AND of every pixel, four bytes at a time (a loop the compiler
+  // vectorises): its alpha byte is 255 only when every pixel's is.
+  std::uint32_t all = ~0u;
+  for (std::size_t i = 0; i + 4 <= p.size(); i += 4) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, p.data() + i, 4);
+    all &= pixel;
+  }
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &all, 4);
+  e.opaque = bytes[3] == 255;
 }
 
 bool TextureStore::Opaque(TextureId id) const {

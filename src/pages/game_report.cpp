@@ -180,7 +180,7 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   const rw::GameObject* hint = play ? engine.Resolve(play->hint) : nullptr;
   const rw::GameObject* hint_text =
       hint && !hint->children().empty() ? hint->children()[0] : nullptr;
-  if (hint_text && hint_text->renderer())
+  if (hint_text && hint_text->renderer() && hint_text->activeInHierarchy())
     j << ",\"hint\":" << Number(hint_text->renderer()->color.a);
   else
     j << ",\"hint\":null";

@@ -84,6 +84,9 @@ void MainPage::initGame() {
   if (HighScore <= 0) ShowHint();
   ScreenAdaptation::CanDraw = true;
   onEnterFrame("DrawsUpdate", nullptr);
+  // The player may have left during the slide into the run (Play, then
+  // another window at once): the run starts paused, not without them.
+  if (!engine.has_focus()) PauseForLeaving();
 }
 
 void MainPage::DrawsUpdate() {
@@ -214,7 +217,12 @@ void MainPage::PuasedHandle() {
 }
 
 void MainPage::OnApplicationFocus(bool focusStatus) {
-  if (focusStatus || !human || Paused || !init) return;
+  if (focusStatus || !init) return;
+  PauseForLeaving();
+}
+
+void MainPage::PauseForLeaving() {
+  if (!human || Paused) return;
   GameData::ShowAd();
   Paused = true;
   ShowPauseWins();
@@ -238,7 +246,10 @@ void MainPage::ShowPauseWins() {
     engine.Destroy(o);
     Pausewin_Obj = nullptr;
     Paused = false;
+    return;
   }
+  // The window says what to do now; the hint, half under it, waits.
+  SetHintShown(false);
 }
 
 void MainPage::PauseWinCloseHandle(const std::string& Type) {
@@ -249,6 +260,9 @@ void MainPage::PauseWinCloseHandle(const std::string& Type) {
   }
   GameData::HideAd();
   Paused = false;
+  SetHintShown(true);
+  // Left while the window was closing: back to it, not to a lost run.
+  if (!gameObject()->engine().has_focus()) PauseForLeaving();
 }
 
 void MainPage::showNewRecord() {
@@ -324,6 +338,10 @@ void MainPage::UpdateHint() {
     return;
   }
   SetAlpha(*o, 1 - static_cast<float>(hint_fade) / kHintFadeSteps);
+}
+
+void MainPage::SetHintShown(bool shown) {
+  if (rw::GameObject* o = gameObject()->engine().Resolve(hint)) o->SetActive(shown);
 }
 
 void MainPage::RemoveHint() {

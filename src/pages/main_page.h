@@ -70,6 +70,9 @@ class MainPage : public PageInterface {
   // as the pause button does, without its click, so that the player comes
   // back to the pause window rather than to a figure lost in a pit.
   void OnApplicationFocus(bool focusStatus) override;
+  // The pause of a focus loss, also for a run that starts while the game
+  // has no focus.
+  void PauseForLeaving();
   void ShowPauseWins();
   // The pause window's closing animation has ended: resume. Type is not used.
   void PauseWinCloseHandle(const std::string& Type);
@@ -84,6 +87,8 @@ class MainPage : public PageInterface {
   // then it fades out over kHintFadeSteps game steps and goes.
   void ShowHint();
   void UpdateHint();
+  // Hidden while the pause window is open.
+  void SetHintShown(bool shown);
   void RemoveHint();
   static constexpr int kHintFadeSteps = 20;
 

@@ -1,6 +1,8 @@
 #include "platform/assets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +16,8 @@ using Json = nlohmann::json;
 class AssetDocument : public std::enable_shared_from_this<AssetDocument> {
  public:
   AssetDocument(std::string file, Json json) : file_(std::move(file)), json_(std::move(json)) {}
-  AssetNode Root() const { return AssetNode(shared_from_this(), &json_, "root"); }
+  AssetNode Root() const { return AssetNode(shared_from_this(), &json_, nullptr, ""); }
+  const Json& json() const { return json_; }
   const std::string& file() const { return file_; }
 
  private:
@@ -54,30 +57,31 @@ const char* TypeName(const Json& j) {
   }
 }
 
-// Follows how deep objects and lists nest, and stops the parse past kMaxAssetDepth.
-struct DepthCheck : nlohmann::json_sax<Json> {
-  int depth = 0;
-  bool too_deep = false;
-  bool Open() {
-    too_deep = ++depth > kMaxAssetDepth;
-    return !too_deep;
+// How deep objects and lists nest, past strings and comments; a text that
+// is not JSON may give any answer here, the parse then says what is wrong.
+// (A pass of the parser's own event interface did the same at twice the
+// cost, and a parse callback makes the parse quadratic in a list's length.)
+int NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? n : end + 1;
+    }
   }
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return Open(); }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return --depth, true; }
-  bool start_array(std::size_t) override { return Open(); }
-  bool end_array() override { return --depth, true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;  // the real parse below says what is wrong
-  }
-};
+  return deepest;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -108,20 +112,53 @@ bool AssetNode::Has(const std::string& key) const {
   return IsObject() && J(value_).contains(key);
 }
 
+namespace {
+
+// Appends the path from node down to target; false when target is not in it.
+bool PathTo(const Json& node, const void* target, std::string& path) {
+  if (&node == target) return true;
+  const std::size_t length = path.size();
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      path += "." + it.key();
+      if (PathTo(*it, target, path)) return true;
+      path.resize(length);
+    }
+  } else if (node.is_array()) {
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      path += "[" + std::to_string(i) + "]";
+      if (PathTo(node[i], target, path)) return true;
+      path.resize(length);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string AssetNode::path() const {
+  if (!doc_) return "";
+  std::string path = "root";
+  const void* at = value_ ? value_ : parent_;
+  if (!PathTo(doc_->json(), at, path)) return "";
+  if (!value_) path += "." + missing_key_;
+  return path;
+}
+
 const std::string& AssetNode::file() const {
   static const std::string kNone = "(no file)";
   return doc_ ? doc_->file() : kNone;
 }
 
 void AssetNode::Fail(const std::string& problem) const {
-  throw AssetError(file(), path_ + ": " + problem);
+  throw AssetError(file(), path() + ": " + problem);
 }
 
 AssetNode AssetNode::operator[](const std::string& key) const {
   if (!IsObject()) Fail("expected an object");
   auto it = J(value_).find(key);
-  if (it == J(value_).end()) return AssetNode(doc_, nullptr, path_ + "." + key);
-  return AssetNode(doc_, &*it, path_ + "." + key);
+  if (it == J(value_).end()) return AssetNode(doc_, nullptr, value_, key);
+  return AssetNode(doc_, &*it, nullptr, "");
 }
 
 std::size_t AssetNode::size() const {
@@ -130,7 +167,7 @@ std::size_t AssetNode::size() const {
 
 AssetNode AssetNode::at(std::size_t i) const {
   if (i >= size()) Fail("index " + std::to_string(i) + " out of range");
-  return AssetNode(doc_, &J(value_)[i], path_ + "[" + std::to_string(i) + "]");
+  return AssetNode(doc_, &J(value_)[i], nullptr, "");
 }
 
 std::vector<std::string> AssetNode::Keys() const {
@@ -267,12 +304,8 @@ AssetNode AssetNode::RequireArray(const std::string& key) const {
 AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
   // The readers of a description walk it by recursion; a bound on the
   // nesting keeps a hostile file from exhausting the stack. The parser
-  // itself keeps its own stack on the heap. (A parse callback would also
-  // see the depth, but it makes the parse quadratic in a list's length.)
-  DepthCheck depth;
-  Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, /*strict=*/true,
-                  /*ignore_comments=*/true);
-  if (depth.too_deep)
+  // itself keeps its own stack on the heap.
+  if (NestingDepth(text) > kMaxAssetDepth)
     throw AssetError(file_name, "nests deeper than " + std::to_string(kMaxAssetDepth) + " levels");
   Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (json.is_discarded()) throw AssetError(file_name, "not valid JSON");

@@ -82,7 +82,7 @@ class AssetNode {
 
   // "file: path" prefix for messages; path like root.children[2].collider.
   const std::string& file() const;
-  const std::string& path() const { return path_; }
+  std::string path() const;
   [[noreturn]] void Fail(const std::string& problem) const;
 
  private:
@@ -90,11 +90,19 @@ class AssetNode {
   // The value at key read by `as`, or fallback when the key is absent.
   template <class T>
   T ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const;
-  AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, std::string path)
-      : doc_(std::move(doc)), value_(value), path_(std::move(path)) {}
+  AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, const void* parent,
+            std::string missing_key)
+      : doc_(std::move(doc)),
+        value_(value),
+        parent_(parent),
+        missing_key_(std::move(missing_key)) {}
   std::shared_ptr<const AssetDocument> doc_;
-  const void* value_ = nullptr;  // the JSON value inside doc_
-  std::string path_;
+  // The JSON value inside doc_. Its path is looked for in the document only
+  // when a message needs it: the readers ask for many values and fail rarely.
+  const void* value_ = nullptr;
+  // For a member that is absent: the object and the key asked for.
+  const void* parent_ = nullptr;
+  std::string missing_key_;
 };
 
 // Bounds on an asset file: its size in bytes and how deep its objects and

@@ -172,6 +172,29 @@ TEST(PlayFlowTest, FirstHintShowsUntilTheFirstRopeSticksThenFadesOut) {
   }
 }
 
+TEST(PlayFlowTest, TheFirstHintWaitsWhileThePauseWindowIsOpen) {
+  // Play, the back key pauses at 1.3 s and closes the window at 2.0 s; no
+  // rope is fired in between, so the hint is due again after the pause.
+  const std::string script = "0.5 down 400 290\n0.55 up 400 290\n1.3 back\n2.0 back\n";
+  struct Case {
+    int frames;
+    int open_windows;
+    bool hint;
+  } cases[] = {{110, 1, false}, {170, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    TempDir dir;
+    const GameRun run =
+        RunGame({"--headless", "--frames", std::to_string(c.frames), "--data-dir", dir.path + "/d",
+                 "--input", dir.Write("s.txt", script), "--report"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const AssetNode report = ParseAsset("report", run.out);
+    ASSERT_EQ(report["page"].AsString(), "MainPage");
+    EXPECT_EQ(report.Int("open_windows", -1), c.open_windows);
+    EXPECT_EQ(!report["hint"].IsNull(), c.hint);
+  }
+}
+
 TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
   struct Case {
     const char* script;
@@ -199,8 +222,10 @@ TEST(PlayFlowTest, TheBackKeyPressesThePauseButtonOnlyWhileARunIsOn) {
 }
 
 TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) {
-  // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the last
-  // case, a tap on the pause window's surface.
+  // Play at 0.5 s, focus lost at 2 s and back at 3 s; then, in the
+  // third case, a tap on the pause window's surface. The last two cases
+  // leave and stay away: during the slide into the run, and while the
+  // pause window closes after the tap.
   const std::string left = "0.5 down 400 290\n0.55 up 400 290\n2.0 focus 0\n3.0 focus 1\n";
   struct Case {
     const char* name;
@@ -211,6 +236,8 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
       {"long after the return", left, 420},
       {"tapped", left + "4.0 down 400 240\n4.05 up 400 240\n", 420},
       {"menu page", "1.0 focus 0\n2.0 focus 1\n", 200},
+      {"on the way in", "0.5 down 400 290\n0.55 up 400 290\n0.6 focus 0\n", 420},
+      {"as the window closes", left + "4.0 down 400 240\n4.05 up 400 240\n4.1 focus 0\n", 700},
   };
   std::vector<AssetNode> reports;
   for (const Case& c : cases) {
@@ -237,6 +264,15 @@ TEST(PlayFlowTest, LeavingTheGameDuringARunPausesItUntilThePauseWindowIsTapped) 
   // No run, nothing to pause.
   EXPECT_EQ(reports[3]["page"].AsString(), "MenuPage");
   EXPECT_EQ(reports[3].Int("open_windows", -1), 0);
+  // A run that starts while the player is away starts paused.
+  const AssetNode& away = reports[4];
+  ASSERT_EQ(away["page"].AsString(), "MainPage");
+  EXPECT_EQ(away.Int("open_windows", -1), 1);
+  EXPECT_EQ(away.Int("score", -1), 0);
+  // Leaving as the pause window closes opens it again.
+  const AssetNode& closing = reports[5];
+  ASSERT_EQ(closing["page"].AsString(), "MainPage");
+  EXPECT_EQ(closing.Int("open_windows", -1), 1);
 }
 
 }  // namespace

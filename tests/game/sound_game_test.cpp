@@ -1,8 +1,9 @@
 // The game's sound in a window run, heard through SDL's "disk" audio
 // driver (the mixed samples go to a file at the sound card's pace) on the
 // off-screen video driver: the music loop plays from the start, --mute
-// opens no sound device at all, and without a display the game says so
-// before any sound device is opened.
+// opens no sound device at all, the sound card opens only once the first
+// picture is shown, and without a display the game says so before any
+// sound device is opened.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,37 @@ TEST(SoundGame, TheMusicLoopPlaysInAWindowAndMuteOpensNoSoundDevice) {
       EXPECT_GT(Peak(samples, 1.5, 3.5), 0.02f);
     } else {
       EXPECT_FALSE(fs::exists(raw)) << "a muted run opened the sound device";
+    }
+  }
+}
+
+TEST(SoundGame, TheSoundCardOpensOnceTheFirstPictureIsShown) {
+  // So that the sound system's start does not hold up the first picture;
+  // a card that cannot be opened then leaves the run silent, not broken.
+  TempDir dir;
+  const std::string quit = dir.Write("quit.txt", "0.5 quit\n");
+  struct Case {
+    const char* what;
+    const char* driver;  // SDL_AUDIODRIVER
+    bool opens;
+  } cases[] = {{"a sound card", "disk", true}, {"none to be had", "no_such_driver", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string raw = dir.path + "/" + c.driver + ".raw";
+    std::vector<std::string> env = DiskAudio(raw);
+    env[1] = std::string("SDL_AUDIODRIVER=") + c.driver;
+    const GameRun run =
+        RunProgram(ROPEWICK_GAME_EXE, {"--input", quit, "--data-dir", dir.path + "/data"}, env);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::size_t shown = run.err.find("first picture shown");
+    ASSERT_NE(shown, std::string::npos) << run.err;
+    EXPECT_EQ(fs::exists(raw), c.opens) << run.err;
+    const std::size_t off = run.err.find("sound is off for this run");
+    if (c.opens) {
+      EXPECT_EQ(off, std::string::npos) << run.err;
+    } else {
+      ASSERT_NE(off, std::string::npos) << run.err;
+      EXPECT_GT(off, shown) << run.err;
     }
   }
 }

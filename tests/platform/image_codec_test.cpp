@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,180 @@ TEST(ImageCodec, ImageDataBeyondWhatTheHeaderCanHoldIsRefused) {
       EXPECT_TRUE(out.Empty());
     }
   }
+}
+
+// Rows of a picture filtered the way the PNG format defines each filter
+// (type 5 here: each row takes the next type in turn).
+std::string Filtered(const std::vector<std::uint8_t>& pixels, int w, int h, int n, int type) {
+  const std::size_t stride = static_cast<std::size_t>(w) * n;
+  std::string raw;
+  for (int y = 0; y < h; ++y) {
+    const int f = type == 5 ? y % 5 : type;
+    raw.push_back(static_cast<char>(f));
+    for (std::size_t i = 0; i < stride; ++i) {
+      auto at = [&](int row, std::size_t col) -> int {
+        return row < 0 ? 0 : pixels[static_cast<std::size_t>(row) * stride + col];
+      };
+      const int x = at(y, i), a = i >= static_cast<std::size_t>(n) ? at(y, i - n) : 0,
+                b = at(y - 1, i), c = i >= static_cast<std::size_t>(n) ? at(y - 1, i - n) : 0;
+      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const int predicted[5] = {0, a, b, (a + b) / 2, paeth};
+      raw.push_back(static_cast<char>((x - predicted[f]) & 0xff));
+    }
+  }
+  return raw;
+}
+
+// A picture with runs, repeats at several distances and noise, so that the
+// encoder makes literals and matches of many lengths.
+std::vector<std::uint8_t> Pixels(int w, int h, int n) {
+  std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * h * n);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t px = i / n;
+    p[i] =
+        px % 7 < 3 ? static_cast<std::uint8_t>(i % n * 60) : static_cast<std::uint8_t>(seed >> 24);
+  }
+  return p;
+}
+
+TEST(ImageCodec, EveryFilterAndBlockKindGivesThePicture) {
+  const int w = 23, h = 11;
+  for (const int colour : {2, 6}) {
+    const int n = colour == 6 ? 4 : 3;
+    const std::vector<std::uint8_t> pixels = Pixels(w, h, n);
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < pixels.size(); i += n) {
+      expected.insert(expected.end(), pixels.begin() + i, pixels.begin() + i + n);
+      if (n == 3) expected.push_back(255);
+    }
+    for (int type = 0; type <= 5; ++type) {
+      const std::string raw = Filtered(pixels, w, h, n, type);
+      struct Encoding {
+        const char* name;
+        std::string png;
+      } encodings[] = {
+          {"Huffman codes, one chunk", test::PngWithZlib(w, h, colour, test::Deflated(raw))},
+          {"Huffman codes, 7-byte chunks, a text chunk before them",
+           test::PngWithZlib(w, h, colour, test::Deflated(raw), 7, test::PngChunk("tEXt", "a"))},
+          {"stored blocks of 100 bytes",
+           test::PngWithZlib(w, h, colour, test::StoredZlib(raw, 100))},
+      };
+      for (const Encoding& e : encodings) {
+        SCOPED_TRACE(std::string(e.name) + ", colour " + std::to_string(colour) + ", filter " +
+                     std::to_string(type));
+        Image out;
+        std::string why;
+        ASSERT_TRUE(DecodeImage(e.png, out, &why)) << why;
+        EXPECT_EQ(out.width, w);
+        EXPECT_EQ(out.height, h);
+        EXPECT_EQ(out.rgba, expected);
+        EXPECT_EQ(test::StbDecoded(e.png).rgba, expected);
+      }
+    }
+  }
+}
+
+TEST(ImageCodec, EveryShippedImageDecodesAsStbImageDecodesIt) {
+  // Compressed by the art tools with their own Huffman codes, the long
+  // ones among them, and every filter.
+  int checked = 0;
+  for (const char* folder : {"/images", "/icons"}) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ROPEWICK_ASSETS_DIR) + folder)) {
+      if (entry.path().extension() != ".png") continue;
+      SCOPED_TRACE(entry.path().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      const Image reference = test::StbDecoded(bytes.str());
+      ASSERT_FALSE(reference.Empty());
+      Image out;
+      ASSERT_TRUE(DecodeImage(bytes.str(), out));
+      EXPECT_EQ(out.width, reference.width);
+      EXPECT_EQ(out.height, reference.height);
+      EXPECT_TRUE(out.rgba == reference.rgba);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
+  // 4 x 2 RGBA: 2 rows of a filter byte and 16 bytes.
+  const std::string rows =
+      std::string(1, '\0') + std::string(16, 'x') + std::string(1, '\0') + std::string(16, 'y');
+  const std::string good = test::Deflated(rows);
+  std::string bad_filter = rows;
+  bad_filter[17] = 5;
+  std::string bad_length = test::StoredZlib(rows, 1000);
+  bad_length[5] ^= 1;  // the stored block's inverted length
+  struct Case {
+    const char* name;
+    std::string png;
+    const char* reason;
+  } cases[] = {
+      {"not a zlib stream", test::PngWithZlib(4, 2, 6, "\x78\x02" + good.substr(2)), "zlib"},
+      {"cut in half", test::PngWithZlib(4, 2, 6, good.substr(0, good.size() / 2)), "cut short"},
+      {"a stored block's lengths disagree", test::PngWithZlib(4, 2, 6, bad_length), "length"},
+      {"a row of filter type 5", test::PngWithZlib(4, 2, 6, test::Deflated(bad_filter)), "filter"},
+      {"one row fewer than the picture",
+       test::PngWithZlib(4, 2, 6, test::Deflated(rows.substr(17))), "short"},
+      // Fixed codes: a match of 3 (code 257) 1 back (distance code 0) at the start.
+      {"a match before the first byte",
+       test::PngWithZlib(4, 2, 6,
+                         test::DeflateBits().Put(1, 1).Put(1, 2).Code(1, 7).Code(0, 5).Zlib()),
+       "distance"},
+      // Fixed codes: literal/length symbol 286 (11000110), which stands for nothing.
+      {"a length code that stands for nothing",
+       test::PngWithZlib(4, 2, 6, test::DeflateBits().Put(1, 1).Put(1, 2).Code(0xc6, 8).Zlib()),
+       "code"},
+      {"a block of type 3",
+       test::PngWithZlib(4, 2, 6, test::DeflateBits().Put(1, 1).Put(3, 2).Zlib()), "type"},
+      // Dynamic codes whose code length code gives four codes of length 1.
+      {"an over-subscribed code",
+       test::PngWithZlib(4, 2, 6,
+                         test::DeflateBits()
+                             .Put(1, 1)
+                             .Put(2, 2)
+                             .Put(0, 5)
+                             .Put(0, 5)
+                             .Put(0, 4)
+                             .Put(1, 3)
+                             .Put(1, 3)
+                             .Put(1, 3)
+                             .Put(1, 3)
+                             .Zlib()),
+       "code"},
+      // Grey pictures go to stb_image, behind the same bound on the data,
+      // and behind checks of what stb_image gets wrong: it sets aside a
+      // chunk's stated length before reading it, and it copies an empty
+      // first data chunk from a null buffer.
+      {"grey data beyond its picture", test::PngWithZlib(4, 2, 0, test::Deflated(rows)),
+       "inflates past the 10 bytes"},
+      {"a grey file claiming a chunk of 1 GiB",
+       test::PngWithZlib(4, 2, 0, "").substr(0, 33) + std::string("\x40\0\0\0IDATxyz", 11),
+       "cut short"},
+      {"a grey file whose first data chunk is empty",
+       test::PngWithZlib(4, 2, 0, test::Deflated(std::string("\0xxxx\0yyyy", 10)), 1 << 20,
+                         test::PngChunk("IDAT", "")),
+       "empty image data chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image out;
+    std::string why;
+    EXPECT_FALSE(DecodeImage(c.png, out, &why));
+    EXPECT_TRUE(out.Empty());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  Image out;
+  EXPECT_TRUE(DecodeImage(test::PngWithZlib(4, 2, 6, good), out));
+  EXPECT_TRUE(DecodeImage(
+      test::PngWithZlib(8, 2, 0, test::Deflated(rows.substr(0, 9) + rows.substr(17, 9))), out));
+  EXPECT_EQ(out.width, 8);
 }
 
 TEST(ImageCodec, FitWithinScalesLargePicturesDownKeepingTheirShape) {

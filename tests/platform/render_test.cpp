@@ -371,6 +371,40 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryPixel) {
   EXPECT_FALSE(DecodePng("not a png").has_value());
 }
 
+// A window wider or taller than the stage (resized, full screen) shows the
+// stage letterboxed: the camera's background fills the stage only, and the
+// bars keep the black the window cleared them to.
+TEST_F(RenderTest, ALetterboxedWindowKeepsItsBarsBlack) {
+  engine.main_camera()->camera()->background = {0.2f, 0.4f, 0.6f, 1};
+  const struct {
+    int w, h;
+    int bar_x, bar_y;  // a pixel of a bar
+  } windows[] = {{1000, 480, 50, 240}, {800, 600, 400, 30}};
+  for (const auto& c : windows) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(sdl, 800, 480);
+    {
+      FrameDrawer drawer(sdl);
+      SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+      SDL_RenderClear(sdl);
+      drawer.Draw(engine, 800, 480);
+      SDL_RenderFlush(sdl);
+    }
+    const Image picture{c.w, c.h,
+                        std::vector<std::uint8_t>(static_cast<std::uint8_t*>(surface->pixels),
+                                                  static_cast<std::uint8_t*>(surface->pixels) +
+                                                      static_cast<std::size_t>(c.h) * c.w * 4)};
+    EXPECT_EQ(PixelAt(picture, c.bar_x, c.bar_y), (Rgb{0, 0, 0})) << "a bar";
+    EXPECT_EQ(PixelAt(picture, c.w / 2, c.h / 2), (Rgb{51, 102, 153})) << "the stage";
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+}
+
 // The headless backend draws with its own span rasteriser, SDL's software
 // renderer (whose picture the window backend's matches) being the
 // reference: the same scene through both gives the same bytes. A table of

@@ -74,5 +74,40 @@ TEST(WindowLoop, RunsOnTheRealClockAtMostSixtyFramesASecondAndWritesTheLastFrame
   std::filesystem::remove_all(options.data_dir);
 }
 
+TEST(WindowLoop, LeavesTheComposeTableVariableAsItFoundIt) {
+  // The window sets it for SDL's start only: programs the game starts
+  // later (a browser) must get the user's own, or none.
+#if defined(ROPEWICK_HAS_LSAN)
+  GTEST_SKIP() << "the window loop is tested in the build without sanitizers";
+#endif
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AppOptions options;
+  options.input_file = TempPath("quit_now.txt");
+  options.data_dir = TempPath("data_compose");
+  std::ofstream(options.input_file) << "0 quit\n";
+  GameHooks hooks;
+  hooks.setup = Scene::Build;
+  for (const char* user : {"/home/someone/.XCompose", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(user ? user : "not set");
+    if (user) {
+      ::setenv("XCOMPOSEFILE", user, 1);
+    } else {
+      ::unsetenv("XCOMPOSEFILE");
+    }
+    ASSERT_EQ(RunWindow(options, hooks), 0);
+    const char* after = std::getenv("XCOMPOSEFILE");
+    if (user) {
+      ASSERT_NE(after, nullptr);
+      EXPECT_STREQ(after, user);
+    } else {
+      EXPECT_EQ(after, nullptr);
+    }
+  }
+  ::unsetenv("XCOMPOSEFILE");
+  std::filesystem::remove(options.input_file);
+  std::filesystem::remove_all(options.data_dir);
+}
+
 }  // namespace
 }  // namespace rw

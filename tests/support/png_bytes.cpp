@@ -1,15 +1,21 @@
 #include "support/png_bytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-// The deflate encoder of the PNG writer the game links (stb_image_write).
+// The deflate encoder of the PNG writer the game links (stb_image_write),
+// and stb_image's decoder, which the game keeps for the kinds of PNG it
+// does not decode itself.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
                                              int quality);
+extern "C" unsigned char* stbi_load_from_memory(const unsigned char* buffer, int len, int* x,
+                                                int* y, int* channels_in_file,
+                                                int desired_channels);
+extern "C" void stbi_image_free(void* retval_from_stbi_load);
 
 namespace rw::test {
-namespace {
 
-std::string Chunk(const std::string& type, const std::string& body) {
+std::string PngChunk(const std::string& type, const std::string& body) {
   auto be32 = [](std::uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -22,21 +28,78 @@ std::string Chunk(const std::string& type, const std::string& body) {
   return be32(static_cast<std::uint32_t>(body.size())) + type + body + be32(~crc);
 }
 
-}  // namespace
-
-std::string PngWithData(std::uint32_t w, std::uint32_t h, const std::string& raw) {
-  std::string ihdr;
-  for (std::uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>(v >> shift));
-  ihdr += std::string{8, 6, 0, 0, 0};
+std::string Deflated(const std::string& raw) {
   int size = 0;
   unsigned char* z =
       stbi_zlib_compress(reinterpret_cast<unsigned char*>(const_cast<char*>(raw.data())),
                          static_cast<int>(raw.size()), &size, 8);
-  const std::string idat(reinterpret_cast<const char*>(z), static_cast<std::size_t>(size));
+  std::string out(reinterpret_cast<const char*>(z), static_cast<std::size_t>(size));
   std::free(z);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) +
-         Chunk("IEND", "");
+  return out;
+}
+
+std::string StoredZlib(const std::string& raw, std::size_t block) {
+  std::string out = "\x78\x01";
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min(block, raw.size() - at);
+    out.push_back(at + n == raw.size() ? 1 : 0);
+    for (const std::size_t v : {n, n ^ 0xffff}) {
+      out.push_back(static_cast<char>(v & 0xff));
+      out.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+    out.append(raw, at, n);
+    at += n;
+  } while (at < raw.size());
+  return out + std::string(4, '\0');  // the checksum, which the reader skips
+}
+
+std::string PngWithZlib(std::uint32_t w, std::uint32_t h, int colour, const std::string& zlib,
+                        std::size_t chunk, const std::string& extra) {
+  std::string ihdr;
+  for (std::uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>(v >> shift));
+  ihdr += std::string{8, static_cast<char>(colour), 0, 0, 0};
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + extra;
+  for (std::size_t at = 0; at < zlib.size(); at += chunk)
+    png += PngChunk("IDAT", zlib.substr(at, chunk));
+  return png + PngChunk("IEND", "");
+}
+
+std::string PngWithData(std::uint32_t w, std::uint32_t h, const std::string& raw) {
+  return PngWithZlib(w, h, 6, Deflated(raw));
+}
+
+DeflateBits& DeflateBits::Put(std::uint32_t value, int bits) {
+  for (int i = 0; i < bits; ++i) Bit((value >> i) & 1);
+  return *this;
+}
+
+DeflateBits& DeflateBits::Code(std::uint32_t code, int bits) {
+  for (int i = bits - 1; i >= 0; --i) Bit((code >> i) & 1);
+  return *this;
+}
+
+std::string DeflateBits::Zlib() const {
+  return std::string("\x78\x01", 2) + bytes_ + std::string(4, '\0');
+}
+
+void DeflateBits::Bit(std::uint32_t b) {
+  if (count_ % 8 == 0) bytes_.push_back(0);
+  bytes_.back() = static_cast<char>(bytes_.back() | (b << (count_ % 8)));
+  ++count_;
+}
+
+Image StbDecoded(const std::string& png) {
+  Image image;
+  int channels = 0;
+  unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                static_cast<int>(png.size()), &image.width,
+                                                &image.height, &channels, 4);
+  if (!pixels) return Image{};
+  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+  stbi_image_free(pixels);
+  return image;
 }
 
 }  // namespace rw::test

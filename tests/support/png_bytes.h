@@ -1,13 +1,44 @@
 #pragma once
 // Hand-made PNG files, for pictures the game's own writer never makes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "engine/texture.h"
 
 namespace rw::test {
 
 // An 8-bit RGBA PNG of this size whose image data is `raw` (rows with
 // their filter bytes, or anything else) deflated, however much it is.
 std::string PngWithData(std::uint32_t width, std::uint32_t height, const std::string& raw);
+// An 8-bit PNG of colour type `colour` (2 RGB, 6 RGBA) whose image data is
+// the zlib stream `zlib` as given, split into IDAT chunks of at most
+// `chunk` bytes; `extra` (whole chunks) goes between the header and the data.
+std::string PngWithZlib(std::uint32_t width, std::uint32_t height, int colour,
+                        const std::string& zlib, std::size_t chunk = 1 << 20,
+                        const std::string& extra = "");
+// One PNG chunk: length, type, body, checksum.
+std::string PngChunk(const std::string& type, const std::string& body);
+// raw deflated by the PNG writer's encoder (stb_image_write: fixed Huffman codes).
+std::string Deflated(const std::string& raw);
+// raw as a zlib stream of stored (uncompressed) blocks of at most block bytes.
+std::string StoredZlib(const std::string& raw, std::size_t block);
+// Bits written the way deflate reads them, for streams no encoder makes;
+// Zlib() wraps them in a zlib header and a (zero) checksum.
+class DeflateBits {
+ public:
+  DeflateBits& Put(std::uint32_t value, int bits);
+  // A Huffman code goes most significant bit first.
+  DeflateBits& Code(std::uint32_t code, int bits);
+  std::string Zlib() const;
+
+ private:
+  void Bit(std::uint32_t b);
+  std::string bytes_;
+  int count_ = 0;
+};
+// The picture as stb_image decodes it (RGBA), empty when it refuses it.
+Image StbDecoded(const std::string& png);
 
 }  // namespace rw::test

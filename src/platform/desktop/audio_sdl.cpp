@@ -1,4 +1,6 @@
 // The SDL sound card device and the desktop's device factory.
+#include "platform/desktop/audio_sdl.h"
+
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -14,7 +16,6 @@
 #include "platform/synth.h"
 
 namespace rw {
-namespace {
 
 // Makes clips on a thread of its own, one after another, so that neither
 // the game's start nor the sound card's thread waits for a synthesis.
@@ -63,68 +64,75 @@ class ClipMaker {
   std::thread thread_;  // last: it starts once the rest is there
 };
 
-class SdlAudioDevice : public AudioDevice {
- public:
-  explicit SdlAudioDevice(int rate) : AudioDevice(rate) { make_clips_in_mix_ = false; }
-  ~SdlAudioDevice() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    maker_.reset();
+SdlAudioDevice::SdlAudioDevice(int rate) : AudioDevice(rate) {
+  make_clips_in_mix_ = false;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  maker_.reset();
+}
+
+bool SdlAudioDevice::Open() {
+  if (opened_) return device_ != 0;
+  opened_ = true;
+  // Nothing pulls samples from a device that did not open: its voices go
+  // by engine time instead, so a long run does not keep every sound.
+  prune_by_engine_time_ = true;
+  played_before_open_.clear();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    LogWarning("audio", std::string("no audio: ") + SDL_GetError());
+    LogWarning("audio", "sound is off for this run");
+    return false;
   }
-
-  bool Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      LogWarning("audio", std::string("no audio: ") + SDL_GetError());
-      return false;
-    }
-    initialised_ = true;
-    SDL_AudioSpec want{};
-    want.freq = sample_rate();
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &SdlAudioDevice::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      LogWarning("audio", std::string("cannot open a sound device: ") + SDL_GetError());
-      return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    // The game's clips are made while the game starts, effects first, so
-    // that each is there before it is played.
-    maker_ = std::make_unique<ClipMaker>();
-    const std::vector<std::string> names = SynthClipNames();
-    for (auto it = names.rbegin(); it != names.rend(); ++it) maker_->Add(SynthClip(*it));
-    return true;
+  initialised_ = true;
+  SDL_AudioSpec want{};
+  want.freq = sample_rate();
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudioDevice::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) {
+    LogWarning("audio", std::string("cannot open a sound device: ") + SDL_GetError());
+    LogWarning("audio", "sound is off for this run");
+    return false;
   }
+  device_ = device;
+  prune_by_engine_time_ = false;
+  // The game's clips are made while the game runs, effects first, those
+  // played already before them, so that each is there before it is played.
+  maker_ = std::make_unique<ClipMaker>();
+  const std::vector<std::string> names = SynthClipNames();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) maker_->Add(SynthClip(*it));
+  for (const ClipRef& clip : played_before_open_) maker_->Add(clip);
+  played_before_open_.clear();
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
 
- protected:
-  void WillPlay(const ClipRef& clip) override {
-    if (maker_) maker_->Add(clip);
+void SdlAudioDevice::WillPlay(const ClipRef& clip) {
+  if (maker_) {
+    maker_->Add(clip);
+  } else if (!opened_ && clip && !clip->ready()) {
+    played_before_open_.push_back(clip);
   }
+}
 
- private:
-  static void Callback(void* self, Uint8* stream, int bytes) {
-    auto* device = static_cast<SdlAudioDevice*>(self);
-    // The buffer holds floats: SDL aligns it for the format it was asked for.
-    device->Mix(reinterpret_cast<float*>(static_cast<void*>(stream)),
-                bytes / static_cast<int>(2 * sizeof(float)));
-  }
-
-  SDL_AudioDeviceID device_ = 0;
-  bool initialised_ = false;
-  std::unique_ptr<ClipMaker> maker_;
-};
-
-}  // namespace
+void SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
+  auto* device = static_cast<SdlAudioDevice*>(self);
+  // The buffer holds floats: SDL aligns it for the format it was asked for.
+  device->Mix(reinterpret_cast<float*>(static_cast<void*>(stream)),
+              bytes / static_cast<int>(2 * sizeof(float)));
+}
 
 std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) {
   if (!headless) {
     auto sdl = std::make_unique<SdlAudioDevice>(44100);
     if (sdl->Open()) return sdl;
-    LogWarning("audio", "sound is off for this run");
   }
   return std::make_unique<RecordingAudioDevice>();
 }

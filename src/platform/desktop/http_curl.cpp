@@ -266,47 +266,58 @@ struct CurlHttpClient::Worker {
   std::thread thread;
 };
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : worker_(std::make_unique<Worker>(limits)) {}
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {}
+
+CurlHttpClient::Worker& CurlHttpClient::worker() {
+  if (!worker_) {
+    worker_ = std::make_unique<Worker>(limits_);
+    if (shut_down_) worker_->Stop(0);  // so that the request fails at once
+  }
+  return *worker_;
+}
 
 CurlHttpClient::~CurlHttpClient() = default;
 
 HttpTransferRef CurlHttpClient::PostForm(const std::string& url, const FormFields& fields) {
-  auto job = worker_->MakeJob(url, worker_->limits.max_text_bytes);
+  auto job = worker().MakeJob(url, limits_.max_text_bytes);
   job->post = EncodeForm(fields);
   curl_easy_setopt(job->easy, CURLOPT_POSTFIELDSIZE_LARGE,
                    static_cast<curl_off_t>(job->post.size()));
   curl_easy_setopt(job->easy, CURLOPT_POSTFIELDS, job->post.c_str());
-  return worker_->Submit(std::move(job));
+  return worker().Submit(std::move(job));
 }
 
 HttpTransferRef CurlHttpClient::Get(const std::string& url, HttpBody body) {
   const std::size_t limit =
-      body == HttpBody::Image ? worker_->limits.max_image_bytes : worker_->limits.max_text_bytes;
-  return worker_->Submit(worker_->MakeJob(url, limit));
+      body == HttpBody::Image ? limits_.max_image_bytes : limits_.max_text_bytes;
+  return worker().Submit(worker().MakeJob(url, limit));
 }
 
 HttpTransferRef CurlHttpClient::Offload(std::function<void()> work) {
-  return worker_->Offload(std::move(work));
+  return worker().Offload(std::move(work));
 }
 
 void CurlHttpClient::OnFrame(Engine&) {
-  worker_->Deliver();
+  if (worker_) worker_->Deliver();
 }
 
 void CurlHttpClient::DeliverFinished() {
-  worker_->Deliver();
+  if (worker_) worker_->Deliver();
 }
 
 void CurlHttpClient::Shutdown(double grace_seconds) {
-  worker_->Stop(grace_seconds);
+  shut_down_ = true;
+  if (worker_) worker_->Stop(grace_seconds);
 }
 
 std::size_t CurlHttpClient::pending() const {
+  if (!worker_) return 0;
   std::lock_guard lock(worker_->mu);
   return worker_->pending;
 }
 
 bool CurlHttpClient::WaitForAll(double timeout_seconds) {
+  if (!worker_) return true;
   Worker& w = *worker_;
   std::unique_lock lock(w.mu);
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -315,7 +326,7 @@ bool CurlHttpClient::WaitForAll(double timeout_seconds) {
 }
 
 const HttpLimits& CurlHttpClient::limits() const {
-  return worker_->limits;
+  return limits_;
 }
 
 }  // namespace rw

@@ -9,7 +9,9 @@
 
 namespace rw {
 
-// The real client on libcurl: one worker thread drives every transfer.
+// The real client on libcurl: one worker thread drives every transfer. It
+// starts with the first request, so a run that sends none (offline, or
+// headless without a service) pays neither libcurl's set-up nor a thread.
 class CurlHttpClient : public BackgroundHttpClient {
  public:
   explicit CurlHttpClient(HttpLimits limits = {});
@@ -38,6 +40,9 @@ class CurlHttpClient : public BackgroundHttpClient {
 
  private:
   struct Worker;
+  Worker& worker();
+  HttpLimits limits_;
+  bool shut_down_ = false;
   std::unique_ptr<Worker> worker_;
 };
 

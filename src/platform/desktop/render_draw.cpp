@@ -69,7 +69,9 @@ void FrameDrawer::Draw(Engine& engine, int width, int height) {
   const Color bg = geometry_.background;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-  SDL_RenderClear(renderer_);
+  // The stage only: in a window larger than the stage the letterbox bars
+  // around it stay as the window cleared them.
+  SDL_RenderFillRect(renderer_, nullptr);
   for (const DrawCall& call : geometry_.calls)
     DrawWithSdl(engine, call, call.vertices.data(), static_cast<int>(call.vertices.size()),
                 call.indices.data(), static_cast<int>(call.indices.size()));

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/density.h"
+#include "platform/desktop/audio_sdl.h"
 #include "platform/desktop/render_draw.h"
 #include "platform/desktop/render_software.h"
 #include "platform/files.h"
@@ -145,6 +148,24 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
   }
 }
 
+// SDL's video start on X11 opens the input method, for which libX11 reads
+// the locale's whole table of compose sequences (dead keys, Multi_key):
+// three quarters of the instructions of SDL's start. The game takes no
+// typed text, so for that moment the table is an empty file, unless the
+// user names one of their own; the variable is put back at once, so that
+// programs the game starts (a browser) get the user's table.
+int InitVideoWithoutComposeTable() {
+#if defined(__linux__)
+  const bool user_table = std::getenv("XCOMPOSEFILE") != nullptr;
+  if (!user_table) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (!user_table) unsetenv("XCOMPOSEFILE");
+  return result;
+#else
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+#endif
+}
+
 }  // namespace
 
 bool WriteScreenshot(Engine& engine, const std::string& path) {
@@ -154,7 +175,7 @@ bool WriteScreenshot(Engine& engine, const std::string& path) {
 
 int RunWindow(const AppOptions& options, const GameHooks& hooks) {
   std::vector<ScriptEvent> script = LoadInputScript(options);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (InitVideoWithoutComposeTable() != 0) {
     NoDisplay(SDL_GetError());
     return 1;
   }
@@ -164,6 +185,13 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A software renderer (no GPU, or asked for) shows its pictures through
+  // the window's own surface. Unless told otherwise SDL first makes a
+  // hidden OpenGL window and context to see whether a GPU could show them
+  // instead, and takes that only for two vendors' drivers: on a machine
+  // without one it loads a software OpenGL stack for nothing, most of a
+  // second before the first picture. (The environment variable still wins.)
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window =
       SDL_CreateWindow("Ropewick", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                        options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -192,10 +220,20 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
 
   int result = 0;
   {
-    // The sound card only now that there is a window, and never for a muted
-    // run (the silent device still counts the sounds). Outlives the engine,
-    // whose audio sources use it until they go.
-    ScopedAudioService audio(OpenAudioDevice(/*headless=*/options.mute), options.mute);
+    // The sound card only now that there is a window, and opened once the
+    // first picture is shown; never for a muted run (the silent device
+    // still counts the sounds). Outlives the engine, whose audio sources
+    // use it until they go.
+    SdlAudioDevice* sound_card = nullptr;
+    std::unique_ptr<AudioDevice> device;
+    if (options.mute) {
+      device = OpenAudioDevice(/*headless=*/true);
+    } else {
+      auto card = std::make_unique<SdlAudioDevice>(44100);
+      sound_card = card.get();
+      device = std::move(card);
+    }
+    ScopedAudioService audio(std::move(device), options.mute);
     AppServices services(options, BuildBackend());
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
@@ -217,6 +255,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     };
     double due = 0;  // real time of the next frame
     bool first = true;
+    bool shown = false;  // the first picture
     std::size_t next = 0;
     InputGate input;
     auto run_frame = [&](double dt) {
@@ -247,6 +286,11 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
       if (engine.quit_requested()) break;
       const double lag = now - (due - kFrameSeconds);
       engine.DrawBetween(lag < 0 ? 0 : (lag > kFrameSeconds ? kFrameSeconds : lag));
+      if (!shown) {
+        shown = true;
+        LogInfo("window", "first picture shown");
+        if (sound_card) sound_card->Open();
+      }
       deadline += picture;
       const auto after = Clock::now();
       if (after < deadline)

@@ -1,0 +1,381 @@
+#include "platform/inflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace rw {
+namespace {
+
+// A table entry: the code's length in bits (0: no code), the extra bits
+// that follow it, what it stands for, and its value (a literal, a base
+// length or distance, or where the second-step table starts).
+enum Kind : std::uint32_t { kNone = 0, kLiteral = 1, kBase = 2, kEnd = 3, kSecond = 4 };
+constexpr std::uint32_t Entry(std::uint32_t length, std::uint32_t extra, Kind kind,
+                              std::uint32_t value) {
+  return length | extra << 4 | static_cast<std::uint32_t>(kind) << 8 | value << 16;
+}
+constexpr std::uint32_t LengthOf(std::uint32_t e) {
+  return e & 15;
+}
+constexpr std::uint32_t ExtraOf(std::uint32_t e) {
+  return (e >> 4) & 15;
+}
+constexpr Kind KindOf(std::uint32_t e) {
+  return static_cast<Kind>((e >> 8) & 7);
+}
+constexpr std::uint32_t ValueOf(std::uint32_t e) {
+  return e >> 16;
+}
+
+constexpr int kFirstBits = 10;  // bits looked up in one step
+constexpr int kMaxCodeBits = 15;
+
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistanceBase[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+std::uint32_t Reverse(std::uint32_t code, int bits) {
+  std::uint32_t r = 0;
+  for (int i = 0; i < bits; ++i, code >>= 1) r = (r << 1) | (code & 1);
+  return r;
+}
+
+// What a literal/length symbol stands for (symbols 286 and 287 stand for
+// nothing: a stream that uses them is broken).
+std::uint32_t LiteralLengthEntry(int symbol) {
+  if (symbol < 256) return Entry(0, 0, kLiteral, static_cast<std::uint32_t>(symbol));
+  if (symbol == 256) return Entry(0, 0, kEnd, 0);
+  if (symbol < 286) return Entry(0, kLengthExtra[symbol - 257], kBase, kLengthBase[symbol - 257]);
+  return Entry(0, 0, kNone, 0);
+}
+std::uint32_t DistanceEntry(int symbol) {
+  return symbol < 30 ? Entry(0, kDistanceExtra[symbol], kBase, kDistanceBase[symbol])
+                     : Entry(0, 0, kNone, 0);
+}
+std::uint32_t CodeLengthEntry(int symbol) {
+  return Entry(0, 0, kLiteral, static_cast<std::uint32_t>(symbol));
+}
+
+// A canonical Huffman code as a lookup table: the first kFirstBits bits of
+// the stream index it; a code longer than that points to a second table
+// indexed by the bits after them.
+class CodeTable {
+ public:
+  // False when the lengths over-subscribe the code. An incomplete code is
+  // accepted; its unused bit patterns decode as kNone.
+  bool Build(const std::uint8_t* lengths, int n, std::uint32_t (*describe)(int)) {
+    int count[kMaxCodeBits + 1] = {};
+    for (int s = 0; s < n; ++s) ++count[lengths[s]];
+    count[0] = 0;
+    int left = 1;
+    for (int l = 1; l <= kMaxCodeBits; ++l) {
+      left = left * 2 - count[l];
+      if (left < 0) return false;
+    }
+    std::uint32_t next[kMaxCodeBits + 1] = {};
+    for (std::uint32_t code = 0, l = 1; l <= kMaxCodeBits; ++l) {
+      code = (code + static_cast<std::uint32_t>(count[l - 1])) << 1;
+      next[l] = code;
+    }
+    // Each first-step pattern of long codes gets a second table as large
+    // as its longest code needs.
+    std::array<std::uint8_t, 1 << kFirstBits> longest{};
+    std::uint32_t probe[kMaxCodeBits + 1];
+    std::memcpy(probe, next, sizeof probe);
+    for (int s = 0; s < n; ++s) {
+      const int l = lengths[s];
+      if (l <= kFirstBits) continue;
+      const std::uint32_t prefix = probe[l]++ >> (l - kFirstBits);
+      longest[prefix] = std::max<std::uint8_t>(longest[prefix], static_cast<std::uint8_t>(l));
+    }
+    entries_.assign(1 << kFirstBits, 0);
+    for (int s = 0; s < n; ++s) {
+      const int l = lengths[s];
+      if (l == 0) continue;
+      const std::uint32_t code = next[l]++;
+      const std::uint32_t e = describe(s) | static_cast<std::uint32_t>(l);
+      if (l <= kFirstBits) {
+        for (std::uint32_t i = Reverse(code, l); i < (1u << kFirstBits); i += 1u << l)
+          entries_[i] = e;
+        continue;
+      }
+      const std::uint32_t prefix = code >> (l - kFirstBits);
+      const std::uint32_t first = Reverse(prefix, kFirstBits);
+      const int second_bits = longest[prefix] - kFirstBits;
+      if (KindOf(entries_[first]) != kSecond) {
+        entries_[first] = Entry(kFirstBits, static_cast<std::uint32_t>(second_bits), kSecond,
+                                static_cast<std::uint32_t>(entries_.size()));
+        entries_.resize(entries_.size() + (std::size_t{1} << second_bits), 0);
+      }
+      const std::uint32_t at = ValueOf(entries_[first]);
+      const int rest = l - kFirstBits;
+      const std::uint32_t suffix = code & ((1u << rest) - 1);
+      for (std::uint32_t i = Reverse(suffix, rest); i < (1u << second_bits); i += 1u << rest)
+        entries_[at + i] = e;
+    }
+    return true;
+  }
+
+  // The entry for the next code of bits (at least kMaxCodeBits of them).
+  std::uint32_t Look(std::uint64_t bits) const {
+    const std::uint32_t e = entries_[bits & ((1u << kFirstBits) - 1)];
+    if (KindOf(e) != kSecond) return e;
+    return entries_[ValueOf(e) + ((bits >> kFirstBits) & ((1u << ExtraOf(e)) - 1))];
+  }
+
+ private:
+  std::vector<std::uint32_t> entries_;
+};
+
+class Inflater {
+ public:
+  Inflater(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t limit)
+      : in_(in), end_(in + size), limit_(limit), out_(out) {}
+
+  InflateResult Run(std::size_t& written, std::string* why) {
+    InflateResult r = Stream();
+    if (r != InflateResult::kOk && why) *why = why_;
+    written = r == InflateResult::kOk ? pos_ : 0;
+    return r;
+  }
+
+ private:
+  InflateResult Stream() {
+    if (end_ - in_ < 2) return Broken("too short for a zlib stream");
+    const int cmf = in_[0], flg = in_[1];
+    if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
+      return Broken("not a zlib stream");
+    in_ += 2;
+    for (bool last = false; !last;) {
+      Refill();
+      last = Take(1) != 0;
+      const std::uint32_t type = Take(2);
+      InflateResult r = InflateResult::kOk;
+      if (type == 0) {
+        r = Stored();
+      } else if (type == 1) {
+        r = Fixed();
+      } else if (type == 2) {
+        r = Dynamic();
+      } else {
+        return Broken("a block of unknown type");
+      }
+      if (r != InflateResult::kOk) return r;
+      if (Overran()) return Broken("cut short");
+    }
+    return InflateResult::kOk;
+  }
+
+  InflateResult Broken(const char* what) {
+    why_ = what;
+    return InflateResult::kBroken;
+  }
+  InflateResult TooMuch() {
+    why_ = "more than " + std::to_string(limit_) + " bytes";
+    return InflateResult::kTooMuch;
+  }
+
+  // At least 56 bits in the buffer afterwards. Past the end of the input
+  // it adds zero bytes, counted, so that using them is seen as cut short.
+  void Refill() {
+    if (end_ - in_ >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, in_, 8);
+      if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * (7 - i))) & 0xff) << (8 * i);
+        word = swapped;
+      }
+      bits_ |= word << count_;
+      in_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
+    }
+    while (count_ <= 56) {
+      if (in_ < end_) {
+        bits_ |= std::uint64_t{*in_++} << count_;
+      } else {
+        ++padding_;
+      }
+      count_ += 8;
+    }
+  }
+  // Whether bits past the end of the input were used.
+  bool Overran() const { return padding_ * 8 > count_; }
+
+  std::uint32_t Take(int n) {
+    const auto v = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1));
+    bits_ >>= n;
+    count_ -= n;
+    return v;
+  }
+
+  InflateResult Stored() {
+    Take(count_ & 7);
+    Refill();
+    const std::uint32_t length = Take(16), inverse = Take(16);
+    if (Overran()) return Broken("cut short");
+    if ((length ^ 0xffff) != inverse) return Broken("a stored block of inconsistent length");
+    // Give back the whole bytes still in the bit buffer.
+    in_ -= count_ / 8 - padding_;
+    bits_ = 0;
+    count_ = 0;
+    padding_ = 0;
+    if (static_cast<std::size_t>(end_ - in_) < length) return Broken("cut short");
+    if (length > limit_ - pos_) return TooMuch();
+    std::memcpy(out_ + pos_, in_, length);
+    in_ += length;
+    pos_ += length;
+    return InflateResult::kOk;
+  }
+
+  InflateResult Fixed() {
+    std::uint8_t lengths[288 + 30];
+    std::memset(lengths, 8, 144);
+    std::memset(lengths + 144, 9, 112);
+    std::memset(lengths + 256, 7, 24);
+    std::memset(lengths + 280, 8, 8);
+    std::memset(lengths + 288, 5, 30);
+    literals_.Build(lengths, 288, LiteralLengthEntry);
+    distances_.Build(lengths + 288, 30, DistanceEntry);
+    return Codes();
+  }
+
+  InflateResult Dynamic() {
+    Refill();
+    const int literal_count = static_cast<int>(Take(5)) + 257;
+    const int distance_count = static_cast<int>(Take(5)) + 1;
+    const int code_length_count = static_cast<int>(Take(4)) + 4;
+    if (literal_count > 286 || distance_count > 30) return Broken("too many codes in a block");
+    std::uint8_t code_lengths[19] = {};
+    for (int i = 0; i < code_length_count; ++i) {
+      if (count_ < 3) Refill();
+      code_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Take(3));
+    }
+    CodeTable code_length_table;
+    if (!code_length_table.Build(code_lengths, 19, CodeLengthEntry))
+      return Broken("a bad code length code");
+    std::uint8_t lengths[286 + 30] = {};
+    const int total = literal_count + distance_count;
+    for (int i = 0; i < total;) {
+      Refill();
+      if (Overran()) return Broken("cut short");
+      const std::uint32_t e = code_length_table.Look(bits_);
+      if (LengthOf(e) == 0) return Broken("a bad code length");
+      Take(static_cast<int>(LengthOf(e)));
+      const std::uint32_t symbol = ValueOf(e);
+      if (symbol < 16) {
+        lengths[i++] = static_cast<std::uint8_t>(symbol);
+        continue;
+      }
+      std::uint8_t value = 0;
+      int repeat = 0;
+      if (symbol == 16) {
+        if (i == 0) return Broken("a repeat with nothing before it");
+        value = lengths[i - 1];
+        repeat = 3 + static_cast<int>(Take(2));
+      } else if (symbol == 17) {
+        repeat = 3 + static_cast<int>(Take(3));
+      } else {
+        repeat = 11 + static_cast<int>(Take(7));
+      }
+      if (repeat > total - i) return Broken("code lengths past the end of their list");
+      std::memset(lengths + i, value, static_cast<std::size_t>(repeat));
+      i += repeat;
+    }
+    // The two lists are given as one; split them, the distances after 286.
+    std::uint8_t distance_lengths[30] = {};
+    std::memcpy(distance_lengths, lengths + literal_count,
+                static_cast<std::size_t>(distance_count));
+    if (!literals_.Build(lengths, literal_count, LiteralLengthEntry) ||
+        !distances_.Build(distance_lengths, distance_count, DistanceEntry))
+      return Broken("a bad Huffman code");
+    return Codes();
+  }
+
+  // The symbols of one block. Every code and its extra bits together need
+  // at most 15 + 5 + 15 + 13 = 48 bits, so one refill a symbol is enough.
+  InflateResult Codes() {
+    std::uint8_t* const out = out_;
+    for (;;) {
+      Refill();
+      if (in_ == end_ && Overran()) return Broken("cut short");
+      std::uint32_t e = literals_.Look(bits_);
+      const Kind kind = KindOf(e);
+      if (kind == kLiteral) {
+        Take(static_cast<int>(LengthOf(e)));
+        if (pos_ == limit_) return TooMuch();
+        out[pos_++] = static_cast<std::uint8_t>(ValueOf(e));
+        continue;
+      }
+      if (kind == kEnd) {
+        Take(static_cast<int>(LengthOf(e)));
+        return InflateResult::kOk;
+      }
+      if (kind != kBase || LengthOf(e) == 0) return Broken("a bad literal or length code");
+      Take(static_cast<int>(LengthOf(e)));
+      const std::size_t length = ValueOf(e) + Take(static_cast<int>(ExtraOf(e)));
+      e = distances_.Look(bits_);
+      if (KindOf(e) != kBase || LengthOf(e) == 0) return Broken("a bad distance code");
+      Take(static_cast<int>(LengthOf(e)));
+      const std::size_t distance = ValueOf(e) + Take(static_cast<int>(ExtraOf(e)));
+      if (distance > pos_) return Broken("a distance back past the start");
+      if (length > limit_ - pos_) return TooMuch();
+      Copy(out + pos_, distance, length);
+      pos_ += length;
+    }
+  }
+
+  // A match: length bytes from distance back, which may overlap what it
+  // writes. Writes up to seven bytes past the match (into the slack).
+  static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
+    const std::uint8_t* from = to - distance;
+    std::uint8_t* const end = to + length;
+    if (distance >= 8) {
+      do {
+        std::memcpy(to, from, 8);
+        to += 8;
+        from += 8;
+      } while (to < end);
+    } else if (distance == 1 || distance == 2 || distance == 4) {
+      // A pattern that repeats within eight bytes: write it eight at a time.
+      std::uint8_t pattern[8];
+      for (std::size_t i = 0; i < 8; ++i) pattern[i] = from[i % distance];
+      for (; to < end; to += 8) std::memcpy(to, pattern, 8);
+    } else {
+      while (to < end) *to++ = *from++;
+    }
+  }
+
+  const std::uint8_t* in_;
+  const std::uint8_t* const end_;
+  std::uint64_t bits_ = 0;
+  int count_ = 0;
+  int padding_ = 0;
+  const std::size_t limit_;
+  std::uint8_t* const out_;
+  std::size_t pos_ = 0;
+  CodeTable literals_, distances_;
+  std::string why_;
+};
+
+}  // namespace
+
+InflateResult InflateZlib(const std::uint8_t* in, std::size_t in_size, std::uint8_t* out,
+                          std::size_t limit, std::size_t& written, std::string* why) {
+  return Inflater(in, in_size, out, limit).Run(written, why);
+}
+
+}  // namespace rw
