@@ -133,9 +133,11 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     if (a.order != b.order) return a.order < b.order;
     return a.serial < b.serial;
   });
-  // Windows and popups cover the figure: the line pass goes between the
-  // layers below "Window" and the rest.
-  const int first_over_lines = SortingLayerIndex("Window");
+  // The limbs and ropes belong to the figure: the line pass goes right
+  // under the head, so the head covers the limbs' neck ends as a body
+  // would, and everything the page shows (digits, buttons, titles, the
+  // logo, windows) covers the limbs as it covers the head.
+  const int first_over_lines = SortingLayerIndex("Figure");
   auto draw_sprite = [&](const SpriteItem& item) {
     const SpriteRenderer& r = *item.object->renderer();
     if (r.color.a <= 0) return;

@@ -1,7 +1,8 @@
 #pragma once
 // One engine frame as lists of coloured, textured triangles in the pixels of
 // a target: the sprites of the scene through the main camera (by sorting
-// layer, order and creation), then the immediate batches of the line pass.
+// layer, order and creation), with the immediate batches of the line pass
+// between the "Scene" and "Figure" layers.
 // Every render backend (SDL, WebGL) draws these lists in order, so all of
 // them draw the same picture. Internal to platform/.
 

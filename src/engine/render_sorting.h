@@ -1,6 +1,6 @@
 #pragma once
-// Sorting layers, drawn back to front in this order; the line pass is drawn
-// between "UI" and "Window". Within a layer sprites
+// Sorting layers, drawn back to front in this order; the line pass (limbs
+// and ropes) is drawn between "Scene" and "Figure". Within a layer sprites
 // are drawn by sorting order (lower first), then in creation order. A layer
 // name not in the list draws as "Default" (logged once per name).
 

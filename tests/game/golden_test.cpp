@@ -32,7 +32,7 @@ constexpr const char* kGameReport =
     "138359ae35f34c0c299267ad0e12a04ddfe7e5ed73e3602d44df1dac0fbb6107";
 // The RGBA pixels of that run's --screenshot (800 x 480).
 constexpr const char* kGameScreenshot =
-    "eed69706078693b6367d8ceefcec30663820b12cf916af5cc9d639de30ade355";
+    "b27337f58039e1d4e2640e36fda37c3bcbdc8290b174b3441df89680fc9fd7a0";
 
 const char* const kSandboxTaps =
     "0.40 move 330 40\n0.40 up 330 40\n"

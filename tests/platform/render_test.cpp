@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "engine/behaviour.h"
@@ -273,22 +274,36 @@ TEST_F(RenderTest, LinePassQuadsHaveAntiAliasedEdges) {
   EXPECT_LE(partial, 3);
 }
 
-TEST_F(RenderTest, LinePassDrawsOverTheSceneAndUnderWindows) {
+// The limbs and ropes go with the figure: over the scenery and the
+// segments, under the head and under all the page shows.
+TEST_F(RenderTest, LinePassDrawsOverTheSceneAndUnderTheFigureAndThePage) {
   auto* pass = engine.CreateObject("lines")->AddBehaviour<LinePass>();
   Material material(FindShader("Lines/Colored Blended2"));
   pass->draw = [&](Immediate& gl) {
     gl.SetPass(material);
     gl.Begin(PrimitiveMode::Quads);
     gl.SetColor({1, 1, 1, 1});
-    for (Vec3 v : {Vec3{-3, 0.1f, 0}, Vec3{-3, -0.1f, 0}, Vec3{3, -0.1f, 0}, Vec3{3, 0.1f, 0}})
+    for (Vec3 v : {Vec3{-4, 0.1f, 0}, Vec3{-4, -0.1f, 0}, Vec3{4, -0.1f, 0}, Vec3{4, 0.1f, 0}})
       gl.Vertex(v);
     gl.End();
   };
-  Square(-2, 0, 1, {1, 0, 0, 1}, "UI", 99);
-  Square(2, 0, 1, {0, 0, 1, 1}, "Window");
+  const struct {
+    const char* layer;
+    int order;
+    bool over_lines;
+  } cases[] = {{"Background", 99, false}, {"Default", 0, false}, {"Scene", 99, false},
+               {"Figure", -99, true},     {"UI", 0, true},       {"Window", 0, true},
+               {"Popup", 0, true}};
+  const int count = static_cast<int>(std::size(cases));
+  for (int i = 0; i < count; ++i)
+    Square(-3.5f + 7.0f * static_cast<float>(i) / (count - 1), 0, 0.5f, {0, 0, 1, 1},
+           cases[i].layer, cases[i].order);
   const Image frame = Frame();
-  EXPECT_EQ(PixelAt(frame, 200, 240), (Rgb{255, 255, 255})) << "a rope crosses the score";
-  EXPECT_EQ(PixelAt(frame, 600, 240), (Rgb{0, 0, 255})) << "a window covers the rope";
+  for (int i = 0; i < count; ++i) {
+    const int x = static_cast<int>(std::lround(400 + 100 * (-3.5f + 7.0f * i / (count - 1))));
+    EXPECT_EQ(PixelAt(frame, x, 240), cases[i].over_lines ? (Rgb{0, 0, 255}) : (Rgb{255, 255, 255}))
+        << cases[i].layer << (cases[i].over_lines ? " covers the rope" : " is under the rope");
+  }
 }
 
 TEST_F(RenderTest, CameraPositionAndSizeMoveTheView) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one engine frame onto an SDL renderer: the sprites of the scene
-// through the main camera, then the immediate batches of the line pass.
+// through the main camera, with the immediate batches of the line pass
+// between the "Scene" and "Figure" layers.
 // Shared by the software (headless, screenshot) and window backends, so
 // both draw the same picture. Internal to platform/.
 
