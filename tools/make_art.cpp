@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "art/canvas.h"
+#include "art_png.h"
 #include "art_scenery.h"
 #include "platform/png.h"
 
@@ -224,7 +225,7 @@ int WriteAll(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   for (const auto& r : art::AllTextures()) {
-    if (!rw::WritePng(dir + "/" + r.name + ".png", r.paint(1).ToImage())) return 1;
+    if (!art::WriteArtPng(dir + "/" + r.name + ".png", r.paint(1).ToImage())) return 1;
   }
   return 0;
 }
@@ -234,7 +235,7 @@ int WriteIcons(const std::string& dir) {
   std::filesystem::create_directories(dir, ec);
   for (const int side : art::GameIconSides()) {
     const std::string path = dir + "/icon-" + std::to_string(side) + ".png";
-    if (!rw::WritePng(path, art::GameIcon(side).ToImage())) return 1;
+    if (!art::WriteArtPng(path, art::GameIcon(side).ToImage())) return 1;
   }
   return 0;
 }
