@@ -9,15 +9,10 @@
 #include <string>
 
 #include "support/log_check.h"
+#include "support/solid_image.h"
 
 namespace rw::test {
 namespace {
-
-Image Solid(int w, int h, std::uint8_t red) {
-  Image image{w, h, {}};
-  for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {red, 0, 0, 255});
-  return image;
-}
 
 TEST(TextureStoreTest, ReplacedTextureKeepsItsNameAndUnitsAndFallsBackWhenTheNewOneFails) {
   struct Case {
@@ -25,16 +20,16 @@ TEST(TextureStoreTest, ReplacedTextureKeepsItsNameAndUnitsAndFallsBackWhenTheNew
     std::optional<Image> made;  // what the new decoder gives
     int width, red;             // what Get then holds
   } cases[] = {
-      {"made", Solid(8, 6, 2), 8, 2},
+      {"made", SolidImage(8, 6, 2), 8, 2},
       {"not made", std::nullopt, 4, 1},
-      {"made at another size", Solid(5, 5, 2), 4, 1},
+      {"made at another size", SolidImage(5, 5, 2), 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TextureStore store;
-    const TextureId other = store.Add(Solid(1, 1, 9), "other");
+    const TextureId other = store.Add(SolidImage(1, 1, 9), "other");
     const TextureId id = store.AddLazy(
-        4, 3, [] { return std::optional<Image>(Solid(4, 3, 1)); }, "flag", "flag.png");
+        4, 3, [] { return std::optional<Image>(SolidImage(4, 3, 1)); }, "flag", "flag.png");
     int calls = 0;
     store.ReplaceLazy(
         id, 2,

@@ -14,24 +14,19 @@
 #include "support/http_server.h"
 #include "support/png_bytes.h"
 #include "support/run_game.h"
+#include "support/solid_image.h"
 
 namespace rw::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-Image Flat(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  Image image{size, size, {}};
-  for (int i = 0; i < size * size; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
-  return image;
-}
-
 // A web server with one icon and a game service that answers every post
 // with an empty success.
 struct IconServers {
   IconServers() {
     web.Route("/images/icon/banner_app.png", [](const RecordedRequest&) {
-      return TestReply{200, EncodePng(Flat(64, 20, 200, 60)), "image/png"};
+      return TestReply{200, EncodePng(SolidImage(64, 64, 20, 200, 60)), "image/png"};
     });
     service.RouteText("/", R"({"state":"success"})");
   }
@@ -101,7 +96,7 @@ TEST(IconsGame, ALargeIconIsKeptSmallAndAnInflatingOneIsRefused) {
     std::string png;
     int cached_side;  // 0: nothing cached
   } cases[] = {
-      {"a 1024 x 1024 icon", EncodePng(Flat(1024, 20, 200, 60)), 256},
+      {"a 1024 x 1024 icon", EncodePng(SolidImage(1024, 1024, 20, 200, 60)), 256},
       {"16 x 16 claimed, 64 MiB inflated", PngWithData(16, 16, std::string(64u << 20, '\0')), 0},
   };
   for (const Case& c : cases) {
@@ -140,7 +135,7 @@ TEST(IconsGame, TheRecommendedAppPromptShowsTheCachedIcon) {
   TempDir dir;
   const std::string data = dir.path + "/data";
   fs::create_directories(data + "/Resources");
-  ASSERT_TRUE(WritePng(data + "/Resources/tui_app.png", Flat(64, 250, 30, 240)));
+  ASSERT_TRUE(WritePng(data + "/Resources/tui_app.png", SolidImage(64, 64, 250, 30, 240)));
   // The high-score page opens the prompt (the menu's comes before the
   // network is known); the shot is taken once it has flown in.
   const std::string script = dir.Write("high.txt", "1.0 down 260 380\n1.05 up 260 380\n");

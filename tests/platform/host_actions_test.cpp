@@ -16,14 +16,7 @@
 #include "platform/settings.h"
 #include "support/engine_fixture.h"
 #include "support/run_game.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ROPEWICK_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROPEWICK_HAS_LSAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace rw::test {
 namespace {

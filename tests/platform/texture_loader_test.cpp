@@ -13,20 +13,15 @@
 #include "platform/density.h"
 #include "platform/png.h"
 #include "support/run_game.h"
+#include "support/solid_image.h"
 
 namespace rw::test {
 namespace {
 
-Image Solid(int w, int h, std::uint8_t red) {
-  Image image{w, h, {}};
-  for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {red, 0, 0, 255});
-  return image;
-}
-
 TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
   TempDir dir;
-  ASSERT_TRUE(WritePng(dir.path + "/zeta.png", Solid(3, 2, 10)));
-  ASSERT_TRUE(WritePng(dir.path + "/button_play.png", Solid(5, 4, 200)));
+  ASSERT_TRUE(WritePng(dir.path + "/zeta.png", SolidImage(3, 2, 10)));
+  ASSERT_TRUE(WritePng(dir.path + "/button_play.png", SolidImage(5, 4, 200)));
   dir.Write("notes.txt", "not an image");
   std::filesystem::create_directory(dir.path + "/sub.png");  // a folder, not a file
 
@@ -47,12 +42,12 @@ TEST(TextureLoaderTest, LoadsEveryPngByStemAndSkipsOtherFiles) {
 // the base image's. A variant without its base image is left out.
 TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
   TempDir dir;
-  ASSERT_TRUE(WritePng(dir.path + "/face.png", Solid(2, 2, 1)));
-  ASSERT_TRUE(WritePng(dir.path + "/face@3x.png", Solid(6, 6, 3)));
-  ASSERT_TRUE(WritePng(dir.path + "/flag.png", Solid(1, 1, 1)));
-  ASSERT_TRUE(WritePng(dir.path + "/flag@2x.png", Solid(2, 2, 2)));
-  ASSERT_TRUE(WritePng(dir.path + "/flag@3x.png", Solid(3, 3, 3)));
-  ASSERT_TRUE(WritePng(dir.path + "/lone@2x.png", Solid(4, 4, 2)));
+  ASSERT_TRUE(WritePng(dir.path + "/face.png", SolidImage(2, 2, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/face@3x.png", SolidImage(6, 6, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag.png", SolidImage(1, 1, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@2x.png", SolidImage(2, 2, 2)));
+  ASSERT_TRUE(WritePng(dir.path + "/flag@3x.png", SolidImage(3, 3, 3)));
+  ASSERT_TRUE(WritePng(dir.path + "/lone@2x.png", SolidImage(4, 4, 2)));
   struct Case {
     int density;
     int face, flag;  // the width loaded under each name
@@ -77,9 +72,9 @@ TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
 TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
   TempDir dir;
   ExpectErrorLine("broken.png' is not a PNG image");
-  ASSERT_TRUE(WritePng(dir.path + "/good.png", Solid(2, 2, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/good.png", SolidImage(2, 2, 1)));
   // A real PNG cut short, and one that is not a PNG at all.
-  const std::string bytes = EncodePng(Solid(16, 16, 9));
+  const std::string bytes = EncodePng(SolidImage(16, 16, 9));
   for (const std::string& content : {bytes.substr(0, bytes.size() / 2), std::string("GIF89a")}) {
     dir.Write("broken.png", content);
     TextureStore store;
@@ -96,11 +91,11 @@ TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
 TEST(TextureLoaderTest, ImagesAreDecodedWhenFirstAskedFor) {
   TempDir dir;
   ExpectErrorLine("bad_data.png' cannot be decoded; it draws as flat colour");
-  ASSERT_TRUE(WritePng(dir.path + "/a.png", Solid(3, 2, 10)));
-  ASSERT_TRUE(WritePng(dir.path + "/b.png", Solid(4, 4, 20)));
+  ASSERT_TRUE(WritePng(dir.path + "/a.png", SolidImage(3, 2, 10)));
+  ASSERT_TRUE(WritePng(dir.path + "/b.png", SolidImage(4, 4, 20)));
   // Whole as a file (every chunk to the end), but its pixel data is not
   // compressed data.
-  std::string bad = EncodePng(Solid(5, 5, 30));
+  std::string bad = EncodePng(SolidImage(5, 5, 30));
   const std::size_t data = bad.find("IDAT") + 4;
   const std::size_t length = static_cast<unsigned char>(bad[data - 5]);  // small image: one byte
   bad.replace(data, length, length, '\0');

@@ -9,14 +9,7 @@
 
 #include "platform/desktop/render_software.h"
 #include "platform/png.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ROPEWICK_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ROPEWICK_HAS_LSAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace rw {
 namespace {

@@ -6,7 +6,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, tapButton, report, waitForPage } =
   require('./browser');
 
 const session = useBrowser(test);
@@ -64,8 +64,7 @@ test('after the first visit the game starts and plays offline, with the icons it
   const offline = await page.evaluate((u) => fetch(u, { cache: 'no-store' }).then((r) => r.text()), icon);
   assert.strictEqual(offline, 'icon of this visit', 'the icon cache outlived the visit');
   // It plays: a run starts and a tap fires a rope.
-  const go = menu.buttons.find((b) => b.name === 'Go');
-  await tapAt(page, go.x, go.y);
+  await tapButton(page, 'Go');
   await waitForPage(page, 'MainPage', 10000);
   const before = (await report(page)).sounds['4'] || 0;
   await page.waitForTimeout(200);

@@ -135,6 +135,14 @@ async function tapAt(page, x, y) {
 
 const report = (page) => page.evaluate(() => window.ropewick.report());
 
+// Taps the button of that name where the page's report puts it.
+async function tapButton(page, name) {
+  const r = await report(page);
+  const button = r.buttons.find((b) => b.name === name);
+  if (!button) throw new Error(`no button '${name}' on ${r.page}`);
+  await tapAt(page, button.x, button.y);
+}
+
 async function waitForPage(page, name, timeout) {
   await page.waitForFunction((n) => window.ropewick.report().page === n, name,
                              { timeout, polling: 100 });
@@ -160,4 +168,4 @@ function useBrowser(test) {
 }
 
 module.exports = {
-  unexpectedErrors, tapAt, report, waitForPage, start, useBrowser, openGame, waitForFrames, throttle, fast3g, phone, siteDir };
+  unexpectedErrors, tapAt, tapButton, report, waitForPage, start, useBrowser, openGame, waitForFrames, throttle, fast3g, phone, siteDir };

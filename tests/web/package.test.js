@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { useBrowser, openGame, phone, unexpectedErrors, tapAt, report, waitForPage, siteDir } =
+const { useBrowser, openGame, phone, unexpectedErrors, tapAt, tapButton, report, waitForPage, siteDir } =
   require('./browser');
 
 const session = useBrowser(test);
@@ -51,8 +51,7 @@ test('the menu draws whole before the later images, Play waits for them, a faile
     await waitForPage(page, 'MenuPage', 10000);
     const waited = await page.evaluate(() => window.ropewick.picturesWaiting || 0);
     assert.strictEqual(waited > 0, screen.menuWaits, `${screen.name}: ${waited} menu pictures left a sprite out`);
-    const go = (await report(page)).buttons.find((b) => b.name === 'Go');
-    await tapAt(page, go.x, go.y);
+    await tapButton(page, 'Go');
     await page.waitForTimeout(1500);
     assert.strictEqual((await report(page)).page, 'MenuPage', `${screen.name}: the page change waits`);
     release();

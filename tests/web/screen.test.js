@@ -4,7 +4,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, tapButton, report, waitForPage } =
   require('./browser');
 
 const session = useBrowser(test);
@@ -15,8 +15,7 @@ test('a touch anywhere on the screen reaches the game, bars included, through th
   if (session.skip(t)) return;
   const context = await session.env.browser.newContext(phone);
   const page = await openGame(session.env, context, 30);
-  const go = (await report(page)).buttons.find((b) => b.name === 'Go');
-  await tapAt(page, go.x, go.y);
+  await tapButton(page, 'Go');
   await waitForPage(page, 'MainPage', 10000);
   const box = await page.evaluate(() => {
     const r = document.querySelector('canvas').getBoundingClientRect();
@@ -127,8 +126,7 @@ test('the pause button takes a finger: a touch 20 CSS px off its centre pauses t
   if (session.skip(t)) return;
   const context = await session.env.browser.newContext(phone);
   const page = await openGame(session.env, context, 30);
-  const go = (await report(page)).buttons.find((b) => b.name === 'Go');
-  await tapAt(page, go.x, go.y);
+  await tapButton(page, 'Go');
   await waitForPage(page, 'MainPage', 10000);
   await page.waitForFunction(() => window.ropewick.report().buttons.some((b) => b.name === 'Gamepause'),
                              null, { timeout: 5000, polling: 100 });
