@@ -97,7 +97,7 @@ TEST(IconsGame, ALargeIconIsKeptSmallAndAnInflatingOneIsRefused) {
     int cached_side;  // 0: nothing cached
   } cases[] = {
       {"a 1024 x 1024 icon", EncodePng(SolidImage(1024, 1024, 20, 200, 60)), 256},
-      {"16 x 16 claimed, 64 MiB inflated", PngWithData(16, 16, std::string(64u << 20, '\0')), 0},
+      {"16 x 16 claimed, 64 MiB inflated", PngWithZlib(16, 16, 6, ZerosZlib(64u << 20)), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

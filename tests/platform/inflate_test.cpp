@@ -47,6 +47,19 @@ TEST(Inflate, MatchesOfEveryShortDistanceAndLongRuns) {
   EXPECT_EQ(Inflate(zlib, 1000).result, InflateResult::kTooMuch);
 }
 
+TEST(Inflate, ARunOfLongestMatchesGivesExactlyItsBytes) {
+  // Sizes around the 258 bytes of one match: a literal alone, whole
+  // matches, and literals left over after them.
+  for (const std::size_t size : {1u, 2u, 259u, 260u, 517u, 100000u}) {
+    SCOPED_TRACE(size);
+    const std::string zlib = test::ZerosZlib(size);
+    const Inflated exact = Inflate(zlib, size);
+    ASSERT_EQ(exact.result, InflateResult::kOk) << exact.why;
+    EXPECT_EQ(exact.bytes, std::string(size, '\0'));
+    EXPECT_EQ(Inflate(zlib, size - 1).result, InflateResult::kTooMuch);
+  }
+}
+
 TEST(Inflate, CodesLongerThanTheFirstLookupStep) {
   // A dynamic block whose literal code has one symbol of each length from
   // 1 to 14 ('a' to 'n') and two of 15 ('o' and the end of the block).

@@ -90,6 +90,22 @@ void DeflateBits::Bit(std::uint32_t b) {
   ++count_;
 }
 
+std::string ZerosZlib(std::size_t size) {
+  constexpr std::uint32_t kZero = 0x30;       // the literal 0: 8 bits
+  constexpr std::uint32_t kLength258 = 0xc5;  // length code 285: 8 bits, no extra
+  DeflateBits bits;
+  bits.Put(1, 1).Put(1, 2);  // the last block, fixed codes
+  std::size_t left = size;
+  if (left > 0) {
+    bits.Code(kZero, 8);
+    --left;
+  }
+  for (; left >= 258; left -= 258) bits.Code(kLength258, 8).Code(0, 5);  // distance code 0: 1
+  for (; left > 0; --left) bits.Code(kZero, 8);
+  bits.Code(0, 7);  // the end of the block
+  return bits.Zlib();
+}
+
 Image StbDecoded(const std::string& png) {
   Image image;
   int channels = 0;

@@ -38,6 +38,10 @@ class DeflateBits {
   std::string bytes_;
   int count_ = 0;
 };
+// `size` zero bytes as a zlib stream of one block of fixed codes: a
+// literal zero, then matches of 258 bytes at distance 1 (13 bits each, so
+// 64 MiB take half a megabyte), as an encoder would make them, at once.
+std::string ZerosZlib(std::size_t size);
 // The picture as stb_image decodes it (RGBA), empty when it refuses it.
 Image StbDecoded(const std::string& png);
 
