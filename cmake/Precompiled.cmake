@@ -1,0 +1,16 @@
+# The sanitizer build (clang) parses the std headers that most sources use
+# once per library instead of once per source, about a third of each
+# source's compile time there. The GCC build keeps every source on its own
+# includes, so a missing include still fails a build; GCC 12 also reports
+# false positives inside std headers that come through a precompiled header.
+function(ropewick_std_pch)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR EMSCRIPTEN)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <algorithm> <utility>
+        <cstdint> <string_view> <cmath> <optional> <functional> <map>)
+    endif()
+  endforeach()
+endfunction()
