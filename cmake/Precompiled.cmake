@@ -1,10 +1,11 @@
-# The sanitizer build (clang) parses the std headers that most sources use
-# once per library instead of once per source, about a third of each
-# source's compile time there. The GCC build keeps every source on its own
+# The clang builds (the sanitizer build and the browser build) parse the
+# std headers that most sources use once per library instead of once per
+# source: a fifth of each source's compile time in the sanitizer build, two
+# fifths in the browser build. The GCC build keeps every source on its own
 # includes, so a missing include still fails a build; GCC 12 also reports
 # false positives inside std headers that come through a precompiled header.
 function(ropewick_std_pch)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR EMSCRIPTEN)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   foreach(target ${ARGN})
