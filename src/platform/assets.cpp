@@ -557,7 +557,7 @@ bool AssetNode::IsObject() const {
 bool AssetNode::IsArray() const {
   return value_ && V(value_).kind == Kind::Array;
 }
-bool AssetNode::Has(const std::string& key) const {
+bool AssetNode::Has(std::string_view key) const {
   return IsObject() && FindMember(*doc_, V(value_), key);
 }
 
@@ -603,7 +603,7 @@ void AssetNode::Fail(const std::string& problem) const {
   throw AssetError(file(), path() + ": " + problem);
 }
 
-AssetNode AssetNode::operator[](const std::string& key) const {
+AssetNode AssetNode::operator[](std::string_view key) const {
   if (!IsObject()) Fail("expected an object");
   const AssetValue* member = FindMember(*doc_, V(value_), key);
   if (!member) return AssetNode(doc_, nullptr, value_, key);
@@ -685,36 +685,37 @@ Color AssetNode::AsColor() const {
 }
 
 template <class T>
-T AssetNode::ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const {
+T AssetNode::ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() const) const {
   const AssetNode n = (*this)[key];
   return n.IsNull() ? fallback : (n.*as)();
 }
 
-float AssetNode::Float(const std::string& key, float fallback) const {
+float AssetNode::Float(std::string_view key, float fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsFloat);
 }
 
-int AssetNode::Int(const std::string& key, int fallback) const {
+int AssetNode::Int(std::string_view key, int fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsInt);
 }
 
-bool AssetNode::Bool(const std::string& key, bool fallback) const {
+bool AssetNode::Bool(std::string_view key, bool fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsBool);
 }
 
-std::string AssetNode::String(const std::string& key, const std::string& fallback) const {
-  return ValueOr<std::string>(key, fallback, &AssetNode::AsString);
+std::string AssetNode::String(std::string_view key, std::string_view fallback) const {
+  const AssetNode n = (*this)[key];
+  return n.IsNull() ? std::string(fallback) : n.AsString();
 }
 
-Vec2 AssetNode::Point(const std::string& key, Vec2 fallback) const {
+Vec2 AssetNode::Point(std::string_view key, Vec2 fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsPoint);
 }
 
-Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
+Color AssetNode::ColorOf(std::string_view key, Color fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsColor);
 }
 
-std::vector<std::string> AssetNode::Strings(const std::string& key) const {
+std::vector<std::string> AssetNode::Strings(std::string_view key) const {
   std::vector<std::string> out;
   AssetNode n = (*this)[key];
   if (n.IsNull()) return out;
@@ -723,36 +724,36 @@ std::vector<std::string> AssetNode::Strings(const std::string& key) const {
   return out;
 }
 
-float AssetNode::RequireFloat(const std::string& key) const {
+float AssetNode::RequireFloat(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsFloat();
 }
 
-int AssetNode::RequireInt(const std::string& key) const {
+int AssetNode::RequireInt(std::string_view key) const {
   if (!Has(key)) (*this)[key].Fail("missing");
   return Int(key, 0);
 }
 
-std::string AssetNode::RequireString(const std::string& key) const {
+std::string AssetNode::RequireString(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsString();
 }
 
-Vec2 AssetNode::RequirePoint(const std::string& key) const {
+Vec2 AssetNode::RequirePoint(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsPoint();
 }
 
-AssetNode AssetNode::RequireObject(const std::string& key) const {
+AssetNode AssetNode::RequireObject(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (!n.IsObject()) n.Fail("expected an object");
   return n;
 }
 
-AssetNode AssetNode::RequireArray(const std::string& key) const {
+AssetNode AssetNode::RequireArray(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (!n.IsArray()) n.Fail("expected a list");
   return n;
