@@ -21,7 +21,7 @@ namespace rw {
 // they hold escapes (the unescaped form is never longer).
 namespace {
 
-enum class Kind : std::uint8_t { Null, False, True, Number, String, Array, Object };
+enum class ValueKind : std::uint8_t { Null, False, True, Number, String, Array, Object };
 
 // A run of the document's characters (a string or a key) or of its values
 // (the members of an object or the items of a list, in file order).
@@ -33,7 +33,7 @@ struct Span {
 }  // namespace
 
 struct AssetValue {
-  Kind kind;
+  ValueKind kind;
   Span key;  // a member's own key; empty for list items and the root
   union {
     Span span;  // String: characters; Array, Object: values
@@ -104,7 +104,7 @@ class TreeParser {
           continue;
         }
         case '"':
-          v.kind = Kind::String;
+          v.kind = ValueKind::String;
           if (!String(v.span)) return ParseResult::NotJson;
           pending_.push_back(v);
           break;
@@ -115,7 +115,7 @@ class TreeParser {
           pending_.push_back(v);
           break;
         default:
-          v.kind = Kind::Number;
+          v.kind = ValueKind::Number;
           if (!Number(v.number)) return ParseResult::NotJson;
           pending_.push_back(v);
           break;
@@ -156,7 +156,7 @@ class TreeParser {
     const Open o = open_.back();
     open_.pop_back();
     AssetValue c{};
-    c.kind = o.object ? Kind::Object : Kind::Array;
+    c.kind = o.object ? ValueKind::Object : ValueKind::Array;
     c.key = o.key;
     c.span = {static_cast<std::uint32_t>(values_.size()),
               static_cast<std::uint32_t>(pending_.size() - o.first)};
@@ -201,18 +201,18 @@ class TreeParser {
     return true;
   }
 
-  bool Literal(Kind& kind) {
+  bool Literal(ValueKind& kind) {
     const auto is = [this](const char* word, std::size_t n) {
       if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
       p_ += n;
       return true;
     };
     if (is("true", 4)) {
-      kind = Kind::True;
+      kind = ValueKind::True;
     } else if (is("false", 5)) {
-      kind = Kind::False;
+      kind = ValueKind::False;
     } else if (is("null", 4)) {
-      kind = Kind::Null;
+      kind = ValueKind::Null;
     } else {
       return false;
     }
@@ -469,23 +469,23 @@ const AssetValue& V(const void* v) {
 }
 
 bool IsContainer(const AssetValue& v) {
-  return v.kind == Kind::Array || v.kind == Kind::Object;
+  return v.kind == ValueKind::Array || v.kind == ValueKind::Object;
 }
 
 const char* TypeName(const AssetValue& v) {
   switch (v.kind) {
-    case Kind::Null:
+    case ValueKind::Null:
       return "null";
-    case Kind::Object:
+    case ValueKind::Object:
       return "an object";
-    case Kind::Array:
+    case ValueKind::Array:
       return "an array";
-    case Kind::String:
+    case ValueKind::String:
       return "a string";
-    case Kind::True:
-    case Kind::False:
+    case ValueKind::True:
+    case ValueKind::False:
       return "a boolean";
-    case Kind::Number:
+    case ValueKind::Number:
       return "a number";
   }
   return "an unknown value";
@@ -549,13 +549,13 @@ const std::string& AssetsDir() {
 }
 
 bool AssetNode::IsNull() const {
-  return !value_ || V(value_).kind == Kind::Null;
+  return !value_ || V(value_).kind == ValueKind::Null;
 }
 bool AssetNode::IsObject() const {
-  return value_ && V(value_).kind == Kind::Object;
+  return value_ && V(value_).kind == ValueKind::Object;
 }
 bool AssetNode::IsArray() const {
-  return value_ && V(value_).kind == Kind::Array;
+  return value_ && V(value_).kind == ValueKind::Array;
 }
 bool AssetNode::Has(std::string_view key) const {
   return IsObject() && FindMember(*doc_, V(value_), key);
@@ -571,7 +571,7 @@ bool PathTo(const AssetDocument& doc, const AssetValue& node, const void* target
   const std::size_t length = path.size();
   const AssetValue* members = doc.Members(node);
   for (std::uint32_t i = 0; i < node.span.size; ++i) {
-    if (node.kind == Kind::Object) {
+    if (node.kind == ValueKind::Object) {
       path += '.';
       path += doc.Chars(members[i].key);
     } else {
@@ -635,7 +635,7 @@ std::vector<std::string> AssetNode::Keys() const {
 }
 
 float AssetNode::AsFloat() const {
-  if (!value_ || V(value_).kind != Kind::Number)
+  if (!value_ || V(value_).kind != ValueKind::Number)
     Fail(std::string("expected a number, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
   const double d = V(value_).number;
   if (!std::isfinite(d) || d > 1e9 || d < -1e9) Fail("number out of range");
@@ -643,7 +643,7 @@ float AssetNode::AsFloat() const {
 }
 
 std::string AssetNode::AsString() const {
-  if (!value_ || V(value_).kind != Kind::String)
+  if (!value_ || V(value_).kind != ValueKind::String)
     Fail(std::string("expected a string, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
   return std::string(doc_->Chars(V(value_).span));
 }
@@ -660,14 +660,14 @@ int AssetNode::AsInt() const {
 }
 
 bool AssetNode::AsBool() const {
-  if (!value_ || (V(value_).kind != Kind::True && V(value_).kind != Kind::False))
+  if (!value_ || (V(value_).kind != ValueKind::True && V(value_).kind != ValueKind::False))
     Fail(std::string("expected true or false, found ") +
          (value_ ? TypeName(V(value_)) : "nothing"));
-  return V(value_).kind == Kind::True;
+  return V(value_).kind == ValueKind::True;
 }
 
 Color AssetNode::AsColor() const {
-  if (value_ && V(value_).kind == Kind::String) {
+  if (value_ && V(value_).kind == ValueKind::String) {
     const std::string s = AsString();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
       Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
@@ -773,7 +773,7 @@ AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
       (result != ParseResult::Ok && NestingDepth(text) > kMaxAssetDepth))
     throw AssetError(file_name, "nests deeper than " + std::to_string(kMaxAssetDepth) + " levels");
   if (result == ParseResult::NotJson) throw AssetError(file_name, "not valid JSON");
-  if (doc->root().kind != Kind::Object)
+  if (doc->root().kind != ValueKind::Object)
     throw AssetError(file_name, "the file must hold one JSON object");
   return doc->Root();
 }
