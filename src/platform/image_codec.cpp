@@ -273,12 +273,14 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
                 out);
   const std::size_t stride = std::size_t{png.width} * png.channels;
   const std::size_t bound = InflatedBound(png.width, png.height, png.channels * 8, false);
-  // The inflate buffer is left unfilled: a picture is taken only when the
-  // inflater wrote exactly `bound` bytes, every byte from the start (it
-  // reads back only output it wrote itself, and writes its slack past
-  // `bound` without reading it), and the rows below read only those bytes.
-  // So no unwritten byte can be read.
-  const auto raw = std::make_unique_for_overwrite<std::uint8_t[]>(bound + kInflateSlack);
+  // The inflate buffer is left unfilled (new[] without an initialiser; not
+  // every standard library the game is built with has
+  // make_unique_for_overwrite). No unwritten byte can be read: a picture is
+  // taken only when the inflater wrote exactly `bound` bytes, every one
+  // from the start (it reads back only output it wrote itself, and its
+  // slack past `bound` it writes without reading), and the rows below read
+  // only those bytes.
+  const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[bound + kInflateSlack]);
   std::size_t written = 0;
   std::string why;
   const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(png.data.data()),
