@@ -371,8 +371,8 @@ class TreeParser {
     if (negative) ++p_;
     if (!digit()) return false;
     std::uint64_t mantissa = 0;
-    int significant = 0;  // digits in mantissa, leading zeros not counted
-    int exponent = 0;     // of ten, applied to mantissa
+    int significant = 0;        // digits in mantissa, leading zeros not counted
+    std::int64_t exponent = 0;  // of ten, applied to mantissa
     const auto take = [&] {
       const int d = *p_++ - '0';
       if (significant < 19) {
@@ -403,8 +403,10 @@ class TreeParser {
       bool down = false;
       if (p_ != end_ && (*p_ == '+' || *p_ == '-')) down = *p_++ == '-';
       if (!digit()) return false;
-      int e = 0;
-      while (digit()) e = std::min(e * 10 + (*p_++ - '0'), 100000);
+      // Held below a bound larger than any count of fraction digits, so
+      // that a long fraction never brings a huge exponent into range.
+      std::int64_t e = 0;
+      while (digit()) e = std::min<std::int64_t>(e * 10 + (*p_++ - '0'), std::int64_t{1} << 40);
       exponent += down ? -e : e;
     }
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

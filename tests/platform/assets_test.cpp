@@ -176,6 +176,9 @@ TEST(AssetsTest, TrickyDocumentsReadAsTheyAlwaysHave) {
       {R"({"n": 1e400})", "seg.json: not valid JSON"},
       {R"({"n": -1e400})", "seg.json: not valid JSON"},
       {"{\"n\": 1" + std::string(400, '0') + "}", "seg.json: not valid JSON"},
+      // A long fraction does not bring a huge exponent back into range.
+      {"{\"n\": 0." + std::string(99999, '0') + "1e200000}", "seg.json: not valid JSON"},
+      {"{\"n\": 0." + std::string(99999, '0') + "1e100005}", "{n:100000=100000}"},
       // Strings: escapes, \u with surrogate pairs, a NUL, UTF-8 as it is.
       {R"({"s": ["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u20AC\ud83d\uDE00", "\u0000x", "é€😀", "\u007f"]})",
        "{s:[\"\"\\/\\x08\\x0c\\x0a\\x0d\\x09\",\"A\\xc3\\xa9\\xe2\\x82\\xac\\xf0\\x9f\\x98\\x80\","
