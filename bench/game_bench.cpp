@@ -19,10 +19,11 @@
 //       the frames that ended runs to FILE; with --callgrind FILE (from a
 //       native run) the play frames of minute 1 and of the last minute,
 //       collected into one callgrind dump each.
-//   game_bench startup N [--until TEXT] EXE ARGS...
-//       median wall time of N runs of EXE ARGS, process start to exit, or
-//       with --until to the moment TEXT appears on its standard error (a
-//       window's "first picture shown").
+//   game_bench startup N [--until TEXT] EXE ARGS... [--then [--until TEXT] EXE ARGS...]...
+//       median wall time of N runs of each command, process start to exit,
+//       or with --until to the moment TEXT appears on its standard error (a
+//       window's "first picture shown"); the commands run in turn, N rounds,
+//       and each one's median ratio to the first within a round is printed.
 //
 // Allocations are counted by wrapping malloc, so C and C++ allocations on
 // any library's behalf are seen alike.
@@ -440,6 +441,8 @@ int Endless(long frames, const std::string& ends_out, const std::string& ends_in
 // Spawns argv with its standard output thrown away and its standard error
 // read here: the time until `until` appears in it (empty: until the exit).
 // Negative when the run fails or never prints it.
+int Usage();
+
 struct StartTime {
   double ms = -1;  // wall time to `until` (or the exit)
   double cpu = 0;  // the process's user + system time over its whole run
@@ -486,21 +489,55 @@ StartTime TimeOneStart(char** argv, const std::string& until) {
   return {ms, millis(usage.ru_utime) + millis(usage.ru_stime)};
 }
 
-int Startup(int n, char** argv) {
+// One command of a start-up comparison: [--until TEXT] EXE ARGS..., up to
+// the next "--then".
+struct StartCommand {
   std::string until;
-  if (std::string(argv[0]) == "--until" && argv[1] && argv[2]) {
-    until = argv[1];
-    argv += 2;
-  }
+  std::vector<char*> argv;  // null-terminated
   std::vector<double> ms, cpu;
-  for (int i = 0; i < n; ++i) {
-    const StartTime one = TimeOneStart(argv, until);
-    if (one.ms < 0) return 1;
-    ms.push_back(one.ms);
-    cpu.push_back(one.cpu);
+};
+
+// Runs the commands in rounds, each once a round in the given order, so
+// that a machine that slows down or speeds up (another job, the clock's
+// frequency) weighs on all of them alike; the ratios to the first command
+// are taken within each round and their median printed.
+int Startup(int n, char** argv) {
+  std::vector<StartCommand> commands(1);
+  for (; *argv; ++argv) {
+    StartCommand& c = commands.back();
+    if (std::strcmp(*argv, "--then") == 0) {
+      commands.emplace_back();
+    } else if (c.argv.empty() && std::strcmp(*argv, "--until") == 0 && argv[1]) {
+      c.until = *++argv;
+    } else {
+      c.argv.push_back(*argv);
+    }
   }
-  std::printf("%.2f ms median of %d runs (min %.2f, cpu %.1f ms)\n", Median(ms), n,
-              *std::min_element(ms.begin(), ms.end()), Median(cpu));
+  for (StartCommand& c : commands) {
+    if (c.argv.empty()) return Usage();
+    c.argv.push_back(nullptr);
+  }
+  std::vector<std::vector<double>> ratio(commands.size()), cpu_ratio(commands.size());
+  for (int i = 0; i < n; ++i) {
+    for (StartCommand& c : commands) {
+      const StartTime one = TimeOneStart(c.argv.data(), c.until);
+      if (one.ms < 0) return 1;
+      c.ms.push_back(one.ms);
+      c.cpu.push_back(one.cpu);
+    }
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      ratio[k].push_back(commands[k].ms.back() / commands[0].ms.back());
+      cpu_ratio[k].push_back(commands[k].cpu.back() / std::max(commands[0].cpu.back(), 0.01));
+    }
+  }
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    const StartCommand& c = commands[k];
+    std::printf(
+        "%zu: %.2f ms median of %d runs (min %.2f, cpu %.1f ms), x %.3f of the first (cpu x "
+        "%.3f)\n",
+        k + 1, Median(c.ms), n, *std::min_element(c.ms.begin(), c.ms.end()), Median(c.cpu),
+        Median(ratio[k]), Median(cpu_ratio[k]));
+  }
   return 0;
 }
 
@@ -510,7 +547,8 @@ int Usage() {
       "usage: game_bench count figure|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]\n"
       "       game_bench frame [FRAMES] [--trace-allocs]\n"
       "       game_bench endless [FRAMES] [--ends-out FILE | --callgrind FILE]\n"
-      "       game_bench startup N [--until TEXT] EXE ARGS...\n");
+      "       game_bench startup N [--until TEXT] EXE ARGS... [--then [--until TEXT] EXE "
+      "ARGS...]...\n");
   return 2;
 }
 

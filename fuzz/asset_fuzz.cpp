@@ -2,19 +2,138 @@
 // fresh engine either succeed or throw AssetError naming the file; no
 // other exception, crash or sanitizer report. A built tree then takes
 // part in frames (point queries over its colliders, destruction).
+//
+// The asset reader's own JSON parser is held to nlohmann-json's, the
+// reader it replaced (same options: comments allowed): both accept or
+// both refuse a text, and an accepted document reads the same through
+// AssetNode (keys in byte order, a repeated key's last value, numbers as
+// floats, strings byte for byte). nlohmann-json has no nesting bound: a
+// text the bracket scan below finds too deep must be refused for that,
+// whatever else is wrong with it (the scan ran first when nlohmann-json
+// parsed the assets); the parse may refuse deeper nesting it meets besides.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "fuzz_support.h"
 #include "platform/assets.h"
 
+namespace {
+
+using Json = nlohmann::json;
+
+bool SameFloat(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void Compare(const rw::AssetNode& node, const Json& json) {
+  switch (json.type()) {
+    case Json::value_t::null:
+      RW_FUZZ_CHECK(node.IsNull(), node.path() + ": null read as something else");
+      break;
+    case Json::value_t::boolean:
+      RW_FUZZ_CHECK(node.AsBool() == json.get<bool>(), node.path() + ": another boolean");
+      break;
+    case Json::value_t::string:
+      RW_FUZZ_CHECK(node.AsString() == json.get<std::string>(), node.path() + ": another string");
+      break;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: {
+      const double d = json.get<double>();
+      if (std::isfinite(d) && d <= 1e9 && d >= -1e9) {
+        RW_FUZZ_CHECK(SameFloat(node.AsFloat(), static_cast<float>(d)),
+                      node.path() + ": another number");
+      } else {
+        bool refused = false;
+        try {
+          node.AsFloat();
+        } catch (const rw::AssetError&) {
+          refused = true;
+        }
+        RW_FUZZ_CHECK(refused, node.path() + ": a number out of range was read");
+      }
+      break;
+    }
+    case Json::value_t::array:
+      RW_FUZZ_CHECK(node.IsArray() && node.size() == json.size(), node.path() + ": another list");
+      for (std::size_t i = 0; i < json.size(); ++i) Compare(node.at(i), json[i]);
+      break;
+    case Json::value_t::object: {
+      RW_FUZZ_CHECK(node.IsObject(), node.path() + ": an object read as something else");
+      std::vector<std::string> keys;
+      for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
+      RW_FUZZ_CHECK(node.Keys() == keys, node.path() + ": other keys");
+      for (auto it = json.begin(); it != json.end(); ++it) Compare(node[it.key()], it.value());
+      break;
+    }
+    default:
+      rw::fuzz::Fail(node.path() + ": nlohmann-json gave a value of no JSON type");
+  }
+}
+
+// How deep brackets nest past strings and comments, as the asset reader
+// counted them before it had its own parser.
+int BracketDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    } else if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? n : end + 1;
+    }
+  }
+  return deepest;
+}
+
+void CompareWithNlohmann(const std::string& text) {
+  const bool too_deep = BracketDepth(text) > rw::kMaxAssetDepth;
+  const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false,
+                                /*ignore_comments=*/true);
+  try {
+    const rw::AssetNode root = rw::ParseAsset("fuzz.json", text);
+    RW_FUZZ_CHECK(!too_deep, "accepted a text nested too deep");
+    RW_FUZZ_CHECK(!json.is_discarded(), "accepted a text nlohmann-json refuses");
+    RW_FUZZ_CHECK(json.is_object(), "accepted a root that is not an object");
+    Compare(root, json);
+  } catch (const rw::AssetError& e) {
+    const std::string problem = e.problem();
+    if (problem.find("nests deeper") == 0) return;
+    RW_FUZZ_CHECK(!too_deep, "a text nested too deep refused for " + problem);
+    if (problem == "not valid JSON") {
+      RW_FUZZ_CHECK(json.is_discarded(), "refused a text nlohmann-json accepts");
+    } else {
+      RW_FUZZ_CHECK(problem == "the file must hold one JSON object", "refused for " + problem);
+      RW_FUZZ_CHECK(!json.is_discarded() && !json.is_object(), "refused an object root");
+    }
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rw::fuzz::QuietLog();
   const std::string text(reinterpret_cast<const char*>(data), size);
+  CompareWithNlohmann(text);
   rw::Engine engine;
   rw::GameObject* camera = engine.CreateObject("camera");
   camera->AddCamera();

@@ -92,10 +92,22 @@ void TextureStore::Decode(Entry& e) {
   const std::vector<std::uint8_t>& p = e.image.rgba;
   e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
   if (!e.opaque) return;
-  // The AND of every pixel, four bytes at a time (a loop the compiler
-  // vectorises): its alpha byte is 255 only when every pixel's is.
-  std::uint32_t all = ~0u;
-  for (std::size_t i = 0; i + 4 <= p.size(); i += 4) {
+  // The AND of every pixel: its alpha byte is 255 only when every pixel's
+  // is. Eight pixels a step, in four words of two pixels each that do not
+  // wait for one another (a pixel at a time kept the loop at four
+  // instructions a pixel); each half of a word is a pixel as a 32-bit load
+  // reads it, whatever the byte order.
+  std::uint64_t words[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+  std::size_t i = 0;
+  for (; i + 32 <= p.size(); i += 32)
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p.data() + i + 8 * k, 8);
+      words[k] &= word;
+    }
+  const std::uint64_t word = words[0] & words[1] & words[2] & words[3];
+  std::uint32_t all = static_cast<std::uint32_t>(word) & static_cast<std::uint32_t>(word >> 32);
+  for (; i + 4 <= p.size(); i += 4) {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, p.data() + i, 4);
     all &= pixel;

@@ -1,28 +1,38 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/engine.h"
+#include "platform/asset_parse.h"
 #include "platform/files.h"
 
 namespace rw {
 
-using Json = nlohmann::json;
-
 class AssetDocument : public std::enable_shared_from_this<AssetDocument> {
  public:
-  AssetDocument(std::string file, Json json) : file_(std::move(file)), json_(std::move(json)) {}
-  AssetNode Root() const { return AssetNode(shared_from_this(), &json_, nullptr, ""); }
-  const Json& json() const { return json_; }
+  explicit AssetDocument(std::string file) : file_(std::move(file)) {}
+  ParseResult Parse(std::string_view text) {
+    chars_.reset(new char[text.size() + 1]);
+    std::memcpy(chars_.get(), text.data(), text.size());
+    return ParseAssetText(chars_.get(), text.size(), values_);
+  }
+  AssetNode Root() const { return AssetNode(shared_from_this(), &root(), nullptr, ""); }
+  const AssetValue& root() const { return values_.back(); }
   const std::string& file() const { return file_; }
+  std::string_view Chars(Span s) const { return {chars_.get() + s.at, s.size}; }
+  const AssetValue* Members(const AssetValue& v) const { return values_.data() + v.span.at; }
 
  private:
   std::string file_;
-  Json json_;
+  std::unique_ptr<char[]> chars_;
+  std::vector<AssetValue> values_;
 };
 
 namespace {
@@ -32,55 +42,31 @@ std::string& Dir() {
   return dir;
 }
 
-const Json& J(const void* v) {
-  return *static_cast<const Json*>(v);
+const AssetValue& V(const void* v) {
+  return *static_cast<const AssetValue*>(v);
 }
 
-const char* TypeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
+bool IsContainer(const AssetValue& v) {
+  return v.kind == ValueKind::Array || v.kind == ValueKind::Object;
+}
+
+const char* TypeName(const AssetValue& v) {
+  switch (v.kind) {
+    case ValueKind::Null:
       return "null";
-    case Json::value_t::object:
+    case ValueKind::Object:
       return "an object";
-    case Json::value_t::array:
+    case ValueKind::Array:
       return "an array";
-    case Json::value_t::string:
+    case ValueKind::String:
       return "a string";
-    case Json::value_t::boolean:
+    case ValueKind::True:
+    case ValueKind::False:
       return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
+    case ValueKind::Number:
       return "a number";
-    default:
-      return "an unknown value";
   }
-}
-
-// How deep objects and lists nest, past strings and comments; a text that
-// is not JSON may give any answer here, the parse then says what is wrong.
-// (A pass of the parser's own event interface did the same at twice the
-// cost, and a parse callback makes the parse quadratic in a list's length.)
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    } else if (c == '"') {
-      for (++i; i < n && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      while (i < n && text[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      i = end == std::string_view::npos ? n : end + 1;
-    }
-  }
-  return deepest;
+  return "an unknown value";
 }
 
 int HexDigit(char c) {
@@ -88,6 +74,19 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The member of object under key: the last one when the key repeats.
+const AssetValue* FindMember(const AssetDocument& doc, const AssetValue& object,
+                             std::string_view key) {
+  const AssetValue* members = doc.Members(object);
+  for (std::uint32_t i = object.span.size; i-- > 0;) {
+    const Span k = members[i].key;
+    if (k.size != key.size()) continue;
+    const std::string_view chars = doc.Chars(k);
+    if (k.size == 0 || (chars[0] == key[0] && chars == key)) return &members[i];
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -100,36 +99,36 @@ const std::string& AssetsDir() {
 }
 
 bool AssetNode::IsNull() const {
-  return !value_ || J(value_).is_null();
+  return !value_ || V(value_).kind == ValueKind::Null;
 }
 bool AssetNode::IsObject() const {
-  return value_ && J(value_).is_object();
+  return value_ && V(value_).kind == ValueKind::Object;
 }
 bool AssetNode::IsArray() const {
-  return value_ && J(value_).is_array();
+  return value_ && V(value_).kind == ValueKind::Array;
 }
-bool AssetNode::Has(const std::string& key) const {
-  return IsObject() && J(value_).contains(key);
+bool AssetNode::Has(std::string_view key) const {
+  return IsObject() && FindMember(*doc_, V(value_), key);
 }
 
 namespace {
 
 // Appends the path from node down to target; false when target is not in it.
-bool PathTo(const Json& node, const void* target, std::string& path) {
+bool PathTo(const AssetDocument& doc, const AssetValue& node, const void* target,
+            std::string& path) {
   if (&node == target) return true;
+  if (!IsContainer(node)) return false;
   const std::size_t length = path.size();
-  if (node.is_object()) {
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      path += "." + it.key();
-      if (PathTo(*it, target, path)) return true;
-      path.resize(length);
-    }
-  } else if (node.is_array()) {
-    for (std::size_t i = 0; i < node.size(); ++i) {
+  const AssetValue* members = doc.Members(node);
+  for (std::uint32_t i = 0; i < node.span.size; ++i) {
+    if (node.kind == ValueKind::Object) {
+      path += '.';
+      path += doc.Chars(members[i].key);
+    } else {
       path += "[" + std::to_string(i) + "]";
-      if (PathTo(node[i], target, path)) return true;
-      path.resize(length);
     }
+    if (PathTo(doc, members[i], target, path)) return true;
+    path.resize(length);
   }
   return false;
 }
@@ -140,7 +139,7 @@ std::string AssetNode::path() const {
   if (!doc_) return "";
   std::string path = "root";
   const void* at = value_ ? value_ : parent_;
-  if (!PathTo(doc_->json(), at, path)) return "";
+  if (!PathTo(*doc_, doc_->root(), at, path)) return "";
   if (!value_) path += "." + missing_key_;
   return path;
 }
@@ -154,41 +153,49 @@ void AssetNode::Fail(const std::string& problem) const {
   throw AssetError(file(), path() + ": " + problem);
 }
 
-AssetNode AssetNode::operator[](const std::string& key) const {
+AssetNode AssetNode::operator[](std::string_view key) const {
   if (!IsObject()) Fail("expected an object");
-  auto it = J(value_).find(key);
-  if (it == J(value_).end()) return AssetNode(doc_, nullptr, value_, key);
-  return AssetNode(doc_, &*it, nullptr, "");
+  const AssetValue* member = FindMember(*doc_, V(value_), key);
+  if (!member) return AssetNode(doc_, nullptr, value_, key);
+  return AssetNode(doc_, member, nullptr, "");
 }
 
 std::size_t AssetNode::size() const {
-  return IsArray() ? J(value_).size() : 0;
+  return IsArray() ? V(value_).span.size : 0;
 }
 
 AssetNode AssetNode::at(std::size_t i) const {
   if (i >= size()) Fail("index " + std::to_string(i) + " out of range");
-  return AssetNode(doc_, &J(value_)[i], nullptr, "");
+  return AssetNode(doc_, doc_->Members(V(value_)) + i, nullptr, "");
 }
 
 std::vector<std::string> AssetNode::Keys() const {
   std::vector<std::string> keys;
-  if (IsObject())
-    for (auto it = J(value_).begin(); it != J(value_).end(); ++it) keys.push_back(it.key());
+  if (!IsObject()) return keys;
+  const AssetValue& object = V(value_);
+  std::vector<std::string_view> views;
+  views.reserve(object.span.size);
+  const AssetValue* members = doc_->Members(object);
+  for (std::uint32_t i = 0; i < object.span.size; ++i) views.push_back(doc_->Chars(members[i].key));
+  // In byte order, each key once, as a sorted map of the members would give them.
+  std::sort(views.begin(), views.end());
+  views.erase(std::unique(views.begin(), views.end()), views.end());
+  keys.assign(views.begin(), views.end());
   return keys;
 }
 
 float AssetNode::AsFloat() const {
-  if (!value_ || !J(value_).is_number())
-    Fail(std::string("expected a number, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
-  const double d = J(value_).get<double>();
+  if (!value_ || V(value_).kind != ValueKind::Number)
+    Fail(std::string("expected a number, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
+  const double d = V(value_).number;
   if (!std::isfinite(d) || d > 1e9 || d < -1e9) Fail("number out of range");
   return static_cast<float>(d);
 }
 
 std::string AssetNode::AsString() const {
-  if (!value_ || !J(value_).is_string())
-    Fail(std::string("expected a string, found ") + (value_ ? TypeName(J(value_)) : "nothing"));
-  return J(value_).get<std::string>();
+  if (!value_ || V(value_).kind != ValueKind::String)
+    Fail(std::string("expected a string, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
+  return std::string(doc_->Chars(V(value_).span));
 }
 
 Vec2 AssetNode::AsPoint() const {
@@ -203,14 +210,14 @@ int AssetNode::AsInt() const {
 }
 
 bool AssetNode::AsBool() const {
-  if (!value_ || !J(value_).is_boolean())
+  if (!value_ || (V(value_).kind != ValueKind::True && V(value_).kind != ValueKind::False))
     Fail(std::string("expected true or false, found ") +
-         (value_ ? TypeName(J(value_)) : "nothing"));
-  return J(value_).get<bool>();
+         (value_ ? TypeName(V(value_)) : "nothing"));
+  return V(value_).kind == ValueKind::True;
 }
 
 Color AssetNode::AsColor() const {
-  if (value_ && J(value_).is_string()) {
+  if (value_ && V(value_).kind == ValueKind::String) {
     const std::string s = AsString();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
       Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
@@ -228,36 +235,37 @@ Color AssetNode::AsColor() const {
 }
 
 template <class T>
-T AssetNode::ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const {
+T AssetNode::ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() const) const {
   const AssetNode n = (*this)[key];
   return n.IsNull() ? fallback : (n.*as)();
 }
 
-float AssetNode::Float(const std::string& key, float fallback) const {
+float AssetNode::Float(std::string_view key, float fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsFloat);
 }
 
-int AssetNode::Int(const std::string& key, int fallback) const {
+int AssetNode::Int(std::string_view key, int fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsInt);
 }
 
-bool AssetNode::Bool(const std::string& key, bool fallback) const {
+bool AssetNode::Bool(std::string_view key, bool fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsBool);
 }
 
-std::string AssetNode::String(const std::string& key, const std::string& fallback) const {
-  return ValueOr<std::string>(key, fallback, &AssetNode::AsString);
+std::string AssetNode::String(std::string_view key, std::string_view fallback) const {
+  const AssetNode n = (*this)[key];
+  return n.IsNull() ? std::string(fallback) : n.AsString();
 }
 
-Vec2 AssetNode::Point(const std::string& key, Vec2 fallback) const {
+Vec2 AssetNode::Point(std::string_view key, Vec2 fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsPoint);
 }
 
-Color AssetNode::ColorOf(const std::string& key, Color fallback) const {
+Color AssetNode::ColorOf(std::string_view key, Color fallback) const {
   return ValueOr(key, fallback, &AssetNode::AsColor);
 }
 
-std::vector<std::string> AssetNode::Strings(const std::string& key) const {
+std::vector<std::string> AssetNode::Strings(std::string_view key) const {
   std::vector<std::string> out;
   AssetNode n = (*this)[key];
   if (n.IsNull()) return out;
@@ -266,51 +274,57 @@ std::vector<std::string> AssetNode::Strings(const std::string& key) const {
   return out;
 }
 
-float AssetNode::RequireFloat(const std::string& key) const {
+float AssetNode::RequireFloat(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsFloat();
 }
 
-int AssetNode::RequireInt(const std::string& key) const {
+int AssetNode::RequireInt(std::string_view key) const {
   if (!Has(key)) (*this)[key].Fail("missing");
   return Int(key, 0);
 }
 
-std::string AssetNode::RequireString(const std::string& key) const {
+std::string AssetNode::RequireString(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsString();
 }
 
-Vec2 AssetNode::RequirePoint(const std::string& key) const {
+Vec2 AssetNode::RequirePoint(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (n.IsNull()) n.Fail("missing");
   return n.AsPoint();
 }
 
-AssetNode AssetNode::RequireObject(const std::string& key) const {
+AssetNode AssetNode::RequireObject(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (!n.IsObject()) n.Fail("expected an object");
   return n;
 }
 
-AssetNode AssetNode::RequireArray(const std::string& key) const {
+AssetNode AssetNode::RequireArray(std::string_view key) const {
   AssetNode n = (*this)[key];
   if (!n.IsArray()) n.Fail("expected a list");
   return n;
 }
 
 AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
+  // The tree counts its characters and values in 32 bits.
+  if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw AssetError(file_name, "is larger than 4 GiB");
+  auto doc = std::make_shared<AssetDocument>(file_name);
+  const ParseResult result = doc->Parse(text);
   // The readers of a description walk it by recursion; a bound on the
   // nesting keeps a hostile file from exhausting the stack. The parser
-  // itself keeps its own stack on the heap.
-  if (NestingDepth(text) > kMaxAssetDepth)
+  // itself keeps its own stack on the heap. A text nested too deep by the
+  // bracket scan is refused for that before anything the parse finds.
+  if (result == ParseResult::TooDeep ||
+      (result != ParseResult::Ok && NestingDepth(text) > kMaxAssetDepth))
     throw AssetError(file_name, "nests deeper than " + std::to_string(kMaxAssetDepth) + " levels");
-  Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (json.is_discarded()) throw AssetError(file_name, "not valid JSON");
-  if (!json.is_object()) throw AssetError(file_name, "the file must hold one JSON object");
-  auto doc = std::make_shared<AssetDocument>(file_name, std::move(json));
+  if (result == ParseResult::NotJson) throw AssetError(file_name, "not valid JSON");
+  if (doc->root().kind != ValueKind::Object)
+    throw AssetError(file_name, "the file must hold one JSON object");
   return doc->Root();
 }
 

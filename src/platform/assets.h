@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -49,28 +50,28 @@ class AssetNode {
   bool IsNull() const;
   bool IsObject() const;
   bool IsArray() const;
-  bool Has(const std::string& key) const;
+  bool Has(std::string_view key) const;
   // The member under key (a null node when absent); throws when this is not an object.
-  AssetNode operator[](const std::string& key) const;
+  AssetNode operator[](std::string_view key) const;
   std::size_t size() const;           // array length; 0 for non-arrays
   AssetNode at(std::size_t i) const;  // array element
   std::vector<std::string> Keys() const;
 
-  float Float(const std::string& key, float fallback) const;
-  int Int(const std::string& key, int fallback) const;
-  bool Bool(const std::string& key, bool fallback) const;
-  std::string String(const std::string& key, const std::string& fallback) const;
-  Vec2 Point(const std::string& key, Vec2 fallback) const;  // [x, y]
-  Color ColorOf(const std::string& key,
+  float Float(std::string_view key, float fallback) const;
+  int Int(std::string_view key, int fallback) const;
+  bool Bool(std::string_view key, bool fallback) const;
+  std::string String(std::string_view key, std::string_view fallback) const;
+  Vec2 Point(std::string_view key, Vec2 fallback) const;  // [x, y]
+  Color ColorOf(std::string_view key,
                 Color fallback) const;  // [r, g, b, a] (0..1) or "#rrggbb[aa]"
-  std::vector<std::string> Strings(const std::string& key) const;  // [] when absent
+  std::vector<std::string> Strings(std::string_view key) const;  // [] when absent
 
-  float RequireFloat(const std::string& key) const;
-  int RequireInt(const std::string& key) const;
-  std::string RequireString(const std::string& key) const;
-  Vec2 RequirePoint(const std::string& key) const;
-  AssetNode RequireObject(const std::string& key) const;
-  AssetNode RequireArray(const std::string& key) const;
+  float RequireFloat(std::string_view key) const;
+  int RequireInt(std::string_view key) const;
+  std::string RequireString(std::string_view key) const;
+  Vec2 RequirePoint(std::string_view key) const;
+  AssetNode RequireObject(std::string_view key) const;
+  AssetNode RequireArray(std::string_view key) const;
 
   // Values of this node itself.
   float AsFloat() const;
@@ -89,13 +90,10 @@ class AssetNode {
   friend class AssetDocument;
   // The value at key read by `as`, or fallback when the key is absent.
   template <class T>
-  T ValueOr(const std::string& key, T fallback, T (AssetNode::*as)() const) const;
+  T ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() const) const;
   AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, const void* parent,
-            std::string missing_key)
-      : doc_(std::move(doc)),
-        value_(value),
-        parent_(parent),
-        missing_key_(std::move(missing_key)) {}
+            std::string_view missing_key)
+      : doc_(std::move(doc)), value_(value), parent_(parent), missing_key_(missing_key) {}
   std::shared_ptr<const AssetDocument> doc_;
   // The JSON value inside doc_. Its path is looked for in the document only
   // when a message needs it: the readers ask for many values and fail rarely.

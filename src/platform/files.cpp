@@ -1,5 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,32 +16,47 @@
 
 namespace rw {
 namespace fs = std::filesystem;
+// Plain system calls: an ifstream's set-up (its locale, its buffer) costs
+// more than reading one of the small files the game reads a hundred of at
+// start.
 CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes) {
   CappedRead r;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    r.problem = folder ? CappedRead::Problem::Folder : CappedRead::Problem::Unreadable;
+    if (fd >= 0) ::close(fd);
+    return r;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
     r.problem = CappedRead::Problem::Folder;
     return r;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    r.problem = CappedRead::Problem::Unreadable;
-    return r;
-  }
+  // A regular file's size is known ahead (it may still change while read).
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized && static_cast<std::uintmax_t>(st.st_size) > max_bytes)
+    r.problem = CappedRead::Problem::TooLarge;
+  else if (sized)
+    r.text.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[64 * 1024];
-  while (in) {
-    in.read(chunk, sizeof chunk);
-    r.text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (r.text.size() > max_bytes) {
-      r.problem = CappedRead::Problem::TooLarge;
-      r.text.clear();
-      r.text.shrink_to_fit();
-      return r;
+  while (r.problem == CappedRead::Problem::None) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) r.problem = CappedRead::Problem::Unreadable;
+      continue;
     }
+    if (static_cast<std::size_t>(got) > max_bytes - std::min(max_bytes, r.text.size()))
+      r.problem = CappedRead::Problem::TooLarge;
+    else
+      r.text.append(chunk, static_cast<std::size_t>(got));
   }
-  if (in.bad()) {
-    r.problem = CappedRead::Problem::Unreadable;
+  ::close(fd);
+  if (r.problem != CappedRead::Problem::None) {
     r.text.clear();
+    r.text.shrink_to_fit();
   }
   return r;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -272,14 +273,18 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
                 out);
   const std::size_t stride = std::size_t{png.width} * png.channels;
   const std::size_t bound = InflatedBound(png.width, png.height, png.channels * 8, false);
-  // RGBA rows are undone where they were inflated and moved up over the
-  // filter bytes, so the picture takes no second buffer; RGB rows are
-  // spread out into a new one.
-  std::vector<std::uint8_t> raw(bound + kInflateSlack);
+  // The inflate buffer is left unfilled (new[] without an initialiser; not
+  // every standard library the game is built with has
+  // make_unique_for_overwrite). No unwritten byte can be read: a picture is
+  // taken only when the inflater wrote exactly `bound` bytes, every one
+  // from the start (it reads back only output it wrote itself, and its
+  // slack past `bound` it writes without reading), and the rows below read
+  // only those bytes.
+  const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[bound + kInflateSlack]);
   std::size_t written = 0;
   std::string why;
   const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(png.data.data()),
-                                      png.data.size(), raw.data(), bound, written, &why);
+                                      png.data.size(), raw.get(), bound, written, &why);
   if (r == InflateResult::kTooMuch)
     return Fail(error,
                 "image data inflates past the " + std::to_string(bound) +
@@ -288,32 +293,30 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
   if (r != InflateResult::kOk) return Fail(error, "broken image data (" + why + ")", out);
   if (written != bound) return Fail(error, "image data short of its picture", out);
   const std::vector<std::uint8_t> zeros(stride, 0);
-  std::vector<std::uint8_t> rgb;
-  if (png.channels == 3) rgb.reserve(std::size_t{png.width} * png.height * 4);
+  // Each row is appended to the picture (into memory reserved for all of
+  // them, so nothing is filled first) and its filter undone there; RGB
+  // rows are undone in the buffer and spread out to four bytes a pixel.
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(std::size_t{png.width} * png.height * 4);
   const std::uint8_t* prev = zeros.data();
   for (std::size_t y = 0; y < png.height; ++y) {
-    std::uint8_t* row = raw.data() + y * (stride + 1);
+    std::uint8_t* row = raw.get() + y * (stride + 1);
     const int filter = row[0];
     if (filter > 4) return Fail(error, "a row of unknown filter type", out);
     ++row;
     if (png.channels == 4) {
-      UnfilterRgba(filter, row, prev, stride);
-      std::uint8_t* to = raw.data() + y * stride;
-      std::memmove(to, row, stride);
+      rgba.insert(rgba.end(), row, row + stride);
+      std::uint8_t* to = rgba.data() + y * stride;
+      UnfilterRgba(filter, to, prev, stride);
       prev = to;
     } else {
       Unfilter<3>(filter, row, prev, stride);
       for (std::size_t x = 0; x < stride; x += 3)
-        rgb.insert(rgb.end(), {row[x], row[x + 1], row[x + 2], 255});
+        rgba.insert(rgba.end(), {row[x], row[x + 1], row[x + 2], 255});
       prev = row;
     }
   }
-  if (png.channels == 4) {
-    raw.resize(stride * png.height);
-    out.rgba = std::move(raw);
-  } else {
-    out.rgba = std::move(rgb);
-  }
+  out.rgba = std::move(rgba);
   out.width = static_cast<int>(png.width);
   out.height = static_cast<int>(png.height);
   return true;

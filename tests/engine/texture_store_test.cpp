@@ -1,5 +1,6 @@
 // A denser image put in place of a texture: same name and size in units,
 // made only when first asked for, and the old image when it cannot be made.
+// Whether an image is opaque, wherever its one see-through pixel lies.
 
 #include "engine/texture.h"
 
@@ -53,6 +54,28 @@ TEST(TextureStoreTest, ReplacedTextureKeepsItsNameAndUnitsAndFallsBackWhenTheNew
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(store.Get(other)->rgba[0], 9);
   }
+}
+
+// An image is opaque only when every pixel's alpha is 255, whatever its
+// other channels: one see-through pixel anywhere (each position of
+// pictures of 1 to 20 pixels, across the runs the check takes at once and
+// the pixels left after them) makes it blend, as does an image without
+// its pixels.
+TEST(TextureStoreTest, OneSeeThroughPixelAnywhereMakesAnImageBlend) {
+  TextureStore store;
+  for (int n = 1; n <= 20; ++n) {
+    Image image = SolidImage(n, 1, 0);  // black: colour bytes of zero do not count
+    EXPECT_TRUE(store.Opaque(store.Add(image))) << n << " opaque pixels";
+    for (int at = 0; at < n; ++at)
+      for (const std::uint8_t alpha : {0, 254}) {
+        Image glass = image;
+        glass.rgba[static_cast<std::size_t>(at) * 4 + 3] = alpha;
+        EXPECT_FALSE(store.Opaque(store.Add(glass)))
+            << "pixel " << at << " of " << n << " at alpha " << int{alpha};
+      }
+  }
+  EXPECT_TRUE(store.Opaque(store.Add(SolidImage(13, 7, 255, 255, 255))));
+  EXPECT_FALSE(store.Opaque(store.Add(Image{4, 4, {}}))) << "no pixels";
 }
 
 }  // namespace

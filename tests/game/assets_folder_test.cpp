@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +52,71 @@ TEST(AssetsFolderTest, EveryFileParsesAndACopyOfTheFolderStarts) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
+// The same document in another spelling: every letter of a string or key
+// as a \u escape, each key given a null first that the real value then
+// repeats over, comments between the tokens, integers with a fraction and
+// an exponent, CRLF line ends, and a byte order mark.
+std::string Respelled(const Json& j) {
+  const auto quote = [](const std::string& text) {
+    std::string s = "\"";
+    for (const char c : text) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      s += letter || c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20
+               ? std::string(escape)
+               : std::string(1, c);
+    }
+    return s + "\"";
+  };
+  std::string s;
+  switch (j.type()) {
+    case Json::value_t::object:
+      for (auto it = j.begin(); it != j.end(); ++it)
+        s += std::string(s.empty() ? "{" : ",") + "\r\n" + quote(it.key()) +
+             ": null, /* again */ " + quote(it.key()) + " : " + Respelled(it.value());
+      return s.empty() ? "{}" : s + "\r\n}";
+    case Json::value_t::array:
+      for (const Json& item : j)
+        s += std::string(s.empty() ? "[ // items\r\n" : ", ") + Respelled(item);
+      return s.empty() ? "[]" : s + "]";
+    case Json::value_t::string:
+      return quote(j.get<std::string>());
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return j.dump() + ".0E+0";
+    default:
+      return j.dump();
+  }
+}
+
+TEST(AssetsFolderTest, EveryFileSpelledAnotherWayPlaysTheSame) {
+  // One run of the game on a folder, its report and its last picture.
+  const auto play = [](const std::string& assets, const TempDir& dir) {
+    const std::string shot = dir.path + "/last.png";
+    const GameRun run =
+        RunGame({"--headless", "--frames", "300", "--seed", "7", "--input",
+                 dir.Write("play.txt", PlayScript()), "--assets", assets, "--data-dir",
+                 dir.path + "/data", "--report", "--screenshot", shot});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.out + ReadFile(shot);
+  };
+  TempDir dir;
+  const std::string assets = CopyAssets(dir);
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string text =
+        "\xEF\xBB\xBF// spelled another way\r\n" + Respelled(ReadJson(entry.path()));
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+    ++files;
+  }
+  EXPECT_GE(files, 24 + 4);
+  TempDir first, second;
+  EXPECT_TRUE(play(ROPEWICK_ASSETS_DIR, first) == play(assets, second))
+      << "the game read the respelled files otherwise";
+}
+
 TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
   using Edit = std::function<void(const fs::path& file)>;
   auto json_edit = [](std::function<void(Json&)> change) -> Edit {
@@ -67,6 +133,9 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
   } cases[] = {
       {"pages/main_page.json", [](const fs::path& f) { fs::remove(f); }, "cannot be read"},
       {"segments/field07.json", [](const fs::path& f) { std::ofstream(f) << "{\"name\": \"Fi"; },
+       "not valid JSON"},
+      {"segments/field08.json",
+       [](const fs::path& f) { std::ofstream(f) << "{\"name\": \"Field08\xC0\xAF\"}"; },
        "not valid JSON"},
       {"segments/field11.json", json_edit([](Json& j) { j["areas"].push_back("nowhere"); }),
        "no child named 'nowhere'"},

@@ -452,8 +452,21 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
       im.rgba[i] = (i / 12) % 2 ? 0 : 255;
     return engine.textures().Add(im);
   };
-  const TextureId images[] = {0, image(37, 23, true), image(16, 16, false), image(200, 120, true),
-                              image(3, 90, false)};
+  // Drawn by a mirrored sprite only, so only SDL's fallback asks for its
+  // texture; and one whose pixels could not be had, drawn in flat colour
+  // (made without `gen`, which the random scenes go on with).
+  Image stripes{13, 9, std::vector<std::uint8_t>(13 * 9 * 4)};
+  for (std::size_t i = 0; i < stripes.rgba.size(); ++i)
+    stripes.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 37 % 256);
+  const TextureId striped = engine.textures().Add(stripes);
+  const TextureId bare = engine.textures().Add(Image{20, 10, {}});
+  const TextureId images[] = {0,
+                              image(37, 23, true),
+                              image(16, 16, false),
+                              image(200, 120, true),
+                              image(3, 90, false),
+                              striped,
+                              bare};
   struct Sprite {
     const char* what;
     float x, y;  // pixels of the centre
@@ -487,6 +500,8 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
       {"a thin strip", 200.5f, 400.5f, 3, 90, 4},
       {"wider than the target", 400.25f, 440.5f, 1200.5f, 20, 3},
       {"a whole-target backdrop", 400.5f, 240.25f, 802, 481, 3, 0, {1, 1, 1, 0.3f}},
+      {"mirrored, an image SDL alone draws", 720.3f, 130.6f, 39, 27, 5, 0, {1, 1, 1, 1}, false, -1},
+      {"an image without its pixels", 60.5f, 260.5f, 30, 20, 6, 0, {0.8f, 0.4f, 0.2f, 0.9f}},
   };
   auto add = [&](const Sprite& s, int order) {
     GameObject* o = engine.CreateObject(s.what);

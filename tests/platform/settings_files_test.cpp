@@ -68,5 +68,35 @@ TEST(FilesTest, OnlyPlainRelativePathsReachTheDataFolder) {
   EXPECT_FALSE(files.DataFileExists("Resources/icon.png.part"));
 }
 
+// What every asset, image and input script is read with: whole files up
+// to the cap, whatever their size against its read chunks, and a reason
+// for anything else.
+TEST(FilesTest, ACappedReadGivesTheWholeFileOrSaysWhyNot) {
+  TempDir dir;
+  const std::string big(200 * 1024 + 7, 'x');  // more than one read's chunk
+  using P = CappedRead::Problem;
+  struct Case {
+    std::string what, path;
+    std::size_t cap;
+    P problem;
+    std::string text;
+  } cases[] = {
+      {"a small file", dir.Write("a.txt", "hello"), 100, P::None, "hello"},
+      {"an empty file", dir.Write("empty.txt", ""), 100, P::None, ""},
+      {"exactly the cap", dir.Write("five.txt", "12345"), 5, P::None, "12345"},
+      {"one byte over", dir.Write("six.txt", "123456"), 5, P::TooLarge, ""},
+      {"several chunks", dir.Write("big.txt", big), big.size(), P::None, big},
+      {"several chunks, over", dir.path + "/big.txt", big.size() - 1, P::TooLarge, ""},
+      {"a stream without a size", "/dev/zero", 1000, P::TooLarge, ""},
+      {"a folder", dir.path, 100, P::Folder, ""},
+      {"missing", dir.path + "/none.txt", 100, P::Unreadable, ""},
+  };
+  for (const Case& c : cases) {
+    const CappedRead r = ReadFileCapped(c.path, c.cap);
+    EXPECT_EQ(r.problem, c.problem) << c.what << ": " << r.Why(c.cap);
+    EXPECT_TRUE(r.text == c.text) << c.what << ": " << r.text.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace rw::test

@@ -1,5 +1,6 @@
 #include "platform/desktop/render_draw.h"
 
+#include <climits>
 #include <string>
 
 #include <SDL.h>
@@ -9,6 +10,24 @@
 #include "platform/desktop/render_span.h"
 
 namespace rw {
+namespace {
+
+// Whether the image has its pixels (one that failed to decode has none).
+bool HasPixels(const Image* image) {
+  return image && !image->Empty() &&
+         image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4;
+}
+
+// Whether SDL's software renderer would make a texture of the image, told
+// without making one: besides one without pixels, it refuses only a
+// picture whose rows are more bytes than an int holds (a pitch of 2^31
+// bytes or more), and any when memory runs out (which the image, as large
+// and already in memory, makes unlikely).
+bool SdlWouldHold(const Image* image) {
+  return HasPixels(image) && image->width <= INT_MAX / 4;
+}
+
+}  // namespace
 
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -29,8 +48,7 @@ SDL_Texture* FrameDrawer::TextureFor(Engine& engine, TextureId id) {
   if (auto it = textures_.find(id); it != textures_.end()) return it->second;
   const Image* image = engine.textures().Get(id);
   SDL_Texture* texture = nullptr;
-  if (image && !image->Empty() &&
-      image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4) {
+  if (HasPixels(image)) {  // anything else SDL decides, and says why it refuses
     texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                 image->width, image->height);
     if (texture) {
@@ -85,13 +103,13 @@ void FrameDrawer::DrawSpans(Engine& engine) {
   SpanClear(target, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
   for (const DrawCall& call : geometry_.calls) {
-    // An image SDL would have no texture for draws vertex colours only.
+    // An image SDL would have no texture for draws vertex colours only, as
+    // SDL draws it. The rasteriser reads the image's own pixels: SDL gets a
+    // texture of it only for a quad or call it draws itself (DrawWithSdl).
     SpanImage image;
     if (call.textured) {
       const Image* source = engine.textures().Get(call.texture);
-      if (source && !source->Empty() &&
-          source->rgba.size() >= static_cast<std::size_t>(source->width) * source->height * 4 &&
-          TextureFor(engine, call.texture))
+      if (SdlWouldHold(source))
         image = SpanImage{source->rgba.data(), source->width, source->height};
     }
     const SpanImage* img = image.rgba ? &image : nullptr;

@@ -1,6 +1,8 @@
 #include "platform/desktop/render_software.h"
 
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <SDL.h>
@@ -11,6 +13,10 @@
 namespace rw {
 
 struct SoftwareRenderer::Impl {
+  // The surface's pixels, left unfilled: every frame starts by clearing
+  // the whole target (FrameDrawer::DrawSpans), and nothing reads them
+  // before a frame is drawn (Pixels and PixelHash wait for `drawn`).
+  std::unique_ptr<std::uint8_t[]> pixels;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<FrameDrawer> drawer;
@@ -23,7 +29,12 @@ struct SoftwareRenderer::Impl {
 };
 
 SoftwareRenderer::SoftwareRenderer(int width, int height) : impl_(std::make_unique<Impl>()) {
-  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (width > 0 && height > 0 && width <= INT_MAX / 4) {
+    impl_->pixels = std::make_unique_for_overwrite<std::uint8_t[]>(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    impl_->surface = SDL_CreateRGBSurfaceWithFormatFrom(impl_->pixels.get(), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+  }
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (!impl_->renderer)
     Fatal(1, std::string("cannot create the software renderer: ") + SDL_GetError());
