@@ -8,11 +8,11 @@
 // both refuse a text, and an accepted document reads the same through
 // AssetNode (keys in byte order, a repeated key's last value, numbers as
 // floats, strings byte for byte). nlohmann-json has no nesting bound: a
-// text the bracket scan below finds too deep must be refused for that,
-// whatever else is wrong with it (the scan ran first when nlohmann-json
-// parsed the assets); the parse may refuse deeper nesting it meets besides.
+// text the reader's bracket scan (NestingDepth) finds too deep must be
+// refused for that, whatever else is wrong with it (the scan ran first
+// when nlohmann-json parsed the assets); the parse may refuse deeper
+// nesting it meets besides.
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "fuzz_support.h"
+#include "platform/asset_parse.h"
 #include "platform/assets.h"
 
 namespace {
@@ -81,32 +82,10 @@ void Compare(const rw::AssetNode& node, const Json& json) {
   }
 }
 
-// How deep brackets nest past strings and comments, as the asset reader
-// counted them before it had its own parser.
-int BracketDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == '}' || c == ']') {
-      --depth;
-    } else if (c == '"') {
-      for (++i; i < n && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-      while (i < n && text[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      i = end == std::string::npos ? n : end + 1;
-    }
-  }
-  return deepest;
-}
-
 void CompareWithNlohmann(const std::string& text) {
-  const bool too_deep = BracketDepth(text) > rw::kMaxAssetDepth;
+  // The bracket scan, which the reader asks only where its parse cannot
+  // answer: a text it finds too deep must be refused for that.
+  const bool too_deep = rw::NestingDepth(text) > rw::kMaxAssetDepth;
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false,
                                 /*ignore_comments=*/true);
   try {

@@ -183,17 +183,8 @@ class TreeParser {
     if (end_ - q < 4) return -1;
     int v = 0;
     for (int i = 0; i < 4; ++i) {
-      const unsigned char c = q[i];
-      int d;
-      if (c >= '0' && c <= '9') {
-        d = c - '0';
-      } else if (c >= 'a' && c <= 'f') {
-        d = c - 'a' + 10;
-      } else if (c >= 'A' && c <= 'F') {
-        d = c - 'A' + 10;
-      } else {
-        return -1;
-      }
+      const int d = HexDigit(static_cast<char>(q[i]));
+      if (d < 0) return -1;
       v = v * 16 + d;
     }
     return v;
@@ -397,6 +388,13 @@ class TreeParser {
 };
 
 }  // namespace
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 ParseResult ParseAssetText(char* chars, std::size_t size, std::vector<AssetValue>& values) {
   return TreeParser(chars, size, values).Parse();

@@ -55,4 +55,8 @@ ParseResult ParseAssetText(char* chars, std::size_t size, std::vector<AssetValue
 // stops at a NUL after the value). The parse bounds the nesting it finds.
 int NestingDepth(std::string_view text);
 
+// The value of a hex digit (either case), or -1: for \u escapes and the
+// "#rrggbb" colours of asset files.
+int HexDigit(char c);
+
 }  // namespace rw

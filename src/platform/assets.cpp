@@ -1,10 +1,8 @@
 #include "platform/assets.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -67,13 +65,6 @@ const char* TypeName(const AssetValue& v) {
       return "a number";
   }
   return "an unknown value";
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // The member of object under key: the last one when the key repeats.
