@@ -66,6 +66,9 @@ std::string GameData::PhoneRatio;
 std::string GameData::Phone_UUID;
 std::string GameData::Phone_Name;
 std::string GameData::UserEmails;
+std::string GameData::ServiceSecret;
+int GameData::ServiceCounter = 0;
+std::string GameData::ScorePostRefused;
 
 std::string GameData::SyncServerHost;
 std::string GameData::ProxyPort = "8081";
@@ -148,6 +151,9 @@ void GameData::ResetStatics() {
   Phone_UUID.clear();
   Phone_Name.clear();
   UserEmails.clear();
+  ServiceSecret.clear();
+  ServiceCounter = 0;
+  ScorePostRefused.clear();
   SyncServerHost.clear();
   ProxyPort = "8081";
   ServerHost.clear();
@@ -236,6 +242,12 @@ void GameData::saveHighSore(int index, int tempHigh, bool submit) {
     SaveIntPrefs(HighScoreKey(index), tempHigh);
   }
   if (submit && GameInterface) SubmitScoreToBridge(index);
+  // A new best goes to the service when the run ends, so the leaderboard
+  // shows it at once; offline it waits for the focus-loss or quit post.
+  const auto i = static_cast<std::size_t>(index);
+  if (submit && GameInterface && !SyncServerHost.empty() && i < CanSubmitToServer.size() &&
+      CanSubmitToServer[i])
+    SaveDataToServer();
 }
 
 void GameData::SaveGemNum(bool change) {
