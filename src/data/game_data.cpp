@@ -45,6 +45,7 @@ std::string HighScoreKey(int index) {
 }  // namespace
 
 PhoneInterface* GameData::GameInterface = nullptr;
+void (*GameData::SubmitScoreToBridge)(int) = nullptr;
 int GameData::Platform = 2;
 bool GameData::IsDebug = ROPEWICK_IS_DEBUG != 0;
 bool GameData::Init = false;
@@ -233,7 +234,7 @@ int GameData::getHighScore(int index) {
 
 void GameData::saveHighSore(int index, bool submit) {
   SaveIntPrefs(HighScoreKey(index), getHighScore(index));
-  if (submit && GameInterface) SubmitScoreToBridge(index);
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::saveHighSore(int index, int tempHigh, bool submit) {
@@ -241,13 +242,7 @@ void GameData::saveHighSore(int index, int tempHigh, bool submit) {
     HIGHSCORE.at(static_cast<std::size_t>(index)) = tempHigh;
     SaveIntPrefs(HighScoreKey(index), tempHigh);
   }
-  if (submit && GameInterface) SubmitScoreToBridge(index);
-  // A new best goes to the service when the run ends, so the leaderboard
-  // shows it at once; offline it waits for the focus-loss or quit post.
-  const auto i = static_cast<std::size_t>(index);
-  if (submit && GameInterface && !SyncServerHost.empty() && i < CanSubmitToServer.size() &&
-      CanSubmitToServer[i])
-    SaveDataToServer();
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::SaveGemNum(bool change) {
