@@ -430,7 +430,8 @@ class PostgresStore final : public Store {
           throw StoreError("postgresql: " + std::string(PQerrorMessage(c.raw())));
         while (PGnotify* n = PQnotifies(c.raw())) {
           try {
-            Apply(n->extra, c);
+            // This instance's own rows are in its ranks already.
+            if (n->be_pid != writer_pid_) Apply(n->extra, c);
           } catch (...) {
             PQfreemem(n);
             throw;
@@ -451,6 +452,7 @@ class PostgresStore final : public Store {
                  std::vector<RankIndex::Row>& raised) {
     constexpr std::size_t kRowsPerStatement = 1000;
     writer_.Ready();
+    writer_pid_ = PQbackendPID(writer_.raw());
     // A batch of score posts only is one statement, a transaction of its
     // own: one round trip instead of three.
     const bool one_statement = batch.registrations.empty() && scores.size() <= kRowsPerStatement;
@@ -528,6 +530,7 @@ class PostgresStore final : public Store {
   Conn writer_;
   RankIndex ranks_;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> writer_pid_{0};  // its server process, which signs its messages
   std::unique_ptr<Conn> listener_conn_;
   std::thread listener_;
 };

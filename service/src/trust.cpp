@@ -100,7 +100,19 @@ std::string Trust::Issue(const Form& form, const std::string& id_hash) {
 }
 
 bool Trust::Holds(const std::string& id_hash) {
-  return store_->Find(id_hash).has_value();
+  // An install gets its credential at its first contact, before it has a
+  // score to show, and keeps it: the answer never changes once the
+  // install is on the board, so it is asked of the database once (a top
+  // of 100 is not 100 statements per read).
+  {
+    std::lock_guard lock(holds_mutex_);
+    if (const auto it = holds_.find(id_hash); it != holds_.end()) return it->second;
+  }
+  const bool holds = store_->Find(id_hash).has_value();
+  std::lock_guard lock(holds_mutex_);
+  if (holds_.size() >= 1'000'000) holds_.clear();
+  holds_.emplace(id_hash, holds);
+  return holds;
 }
 
 }  // namespace svc

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "credentials.h"
 #include "form.h"
@@ -48,6 +50,8 @@ class Trust {
 
  private:
   std::unique_ptr<CredentialStore> store_;
+  std::mutex holds_mutex_;
+  std::unordered_map<std::string, bool> holds_;  // Holds' answers so far
 };
 
 }  // namespace svc
