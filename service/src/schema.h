@@ -41,8 +41,8 @@ inline constexpr const char* kInstalls[] = {
 inline constexpr const char* kBansAndSettings[] = {
     "ALTER TABLE installs ADD COLUMN banned INTEGER NOT NULL DEFAULT 0",
     "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
-    "INSERT INTO settings (name, value) SELECT 'id_salt', '' WHERE EXISTS"
-    " (SELECT 1 FROM installs)",
+    ("INSERT INTO settings (name, value) SELECT 'id_salt', '' WHERE EXISTS"
+     " (SELECT 1 FROM installs)"),
 };
 
 inline constexpr Migration kMigrations[] = {

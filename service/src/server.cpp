@@ -165,7 +165,7 @@ std::string Service::Leaderboard(const std::string& path, const Form& form, int 
     std::vector<std::string> names;
     for (const BoardEntry& e : top.top) {
       verified.push_back(trust_.Holds(e.id_hash));
-      names.push_back(trust_.store().NameOf(e.id_hash));
+      names.push_back(trust_.NameOf(e.id_hash));
     }
     return BoardReply(top, player, verified, names);
   } catch (const StoreError& e) {
@@ -258,7 +258,7 @@ void Service::Routes() {
     auto keep_name = [&] {
       if (name == form->end()) return;
       try {
-        trust_.store().SetName(hash, name->second);
+        trust_.SetName(hash, name->second);
       } catch (const StoreError& e) {
         LogError(std::string("name not stored: ") + e.what());
       }

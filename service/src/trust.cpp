@@ -115,4 +115,25 @@ bool Trust::Holds(const std::string& id_hash) {
   return holds;
 }
 
+void Trust::SetName(const std::string& id_hash, const std::string& name) {
+  store_->SetName(id_hash, name);
+  std::lock_guard lock(holds_mutex_);
+  names_[id_hash] = Name{name, std::chrono::steady_clock::now()};
+}
+
+std::string Trust::NameOf(const std::string& id_hash) {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(holds_mutex_);
+    const auto it = names_.find(id_hash);
+    if (it != names_.end() && now - it->second.read < std::chrono::seconds(1))
+      return it->second.name;
+  }
+  std::string name = store_->NameOf(id_hash);
+  std::lock_guard lock(holds_mutex_);
+  if (names_.size() >= 100'000) names_.clear();
+  names_[id_hash] = Name{name, now};
+  return name;
+}
+
 }  // namespace svc
