@@ -50,13 +50,24 @@ class RankIndex {
     tree_.erase(Node{it->second.best, it->second.best_at, it->first});
     by_key_.erase(it);
   }
-  // Everything at once, from a fresh read of the table.
+  // Everything at once, from a fresh read of the table. While the
+  // service runs, BeginReplace comes before that read starts: the raises
+  // of commits from then on are applied again after the swap, so none
+  // is lost however long the read takes (and the posts never wait for it).
+  void BeginReplace() {
+    std::unique_lock lock(mutex_);
+    recording_ = true;
+    since_.clear();
+  }
   void Replace(const std::vector<Row>& rows) {
     RankIndex fresh;
     for (const Row& r : rows) fresh.RaiseLocked(r);
     std::unique_lock lock(mutex_);
     tree_.swap(fresh.tree_);
     by_key_.swap(fresh.by_key_);
+    recording_ = false;
+    for (const Row& r : since_) RaiseLocked(r);
+    since_.clear();
   }
 
   std::int64_t Size() const {
@@ -141,6 +152,7 @@ class RankIndex {
 
   void RaiseLocked(const Row& r) {
     if (r.best <= 0) return;
+    if (recording_) since_.push_back(r);
     const std::uint64_t key = Key(r.id_hash);
     auto [it, fresh] = by_key_.try_emplace(key, Held{r.best, r.best_at, Packed(r.id_hash)});
     if (!fresh) {
@@ -156,6 +168,8 @@ class RankIndex {
   mutable std::shared_mutex mutex_;
   Tree tree_;
   std::unordered_map<std::uint64_t, Held> by_key_;
+  bool recording_ = false;
+  std::vector<Row> since_;  // raised since BeginReplace
 };
 
 }  // namespace svc

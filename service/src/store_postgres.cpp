@@ -386,6 +386,7 @@ class PostgresStore final : public Store {
   // The whole board, read after LISTEN: what commits meanwhile arrives as
   // messages afterwards, and applying those again is harmless.
   void LoadRanks(Conn& c) {
+    ranks_.BeginReplace();
     std::vector<RankIndex::Row> rows;
     CopyOut(c, std::string("COPY (") + schema::kBoard + ") TO STDOUT",
             [&](const std::vector<std::string>& f) {

@@ -127,7 +127,8 @@ class SqliteStore final : public Store {
         schema::kUpsertTail);
     version_ = writer_.Prepare("PRAGMA data_version");
     if (role_ != StoreRole::kService) return;
-    LoadRanks();
+    data_version_ = DataVersion();
+    LoadRanks(writer_);
     watcher_ = std::thread([this] { Watch(); });
   }
 
@@ -401,16 +402,16 @@ class SqliteStore final : public Store {
     });
   }
 
-  void LoadRanks() {
-    sqlite3_stmt* all = writer_.Prepare(schema::kBoard);
+  // The board from `db`, in one read transaction.
+  void LoadRanks(Db& db) {
+    sqlite3_stmt* all = db.Prepare(schema::kBoard);
     std::vector<RankIndex::Row> rows;
     {
       Use u(all);
-      while (writer_.Step(all))
+      while (db.Step(all))
         rows.push_back({Text(all, 0), sqlite3_column_int(all, 1), sqlite3_column_int64(all, 2)});
     }
     ranks_.Replace(rows);
-    data_version_ = DataVersion();
   }
 
   // Changes whenever a connection other than the writer commits.
@@ -451,9 +452,17 @@ class SqliteStore final : public Store {
         sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
                                   nullptr);
       try {
-        std::lock_guard writing(writer_mutex_);
-        if (DataVersion() != data_version_) {
-          LoadRanks();
+        bool changed = false;
+        {
+          std::lock_guard writing(writer_mutex_);
+          const std::int64_t now = DataVersion();
+          changed = now != data_version_;
+          data_version_ = now;
+          if (changed) ranks_.BeginReplace();
+        }
+        // Read outside the writer's lock: the posts go on meanwhile.
+        if (changed) {
+          LoadRanks(db);
           LogInfo("the store was changed from outside: ranks read again");
         }
       } catch (const StoreError& e) {
