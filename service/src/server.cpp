@@ -99,6 +99,7 @@ Service::Service(const Config& config, Store& store)
     : start_(config.start),
       store_(store),
       writer_(store),
+      trust_(OpenCredentials(config.start.database)),
       live_(std::make_shared<Live>(Live{config.game, config.limits})),
       http_(
           HttpOptions(config.start),
@@ -190,13 +191,34 @@ void Service::Handle(http::Request&& req, http::Reply reply) {
   }
   const Route route = RouteOf(req);
   if (req.method == "POST" && route == Route::kPost) {
+    Form form;
     svc::Post post;
-    if (auto refusal = CheckPost(req, *live, post)) return answer(std::move(*refusal));
+    if (auto refusal = CheckPost(req, *live, form, post)) return answer(std::move(*refusal));
     if (post.kind == PostKind::kConfiguration)
       return answer(Json(ConfigurationReply(live->game, post.ver)));
-    // A write: checked here, committed on the pool.
+    // A write: checked here, its credential checked and committed on the pool.
     return Blocking(req, std::move(reply), live,
-                    [this, post = std::move(post), live] { return Write(post, *live); });
+                    [this, form = std::move(form), post = std::move(post), live] {
+                      return Write(form, post, *live);
+                    });
+  }
+  // The board; GET is the older games' form (the id in the query string),
+  // POST the signed one.
+  if (route == Route::kLeaderboard && (req.method == "POST" || req.method == "GET")) {
+    std::string reason;
+    if (req.method == "POST") {
+      if (req.has_origin && AllowedOrigin(live->limits, req.origin).empty())
+        return answer(Refuse(403, "posts from this origin are not allowed"));
+      if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
+        return answer(Refuse(413, "body over " + std::to_string(live->limits.max_body) + " bytes"));
+    }
+    auto form = ParseForm(req.method == "POST" ? req.body : req.query, reason);
+    if (!form) return answer(Refuse(400, reason));
+    const auto board = ReadBoardPost(*form, live->limits.leaderboard_max, reason);
+    if (!board) return answer(Refuse(400, reason));
+    return Blocking(req, std::move(reply), live, [this, form = std::move(*form), board = *board] {
+      return Leaderboard(form, board);
+    });
   }
   if (req.method != "GET" && req.method != "HEAD") return answer(Refuse(404, "no such path"));
   switch (route) {
@@ -206,9 +228,6 @@ void Service::Handle(http::Request&& req, http::Reply reply) {
       return answer(MetricsReply());
     case Route::kReady:
       return Blocking(req, std::move(reply), live, [this] { return Ready(); });
-    case Route::kLeaderboard:
-      return Blocking(req, std::move(reply), live,
-                      [this, query = req.query, live] { return Leaderboard(query, *live); });
     case Route::kIcon: {
       static const std::regex kName(R"(/images/icon/([A-Za-z0-9_-]{1,64})\.png)");
       std::smatch m;
@@ -225,7 +244,7 @@ void Service::Handle(http::Request&& req, http::Reply reply) {
 // from a web page of an origin not allowed is refused before anything else
 // (CORS keeps such a page from reading a reply, not from sending a post).
 std::optional<http::Response> Service::CheckPost(const http::Request& req, const Live& live,
-                                                 svc::Post& post) const {
+                                                 Form& form, svc::Post& post) const {
   if (req.has_origin && AllowedOrigin(live.limits, req.origin).empty())
     return Refuse(403, "posts from this origin are not allowed");
   if (req.body.size() > static_cast<std::size_t>(live.limits.max_body))
@@ -233,24 +252,36 @@ std::optional<http::Response> Service::CheckPost(const http::Request& req, const
   if (req.content_type.rfind("application/x-www-form-urlencoded", 0) != 0)
     return Refuse(415, "expected a form post (application/x-www-form-urlencoded)");
   std::string reason;
-  const auto form = ParseForm(req.body, reason);
-  if (!form) return Refuse(400, reason);
-  auto read = ReadPost(*form, live.game.app_id, reason);
+  auto parsed = ParseForm(req.body, reason);
+  if (!parsed) return Refuse(400, reason);
+  auto read = ReadPost(*parsed, live.game.app_id, reason);
   if (!read) return Refuse(400, reason);
+  form = std::move(*parsed);
   post = std::move(*read);
   return std::nullopt;
 }
 
-// A first contact or a score: answered once the writer has committed it.
-http::Response Service::Write(const svc::Post& post, const Live& live) {
+// A first contact or a score: its credential checked, answered once the
+// writer has committed it.
+http::Response Service::Write(const Form& form, const svc::Post& post, const Live& live) {
   struct Waiting {
     std::atomic<long>& n;
     explicit Waiting(std::atomic<long>& c) : n(c) { ++n; }
     ~Waiting() { --n; }
   } waiting(writes_waiting_);
+  const std::string hash = HashDeviceId(start_.id_salt, post.phone_id);
+  Proof proof;
+  try {
+    proof = trust_.Check("/", form, hash);
+  } catch (const StoreError& e) {
+    metrics_.StoreError();
+    LogError(std::string("credential read failed: ") + e.what());
+    return Refuse(503, "store unavailable, try again later");
+  }
+  if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
   if (post.kind == PostKind::kFirstContact) {
     Registration r;
-    r.id_hash = HashDeviceId(start_.id_salt, post.phone_id);
+    r.id_hash = hash;
     r.platform = post.platform;
     r.ratio = post.ratio;
     r.welcome_gems = live.game.welcome_gems;
@@ -259,10 +290,17 @@ http::Response Service::Write(const svc::Post& post, const Live& live) {
       metrics_.StoreError();
       return Refuse(503, "store unavailable, try again later");
     }
-    return Json(FirstContactReply(live.game, r));
+    std::string secret;
+    try {
+      if (!r.known) secret = trust_.Issue(form, hash);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("credential not stored, the install goes without: ") + e.what());
+    }
+    return Json(FirstContactReply(live.game, r, secret));
   }
   ScorePost p;
-  p.id_hash = HashDeviceId(start_.id_salt, post.phone_id);
+  p.id_hash = hash;
   p.platform = post.platform;
   p.ratio = post.ratio;
   p.score = post.score;
@@ -290,28 +328,20 @@ Board Service::Top(int count) {
   return *board;
 }
 
-http::Response Service::Leaderboard(const std::string& query, const Live& live) {
-  std::string reason;
-  const auto params = ParseForm(query, reason);
-  if (!params) return Refuse(400, reason);
-  int count = 10;
-  if (const auto t = params->find("top"); t != params->end()) {
-    char* end = nullptr;
-    const long v = std::strtol(t->second.c_str(), &end, 10);
-    if (t->second.empty() || *end != '\0' || v < 1 || v > live.limits.leaderboard_max)
-      return Refuse(400, "top must be from 1 to " + std::to_string(live.limits.leaderboard_max));
-    count = static_cast<int>(v);
-  }
-  std::optional<BoardEntry> player;
+http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
   try {
-    if (const auto id = params->find("phoneId"); id != params->end()) {
-      if (!IsValidPhoneId(id->second))
-        return Refuse(400, "phoneId must be 1 to 128 letters, digits, '-', '_', '.' or ':'");
-      const std::string hash = HashDeviceId(start_.id_salt, id->second);
+    std::optional<BoardEntry> player;
+    if (!board.phone_id.empty()) {
+      const std::string hash = HashDeviceId(start_.id_salt, board.phone_id);
+      const Proof proof = trust_.Check("/leaderboard", form, hash);
+      if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
       player = store_.ReadPlayer(hash);
       if (player) player->id_hash = hash;
     }
-    return Json(BoardReply(Top(count), player));
+    const Board top = Top(board.top);
+    std::vector<bool> verified;
+    for (const BoardEntry& e : top.top) verified.push_back(trust_.Holds(e.id_hash));
+    return Json(BoardReply(top, player, verified));
   } catch (const StoreError& e) {
     metrics_.StoreError();
     LogError(std::string("leaderboard read failed: ") + e.what());

@@ -24,6 +24,7 @@
 #include "protocol.h"
 #include "rate_limit.h"
 #include "store.h"
+#include "trust.h"
 #include "work_pool.h"
 #include "writer.h"
 
@@ -60,10 +61,11 @@ class Service {
   void Blocking(const http::Request& req, http::Reply reply, std::shared_ptr<const Live> live,
                 std::function<http::Response()> work);
   http::Response Finish(const http::Request& req, const Live& live, http::Response r) const;
-  std::optional<http::Response> CheckPost(const http::Request& req, const Live& live,
+  std::optional<http::Response> CheckPost(const http::Request& req, const Live& live, Form& form,
                                           Post& post) const;
-  http::Response Write(const Post& post, const Live& live);
-  http::Response Leaderboard(const std::string& query, const Live& live);
+  http::Response Write(const Form& form, const Post& post, const Live& live);
+  // The board with the install's place where the request may see it.
+  http::Response Leaderboard(const Form& form, const BoardPost& board);
   http::Response Icon(const std::string& name) const;
   http::Response Ready();
   http::Response MetricsReply() const;
@@ -72,6 +74,7 @@ class Service {
   StartSettings start_;
   Store& store_;
   Writer writer_;
+  Trust trust_;
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};

@@ -169,10 +169,11 @@ TEST_P(Operations, ReadinessFollowsTheStoreAndItsErrorsAreLoggedOnceASecond) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_GE(Metrics(*client_)["ropewick_store_errors_total"], 81);
 
-  // 81 failed readiness checks and 40 failed writes: a few lines, the
-  // rest counted.
+  // 81 failed readiness checks and 40 failed writes: a few lines for each
+  // kind of fault (the first reply of the database differs from the next
+  // ones), the rest counted.
   const std::vector<std::string> errors = service_->ErrorLines();
-  EXPECT_LE(errors.size(), 8u) << service_->Log();
+  EXPECT_LE(errors.size(), 15u) << service_->Log();
   bool counted = false;
   for (const std::string& e : errors)
     counted = counted || e.find("more like it") != std::string::npos;
