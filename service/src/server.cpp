@@ -279,6 +279,21 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     return Refuse(503, "store unavailable, try again later");
   }
   if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
+  const auto name = form.find("name");
+  if (name != form.end()) {
+    if (std::string why = CheckName(name->second, live.limits.name_block); !why.empty())
+      return Refuse(400, why);
+  }
+  // The name is kept once the post itself is.
+  auto keep_name = [&] {
+    if (name == form.end()) return;
+    try {
+      trust_.store().SetName(hash, name->second);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("name not stored: ") + e.what());
+    }
+  };
   if (post.kind == PostKind::kFirstContact) {
     Registration r;
     r.id_hash = hash;
@@ -297,6 +312,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
       metrics_.StoreError();
       LogError(std::string("credential not stored, the install goes without: ") + e.what());
     }
+    keep_name();
     return Json(FirstContactReply(live.game, r, secret));
   }
   ScorePost p;
@@ -310,6 +326,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     metrics_.StoreError();
     return Refuse(503, "store unavailable, try again later");
   }
+  keep_name();
   return Json(ScoreReply(live.game));
 }
 
@@ -340,8 +357,12 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
     }
     const Board top = Top(board.top);
     std::vector<bool> verified;
-    for (const BoardEntry& e : top.top) verified.push_back(trust_.Holds(e.id_hash));
-    return Json(BoardReply(top, player, verified));
+    std::vector<std::string> names;
+    for (const BoardEntry& e : top.top) {
+      verified.push_back(trust_.Holds(e.id_hash));
+      names.push_back(trust_.store().NameOf(e.id_hash));
+    }
+    return Json(BoardReply(top, player, verified, names));
   } catch (const StoreError& e) {
     metrics_.StoreError();
     LogError(std::string("leaderboard read failed: ") + e.what());
