@@ -49,7 +49,7 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
-#include "platform/desktop/render_software.h"
+#include "platform/render_software.h"
 #include "scenes.h"
 
 extern "C" {

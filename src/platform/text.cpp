@@ -42,7 +42,7 @@ const Font& LoadedFont() {
   if (!font.ok)
     LogError("text", "cannot read the font '" + path + "' " +
                          (read.problem != CappedRead::Problem::None ? read.Why(kMaxFontBytes)
-                                                                   : "(not a TrueType font)"));
+                                                                    : "(not a TrueType font)"));
   return font;
 }
 
