@@ -25,6 +25,7 @@
 #include "support/engine_fixture.h"
 #include "support/golden_image.h"
 #include "support/run_game.h"
+#include "support/sanitizers.h"
 
 #include <SDL.h>
 #include <random>
