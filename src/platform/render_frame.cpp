@@ -36,20 +36,38 @@ SpanImage SoftwareFrameDrawer::ImageFor(Engine& engine, TextureId id) {
 void SoftwareFrameDrawer::Draw(Engine& engine, const SpanTarget& target) {
   BuildFrameGeometry(engine, target.width, target.height, geometry_);
   const bool swap = order_ == PixelOrder::kBgra;
-  const Color bg = geometry_.background;
-  const std::uint8_t r = ColorByte(bg.r), b = ColorByte(bg.b);
-  SpanClear(target, swap ? b : r, ColorByte(bg.g), swap ? r : b, 255);
   static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  auto quad_form = [](const DrawCall& call) {
+    const std::size_t quads = call.vertices.size() / 4;
+    bool form = call.indices.size() == quads * 6;
+    for (std::size_t i = 0; form && i < call.indices.size(); ++i)
+      form = call.indices[i] == static_cast<int>(i / 6 * 4) + kQuad[i % 6];
+    return form;
+  };
+  // The clear, unless the first quad drawn (the sky, most pictures) covers
+  // the whole target anyway: at 2400 x 1440 that is 14 MB not written.
+  bool covered = false;
+  if (!geometry_.calls.empty()) {
+    const DrawCall& first = geometry_.calls.front();
+    if (first.textured && quad_form(first) && !first.vertices.empty()) {
+      const SpanImage image = ImageFor(engine, first.texture);
+      const DrawVertex* v = first.vertices.data();
+      const DrawVertex quad[4] = {v[0], v[1], v[2], v[3]};
+      covered = image.rgba && SpanQuadCovers(target, quad, &image, first.blend);
+    }
+  }
+  if (!covered) {
+    const Color bg = geometry_.background;
+    const std::uint8_t r = ColorByte(bg.r), b = ColorByte(bg.b);
+    SpanClear(target, swap ? b : r, ColorByte(bg.g), swap ? r : b, 255);
+  }
   for (DrawCall& call : geometry_.calls) {
     if (swap)
       for (DrawVertex& v : call.vertices) std::swap(v.r, v.b);
     const SpanImage image = call.textured ? ImageFor(engine, call.texture) : SpanImage{};
     const SpanImage* img = image.rgba ? &image : nullptr;
     const std::size_t quads = call.vertices.size() / 4;
-    bool quad_form = call.indices.size() == quads * 6;
-    for (std::size_t i = 0; quad_form && i < call.indices.size(); ++i)
-      quad_form = call.indices[i] == static_cast<int>(i / 6 * 4) + kQuad[i % 6];
-    if (quad_form) {
+    if (quad_form(call)) {
       for (std::size_t q = 0; q < quads; ++q) {
         const DrawVertex* v = call.vertices.data() + q * 4;
         const DrawVertex quad[4] = {v[0], v[1], v[2], v[3]};

@@ -12,8 +12,10 @@ SoftwareRenderer::SoftwareRenderer(int width, int height) : width_(width), heigh
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > (std::size_t{1} << 30))
     Fatal(1, "cannot create the software renderer: a target of " + std::to_string(width) + " x " +
                  std::to_string(height) + " pixels");
-  pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(width) *
-                                                           static_cast<std::size_t>(height) * 4);
+  // Not make_unique: that would fill it (the browser's library has no
+  // make_unique_for_overwrite).
+  pixels_.reset(
+      new std::uint8_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4]);
 }
 
 void SoftwareRenderer::Draw(Engine& engine) {

@@ -602,6 +602,20 @@ void SpanTriangle(const SpanTarget& target, const DrawVertex& a, const DrawVerte
     DrawTriangle(target, v, image, blend);
 }
 
+bool SpanQuadCovers(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
+                    bool blend) {
+  if (blend || !image || !image->rgba || image->width <= 0 || image->height <= 0 ||
+      image->width > kSpanMaxImageSide || image->height > kSpanMaxImageSide)
+    return false;
+  const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
+  if (!one_color || !FrameRectangle(v, true)) return false;
+  // RectCopy's destination rectangle, which it writes wholly (no blending).
+  const int x = static_cast<int>(v[0].x), y = static_cast<int>(v[0].y);
+  const int w = static_cast<int>(v[2].x - v[0].x), h = static_cast<int>(v[2].y - v[0].y);
+  return x <= 0 && y <= 0 && static_cast<i64>(x) + w >= target.width &&
+         static_cast<i64>(y) + h >= target.height;
+}
+
 void SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
               bool blend) {
   if (image && (!image->rgba || image->width <= 0 || image->height <= 0 ||

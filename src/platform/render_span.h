@@ -53,4 +53,10 @@ void SpanTriangle(const SpanTarget& target, const DrawVertex& a, const DrawVerte
 void SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
               bool blend);
 
+// Whether SpanQuad with these arguments writes every pixel of the target
+// whatever was there before (an unblended rectangle over all of it), so
+// that clearing the target first would change nothing.
+bool SpanQuadCovers(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
+                    bool blend);
+
 }  // namespace rw

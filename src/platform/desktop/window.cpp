@@ -293,6 +293,8 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     double due = 0;  // real time of the next frame
     bool first = true;
     bool shown = false;  // the first picture
+    long pictures = 0;
+    Clock::time_point first_picture, last_picture;
     std::size_t next = 0;
     InputGate input;
     auto run_frame = [&](double dt) {
@@ -323,8 +325,11 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
       if (engine.quit_requested()) break;
       const double lag = now - (due - kFrameSeconds);
       engine.DrawBetween(lag < 0 ? 0 : (lag > kFrameSeconds ? kFrameSeconds : lag));
+      last_picture = Clock::now();
+      ++pictures;
       if (!shown) {
         shown = true;
+        first_picture = last_picture;
         LogInfo("window", "first picture shown");
         if (sound_card) sound_card->Open();
       }
@@ -334,6 +339,17 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
         std::this_thread::sleep_until(deadline);
       else if (after - deadline > picture)
         deadline = after;
+    }
+    if (pictures > 1) {
+      // How the pictures kept to the display (scripts/bench reads it).
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "%ld pictures, one every %.2f ms (the display's refresh: %.2f ms), %s",
+                    pictures,
+                    1e3 * std::chrono::duration<double>(last_picture - first_picture).count() /
+                        static_cast<double>(pictures - 1),
+                    1e3 / refresh, renderer ? "drawn by the GPU" : "drawn in software");
+      LogInfo("window", line);
     }
     if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
     engine.NotifyQuit();
