@@ -52,6 +52,11 @@ void SoftwareWindow::OutputSize(int& w, int& h) const {
 void SoftwareWindow::RenderFrame(Engine& engine) {
   SDL_Surface* s = Surface();
   if (!s || s->w <= 0 || s->h <= 0) return;
+  // The engine's screen (the window's size in points, followed on resize).
+  if (engine.screen().width > 0 && engine.screen().height > 0) {
+    stage_w_ = engine.screen().width;
+    stage_h_ = engine.screen().height;
+  }
   // The stage as large as the window holds it with its shape, centred.
   const double scale =
       std::min(static_cast<double>(s->w) / stage_w_, static_cast<double>(s->h) / stage_h_);

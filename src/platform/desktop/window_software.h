@@ -2,7 +2,9 @@
 // A window's pictures without a GPU: each is drawn by the game's software
 // renderer (platform/render_frame.h) straight into the window's surface,
 // the stage scaled to fit and centred with black bars around it, and shown
-// with SDL_UpdateWindowSurface. The same pixels as a headless picture of
+// with SDL_UpdateWindowSurface. The stage is the engine's screen (the
+// window's size in points, so on a high-density display it is drawn at
+// the surface's finer pixels). The same pixels as a headless picture of
 // that size; a steady picture allocates nothing. Internal to platform/.
 
 #include <cstdint>
@@ -28,7 +30,8 @@ struct StageMapping {
 
 class SoftwareWindow : public RenderBackend {
  public:
-  // A window showing a stage of stage_w x stage_h pixels.
+  // A window showing a stage of stage_w x stage_h pixels until the engine
+  // says its screen's size.
   SoftwareWindow(SDL_Window* window, int stage_w, int stage_h);
   ~SoftwareWindow() override;
   SoftwareWindow(const SoftwareWindow&) = delete;
