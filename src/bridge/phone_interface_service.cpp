@@ -121,6 +121,7 @@ rw::HttpTransferRef SendFirstContact(const std::string& url) {
       {"Emails", GameData::UserEmails},
   };
   if (GameData::ServiceSecret.empty()) fields.push_back({"sigVer", "1"});
+  if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
   return rw::GetServices().http->PostForm(url, SignRequest("/", fields));
 }
 
@@ -254,6 +255,7 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
       {"PName", GameData::Phone_Name},
       {"Emails", GameData::UserEmails},
   };
+  if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));
