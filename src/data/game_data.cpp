@@ -45,6 +45,7 @@ std::string HighScoreKey(int index) {
 }  // namespace
 
 PhoneInterface* GameData::GameInterface = nullptr;
+void (*GameData::SubmitScoreToBridge)(int) = nullptr;
 int GameData::Platform = 2;
 bool GameData::IsDebug = ROPEWICK_IS_DEBUG != 0;
 bool GameData::Init = false;
@@ -66,6 +67,10 @@ std::string GameData::PhoneRatio;
 std::string GameData::Phone_UUID;
 std::string GameData::Phone_Name;
 std::string GameData::UserEmails;
+std::string GameData::ServiceSecret;
+int GameData::ServiceCounter = 0;
+std::string GameData::ScorePostRefused;
+std::string GameData::PlayerName;
 
 std::string GameData::SyncServerHost;
 std::string GameData::ProxyPort = "8081";
@@ -148,6 +153,10 @@ void GameData::ResetStatics() {
   Phone_UUID.clear();
   Phone_Name.clear();
   UserEmails.clear();
+  ServiceSecret.clear();
+  ServiceCounter = 0;
+  ScorePostRefused.clear();
+  PlayerName.clear();
   SyncServerHost.clear();
   ProxyPort = "8081";
   ServerHost.clear();
@@ -227,7 +236,7 @@ int GameData::getHighScore(int index) {
 
 void GameData::saveHighSore(int index, bool submit) {
   SaveIntPrefs(HighScoreKey(index), getHighScore(index));
-  if (submit && GameInterface) SubmitScoreToBridge(index);
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::saveHighSore(int index, int tempHigh, bool submit) {
@@ -235,7 +244,7 @@ void GameData::saveHighSore(int index, int tempHigh, bool submit) {
     HIGHSCORE.at(static_cast<std::size_t>(index)) = tempHigh;
     SaveIntPrefs(HighScoreKey(index), tempHigh);
   }
-  if (submit && GameInterface) SubmitScoreToBridge(index);
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::SaveGemNum(bool change) {

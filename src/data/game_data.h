@@ -5,7 +5,11 @@
 //
 // Sections: statics; preference helpers; high scores and gems; start-up
 // load (game_data_load.cpp); service start-up and score post and the
-// platform facade (game_data_bridge.cpp).
+// platform facade. What goes through the bridge (the service start-up, the
+// score post, the facade the pages call, the leaderboard submission) is
+// defined in bridge/game_data_bridge.cpp: the bridge library links this
+// one, not the other way round, and data/ calls none of it but the
+// submission, through SubmitScoreToBridge.
 
 #include <string>
 #include <vector>
@@ -39,6 +43,20 @@ class GameData {
   static std::string Phone_UUID;
   static std::string Phone_Name;
   static std::string UserEmails;
+  // This install's credential at the game service (bridge/request_signing.h):
+  // the secret of its first contact (preference "ServiceSecret", "" until
+  // then or with an older service) and the counter of its last signed
+  // request ("ServiceCounter").
+  static std::string ServiceSecret;
+  static int ServiceCounter;
+  // Why the service refused the last score post ("" when it took it); the
+  // score stays this device's own. Shown by the leaderboard window.
+  static std::string ScorePostRefused;
+  // The name the leaderboard shows for this install (preference
+  // "PlayerName"): two words and a number, made at the first start.
+  static std::string PlayerName;
+  // "Word Word NN" picked by the hex digits of `random` (at least 6).
+  static std::string MakePlayerName(const std::string& random);
 
   // --- Service addresses
   static std::string SyncServerHost;  // empty = offline: no request is sent
@@ -151,7 +169,8 @@ class GameData {
   static void TostMessage(const std::string& Msg);
   static void ShowWindows(const std::string& title, const std::string& content);
 
- private:
-  // Hands a best score to the leaderboard through the platform's bridge.
-  static void SubmitScoreToBridge(int index);
+  // Hands a best score to the leaderboard through the platform's bridge
+  // (saveHighSore with submit). Set by the bridge object's construction;
+  // ResetStatics leaves it, as it is code, not state.
+  static void (*SubmitScoreToBridge)(int index);
 };

@@ -1,7 +1,9 @@
-// The GameData operations that go through the bridge: the service
-// start-up, the score post, the leaderboard submission and the platform
-// facade the pages call. Each picks the bridge class by GameData::Platform
-// (bridge/platform_bridge.h).
+// The GameData operations that go through the bridge: the leaderboard
+// submission of a high score, the service start-up, the score post and the
+// platform facade the pages call. Each picks the bridge class by
+// GameData::Platform (bridge/platform_bridge.h). They are GameData's, but
+// their code is here, above the bridge classes: data/ calls none of them
+// but the submission, which the bridge object hands it when it is made.
 
 #include "bridge/platform_bridge.h"
 #include "data/game_config.h"
@@ -9,8 +11,22 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
-void GameData::SubmitScoreToBridge(int index) {
+namespace {
+
+void SubmitToLeaderboard(int index) {
   OnBridge([&](auto& b) { b.SubmitScoreAuto(index); });
+  // A new best goes to the service when the run ends, so the leaderboard
+  // shows it at once; offline it waits for the focus-loss or quit post.
+  const auto i = static_cast<std::size_t>(index);
+  if (!GameData::SyncServerHost.empty() && i < GameData::CanSubmitToServer.size() &&
+      GameData::CanSubmitToServer[i])
+    GameData::SaveDataToServer();
+}
+
+}  // namespace
+
+PhoneInterface::PhoneInterface() {
+  GameData::SubmitScoreToBridge = &SubmitToLeaderboard;
 }
 
 void GameData::RequestWorldData() {
