@@ -156,6 +156,22 @@ class PostgresStore final : public Store {
 
   std::string Describe() const override { return "postgresql"; }
 
+  std::int64_t RankIndexSize() const override { return ranks_.Size(); }
+
+  // The board is answered from memory: ready when the database answers a
+  // statement and this instance follows the others' commits.
+  void Check() override {
+    if (following_failed_) throw StoreError("postgresql: not following the board's changes");
+    std::lock_guard lock(check_mutex_);
+    try {
+      if (!check_) check_ = std::make_unique<Conn>(uri_);
+      check_->Run("SELECT 1");
+    } catch (const StoreError&) {
+      check_.reset();
+      throw;
+    }
+  }
+
   std::string IdSalt() override {
     writer_.Ready();
     const std::string fresh = RandomSalt();
@@ -423,6 +439,7 @@ class PostgresStore final : public Store {
           Listen(*listener_conn_);
           if (failing) LogInfo("following the board again");
           failing = false;
+          following_failed_ = false;
         }
         Conn& c = *listener_conn_;
         pollfd p{PQsocket(c.raw()), POLLIN, 0};
@@ -443,6 +460,7 @@ class PostgresStore final : public Store {
         listener_conn_.reset();
         if (!failing) LogError(std::string("not following the board: ") + e.what());
         failing = true;
+        following_failed_ = true;
         for (int i = 0; i < 10 && !stopping_; ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
@@ -531,7 +549,10 @@ class PostgresStore final : public Store {
   Conn writer_;
   RankIndex ranks_;
   std::atomic<bool> stopping_{false};
-  std::atomic<int> writer_pid_{0};  // its server process, which signs its messages
+  std::atomic<int> writer_pid_{0};
+  std::atomic<bool> following_failed_{false};
+  std::mutex check_mutex_;
+  std::unique_ptr<Conn> check_;  // its server process, which signs its messages
   std::unique_ptr<Conn> listener_conn_;
   std::thread listener_;
 };

@@ -126,6 +126,7 @@ class SqliteStore final : public Store {
                     " first_seen, last_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") +
         schema::kUpsertTail);
     version_ = writer_.Prepare("PRAGMA data_version");
+    check_ = writer_.Prepare("SELECT 1 FROM installs LIMIT 1");
     if (role_ != StoreRole::kService) return;
     data_version_ = DataVersion();
     LoadRanks(writer_);
@@ -190,6 +191,14 @@ class SqliteStore final : public Store {
   }
 
   std::string Describe() const override { return "sqlite " + file_; }
+  std::int64_t RankIndexSize() const override { return ranks_.Size(); }
+
+  // The board is answered from memory; this asks the file itself.
+  void Check() override {
+    std::lock_guard lock(writer_mutex_);
+    Use u(check_);
+    writer_.Step(check_);
+  }
 
   std::string IdSalt() override {
     std::lock_guard lock(writer_mutex_);
@@ -481,6 +490,7 @@ class SqliteStore final : public Store {
   sqlite3_stmt* insert_;
   sqlite3_stmt* upsert_;
   sqlite3_stmt* version_;
+  sqlite3_stmt* check_;
   std::int64_t data_version_ = 0;
   RankIndex ranks_;
   std::mutex watch_mutex_;
