@@ -22,6 +22,7 @@
 #include "pages/pausewin.h"
 #include "pages/popup_parts.h"
 #include "pages/run_report.h"
+#include "pages/turn_phone.h"
 #include "pages/windows_base.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -276,7 +277,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
 
   // The screen and where the 800 x 480 stage lies on it (pixels: left,
   // top, width, height); a screen wider than the stage shows more world
-  // beside it, a narrower one bars.
+  // beside it, a narrower one bars; whether the picture asking to turn the
+  // phone shows (the screen is upright).
   {
     const rw::ScreenSize screen = engine.screen();
     j << ",\"screen\":{\"width\":" << screen.width << ",\"height\":" << screen.height;
@@ -287,7 +289,9 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
       j << ",\"stage\":[" << Number(a.x) << "," << Number(a.y) << "," << Number(b.x - a.x) << ","
         << Number(b.y - a.y) << "]";
     }
-    j << "}";
+    const TurnPhone* turn =
+        engine.main_camera() ? engine.main_camera()->GetBehaviour<TurnPhone>() : nullptr;
+    j << ",\"turn_phone\":" << (turn && turn->shown() ? "true" : "false") << "}";
   }
 
   j << ",\"buttons\":[";
