@@ -23,8 +23,12 @@ class GameData {
   static int Platform;                   // compared with GameConfig::IPHONE / ANDROID
   static bool IsDebug;                   // the build's debug switch (ROPEWICK_DEBUG_GAME)
   static bool Init;                      // the bridge and the start-up load have run
+  // The music and effects switches (pages/sound_switches.h), stored under
+  // kMusicOnKey and kSoundOnKey (1 on, 0 off; on when absent).
   static bool music;
   static bool sound;
+  static constexpr const char* kMusicOnKey = "MusicOn";
+  static constexpr const char* kSoundOnKey = "SoundOn";
   static int levelMode_Index;
   static int scoreMode_Index;
   static int LeaderNum;
@@ -43,6 +47,20 @@ class GameData {
   static std::string Phone_UUID;
   static std::string Phone_Name;
   static std::string UserEmails;
+  // This install's credential at the game service (bridge/request_signing.h):
+  // the secret of its first contact (preference "ServiceSecret", "" until
+  // then or with an older service) and the counter of its last signed
+  // request ("ServiceCounter").
+  static std::string ServiceSecret;
+  static int ServiceCounter;
+  // Why the service refused the last score post ("" when it took it); the
+  // score stays this device's own. Shown by the leaderboard window.
+  static std::string ScorePostRefused;
+  // The name the leaderboard shows for this install (preference
+  // "PlayerName"): two words and a number, made at the first start.
+  static std::string PlayerName;
+  // "Word Word NN" picked by the hex digits of `random` (at least 6).
+  static std::string MakePlayerName(const std::string& random);
 
   // --- Service addresses
   static std::string SyncServerHost;  // empty = offline: no request is sent

@@ -8,6 +8,7 @@
 #include "data/public_methods.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/device_id.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -18,6 +19,12 @@ namespace {
 int StoredInt(const char* key) {
   rw::PrefsStore* prefs = rw::GetServices().prefs;
   return prefs ? prefs->GetInt(key).value_or(0) : 0;
+}
+
+// A switch stored as 1 (on) or 0 (off); on when missing or of another kind.
+bool StoredSwitch(const char* key) {
+  rw::PrefsStore* prefs = rw::GetServices().prefs;
+  return !prefs || prefs->GetInt(key).value_or(1) != 0;
 }
 
 int NonNegative(const char* key) {
@@ -76,8 +83,21 @@ void GameData::InitGameData() {
   InterAd_rate = inter_ad_rate > 0 ? inter_ad_rate : 5;
   showhelp = NonNegative("showhelp");
   GameConfig::GemsNum = NonNegative("GemNum");
+  // The player's music and effects switches, on unless turned off.
+  music = StoredSwitch(kMusicOnKey);
+  sound = StoredSwitch(kSoundOnKey);
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
+  ServiceSecret = ReadStringPrefs("ServiceSecret", "");
+  PlayerName = ReadStringPrefs("PlayerName", "");
+  if (PlayerName.empty()) {
+    PlayerName = MakePlayerName(rw::RandomDeviceId());
+    SaveStringPrefs("PlayerName", PlayerName);
+  }
+  // An id of its own once the device's was taken (bridge/request_signing.h).
+  if (const std::string own = ReadStringPrefs("ServiceInstallId", ""); !own.empty())
+    Phone_UUID = own;
+  ServiceCounter = NonNegative("ServiceCounter");
   updateVersion = NonNegative("updateVersion");
   update_time_cha = std::max(1, StoredInt("updateTimeCha"));
   Rated = NonNegative("Rated");
@@ -91,6 +111,22 @@ void GameData::InitGameData() {
   flowtui_appleId = ReadStringPrefs("flowtui_appleId", "");
   tuijian_Rate = NonNegative("tuijian_Rate");
   if (check_sign) CheckSignIn();
+}
+
+std::string GameData::MakePlayerName(const std::string& random) {
+  static const char* const kFirst[16] = {"Swift", "Brave", "Lucky", "Quiet", "Sunny", "Bold",
+                                         "Merry", "Keen",  "Rapid", "Calm",  "Jolly", "Nimble",
+                                         "Sly",   "Wild",  "Misty", "Eager"};
+  static const char* const kSecond[16] = {"Otter", "Heron",  "Fox",   "Lynx",   "Robin", "Badger",
+                                          "Swift", "Gecko",  "Finch", "Marten", "Hare",  "Wren",
+                                          "Lemur", "Puffin", "Newt",  "Stoat"};
+  auto digit = [&](std::size_t i) {
+    const char c = i < random.size() ? random[i] : '0';
+    return c >= 'a' ? c - 'a' + 10 : c >= '0' && c <= '9' ? c - '0' : 0;
+  };
+  const int number = 10 + (digit(2) * 16 + digit(3)) % 90;
+  return std::string(kFirst[digit(0) & 15]) + " " + kSecond[digit(1) & 15] + " " +
+         std::to_string(number);
 }
 
 void GameData::CheckSignIn() {
