@@ -47,6 +47,8 @@ Service::Service(const Config& config, Store& store)
       store_(store),
       writer_(store),
       trust_(OpenCredentials(config.start.database)),
+      verifier_(VerifyLimits{config.start.verify_program, config.start.verify_workers,
+                             config.limits.max_run_steps, 30}),
       live_(std::make_shared<Live>(Live{config.game, config.limits})) {
   if (!start_.tls_cert.empty())
     http_ = std::make_unique<httplib::SSLServer>(start_.tls_cert.c_str(), start_.tls_key.c_str());
@@ -60,6 +62,8 @@ Service::Service(const Config& config, Store& store)
   http_->set_tcp_nodelay(true);
   http_->set_payload_max_length(1 << 20);
   Routes();
+  if (config.limits.verified_only && !verifier_.enabled())
+    LogInfo("verified_only is on and no verify_program is set: new bests stay off the board");
 }
 
 Service::~Service() = default;
@@ -175,6 +179,43 @@ std::string Service::Leaderboard(const std::string& path, const Form& form, int 
   }
 }
 
+std::string Service::ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
+                                 bool proven, int& score) {
+  const auto field = form.find("run");
+  const CredentialStore::Run best = trust_.store().BestRun(id_hash);
+  auto unverified = [&] {
+    if (limits.verified_only && score > best.score) score = best.score;
+    return std::string();
+  };
+  // Runs count only from installs that prove who they are.
+  if (field == form.end() || !proven || score <= best.score) return unverified();
+  const std::string& record = field->second;
+  auto refuse = [&](const std::string& why) {
+    LogInfo("a run of " + std::to_string(score) + " refused (install " + id_hash.substr(0, 12) +
+            "): " + why);
+    trust_.store().KeepRefused(id_hash, score, record, why, NowUs());
+    return "run refused: " + why;
+  };
+  // What needs no replay first.
+  std::string why;
+  const auto header = ReadRunHeader(record, why);
+  if (!header) return refuse(why);
+  if (header->score != score)
+    return refuse("the record is of a score of " + std::to_string(header->score));
+  if (score > limits.score_ceiling)
+    return refuse("the score is above the ceiling of " + std::to_string(limits.score_ceiling));
+  if (header->steps > limits.max_run_steps)
+    return refuse("the run is longer than " + std::to_string(limits.max_run_steps) + " steps");
+  if (static_cast<long long>(score) >
+      static_cast<long long>(header->steps) * limits.max_points_per_step)
+    return refuse("the run is too short for its score");
+  if (!verifier_.enabled()) return unverified();
+  const Verdict v = verifier_.Check(record, score);
+  if (!v.ok) return refuse(v.reason);
+  trust_.store().KeepRun(id_hash, score, record);
+  return "";
+}
+
 void Service::Routes() {
   httplib::Server& s = *http_;
 
@@ -227,13 +268,23 @@ void Service::Routes() {
 
   s.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
     const auto live = Current();
-    if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
+    // A score post may carry its run's record beyond the body's limit.
+    const auto max_body = static_cast<std::size_t>(live->limits.max_body);
+    const auto max_run = static_cast<std::size_t>(live->limits.max_run_bytes);
+    const bool has_run = req.body.find("run=") != std::string::npos;
+    if (req.body.size() > max_body + (has_run ? max_run * 3 : 0))
       return Refuse(res, 413, "body over " + std::to_string(live->limits.max_body) + " bytes");
     if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
       return Refuse(res, 415, "expected a form post (application/x-www-form-urlencoded)");
     std::string reason;
     const auto form = ParseForm(req.body, reason);
     if (!form) return Refuse(res, 400, reason);
+    if (const auto run = form->find("run"); run != form->end()) {
+      if (run->second.size() > max_run)
+        return Refuse(res, 413, "run record over " + std::to_string(max_run) + " bytes");
+    } else if (req.body.size() > max_body) {
+      return Refuse(res, 413, "body over " + std::to_string(live->limits.max_body) + " bytes");
+    }
     const auto post = ReadPost(*form, live->game.app_id, reason);
     if (!post) return Refuse(res, 400, reason);
     if (post->kind == PostKind::kConfiguration) {
@@ -281,11 +332,20 @@ void Service::Routes() {
       res.set_content(FirstContactReply(live->game, r, secret), kJson);
       return;
     }
+    int score = post->score;
+    std::string refused;
+    try {
+      refused = ScoreOfPost(live->limits, *form, hash, proof.kind == Proof::kProven, score);
+    } catch (const StoreError& e) {
+      LogError(std::string("run store failed: ") + e.what());
+      return Refuse(res, 503, "store unavailable, try again later");
+    }
+    if (!refused.empty()) return Refuse(res, 422, refused);
     ScorePost p;
     p.id_hash = hash;
     p.platform = post->platform;
     p.ratio = post->ratio;
-    p.score = post->score;
+    p.score = score;
     p.gems = post->gems;
     p.now = NowUs();
     if (!writer_.Post(p)) return Refuse(res, 503, "store unavailable, try again later");

@@ -13,6 +13,7 @@
 #include "rate_limit.h"
 #include "store.h"
 #include "trust.h"
+#include "verifier.h"
 #include "writer.h"
 
 namespace httplib {
@@ -47,6 +48,11 @@ class Service {
   std::shared_ptr<const Live> Current() const;
   void Routes();
   Board Top(int count);
+  // The score a post may put on the board: its own, or under verified_only
+  // without a verified run the install's best verified one. "" or why the
+  // post's run is refused (422).
+  std::string ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
+                          bool proven, int& score);
   // The board with the install's place where the request may see it.
   std::string Leaderboard(const std::string& path, const Form& form, int count,
                           const std::string& phone_id, int& status);
@@ -55,6 +61,7 @@ class Service {
   Store& store_;
   Writer writer_;
   Trust trust_;
+  Verifier verifier_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
   mutable std::mutex live_mutex_;
