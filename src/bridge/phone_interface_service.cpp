@@ -8,6 +8,10 @@
 // (missing field, other JSON type, text that does not parse, a level
 // string that is not a list of numbers) ends that reply's handling; what
 // was applied before it stays applied.
+//
+// Sections: addresses and helpers; the reply handlers (configuration,
+// first contact, score post); the three requests; SaveKeyValue and its
+// table of reply fields; the address builder.
 
 #include <exception>
 #include <limits>
