@@ -85,11 +85,6 @@ class Service {
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};
-  // The score a post may put on the board: its own, or under verified_only
-  // without a verified run the install's best verified one. "" or why the
-  // post's run is refused (422).
-  std::string ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
-                          bool proven, int& score);
   mutable std::mutex live_mutex_;
   std::shared_ptr<const Live> live_;
   RateLimit rate_;
