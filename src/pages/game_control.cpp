@@ -15,6 +15,7 @@
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
 #include "pages/run_report.h"
+#include "pages/sound_switches.h"
 #include "platform/device_id.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -113,6 +114,8 @@ void GameControl::Start() {
     GameData::Phone_UUID = rw::DeviceUniqueIdentifier(rw::GetServices().prefs);
   if (GameData::IsDebug) GameData::Phone_UUID = "umxw904cg17";
   StartProcessOnce(engine, this, AndInterface, IpInterface);
+  // The player's stored music and effects switches.
+  SoundSwitches::Apply(this);
   OnStartAdapters();
 
   GAME_STATE = TakeReplay() ? MAIN_INDEX : MENU_INDEX;
