@@ -1,10 +1,23 @@
 #include "play/run_record.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+// The float's bits and back (memcpy: the browser build's library has no
+// std::bit_cast).
+std::uint32_t Bits(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+float FromBits(std::uint32_t u) {
+  float f = 0;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 
 std::string Hex(std::uint64_t v, int digits) {
   static const char* hex = "0123456789abcdef";
@@ -49,8 +62,7 @@ std::string RunRecord::Format() const {
   std::string out = "rwrun" + std::to_string(kSimulationVersion) + " " + Hex(start.a, 16) + " " +
                     Hex(start.b, 16) + " " + std::to_string(steps) + " " + std::to_string(score);
   for (const Shot& s : shots)
-    out += " " + std::to_string(s.step) + ":" + Hex(std::bit_cast<std::uint32_t>(s.x), 8) + ":" +
-           Hex(std::bit_cast<std::uint32_t>(s.y), 8);
+    out += " " + std::to_string(s.step) + ":" + Hex(Bits(s.x), 8) + ":" + Hex(Bits(s.y), 8);
   return out;
 }
 
@@ -79,8 +91,8 @@ std::optional<RunRecord> RunRecord::Parse(const std::string& text, std::string& 
   while (r.ok && r.at < text.size()) {
     Shot s;
     s.step = r.Decimal(':', last + 1, rec.steps);
-    s.x = std::bit_cast<float>(static_cast<std::uint32_t>(r.HexNumber(':', 8)));
-    s.y = std::bit_cast<float>(static_cast<std::uint32_t>(r.HexNumber(' ', 8)));
+    s.x = FromBits(static_cast<std::uint32_t>(r.HexNumber(':', 8)));
+    s.y = FromBits(static_cast<std::uint32_t>(r.HexNumber(' ', 8)));
     if (!std::isfinite(s.x) || !std::isfinite(s.y)) r.ok = false;
     last = s.step;
     rec.shots.push_back(s);
