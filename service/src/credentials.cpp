@@ -15,19 +15,7 @@
 namespace svc {
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS credentials ("
-    " id_hash TEXT PRIMARY KEY,"  // the install's key in `installs`
-    " secret TEXT NOT NULL,"
-    " counter BIGINT NOT NULL)";
-constexpr const char* kCreateNames =
-    "CREATE TABLE IF NOT EXISTS names (id_hash TEXT PRIMARY KEY, name TEXT NOT NULL)";
-constexpr const char* kCreateRuns =
-    "CREATE TABLE IF NOT EXISTS runs (id_hash TEXT PRIMARY KEY, score INTEGER NOT NULL,"
-    " record TEXT NOT NULL)";
-constexpr const char* kCreateRefused =
-    "CREATE TABLE IF NOT EXISTS refused_runs (id_hash TEXT NOT NULL, score INTEGER NOT NULL,"
-    " record TEXT NOT NULL, reason TEXT NOT NULL, at BIGINT NOT NULL)";
+// The tables are the store's schema (schema.h, migration 3).
 constexpr const char* kKeepRun =
     "INSERT INTO runs (id_hash, score, record) VALUES ($1, $2, $3) ON CONFLICT (id_hash) DO"
     " UPDATE SET score = excluded.score, record = excluded.record"
@@ -51,10 +39,6 @@ class SqliteCredentials final : public CredentialStore {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = FULL");
-    Exec(kCreate);
-    Exec(kCreateNames);
-    Exec(kCreateRuns);
-    Exec(kCreateRefused);
     best_run_ = Prepare("SELECT score, record FROM runs WHERE id_hash = ?");
     keep_run_ = Prepare(kKeepRun);
     keep_refused_ = Prepare(kKeepRefused);
@@ -193,10 +177,6 @@ class PostgresCredentials final : public CredentialStore {
     }
     PQsetNoticeProcessor(
         c_, [](void*, const char*) {}, nullptr);
-    PQclear(Run(kCreate, {}));
-    PQclear(Run(kCreateNames, {}));
-    PQclear(Run(kCreateRuns, {}));
-    PQclear(Run(kCreateRefused, {}));
   }
   ~PostgresCredentials() override { PQfinish(c_); }
 

@@ -2,7 +2,7 @@
 // The installs' credentials (a random secret handed to a new install at
 // its first contact, and the highest request counter it has used) and
 // their display names. Kept in
-// a table of their own in the same database as the installs ("sqlite:FILE"
+// tables of their own (schema.h) in the same database as the installs ("sqlite:FILE"
 // or "postgresql://..."). Safe to call from any thread.
 
 #include <cstdint>
