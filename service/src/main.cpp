@@ -15,6 +15,7 @@
 
 #include "config.h"
 #include "log.h"
+#include "ropewick_version.h"
 #include "server.h"
 #include "store.h"
 
@@ -28,7 +29,8 @@ constexpr const char* kUsage =
     "  --listen ADDRESS     address to listen on (default 127.0.0.1); overrides the file\n"
     "  --database CONNECTION\n"
     "                       sqlite:FILE (default ropewick-service.sqlite) or\n"
-    "                       postgresql://user@host/dbname; overrides the file\n";
+    "                       postgresql://user@host/dbname; overrides the file\n"
+    "  --version            the version (and the commit it was built from)\n";
 
 int Usage(const std::string& why) {
   std::cerr << "ropewick-service: " << why << "\n" << kUsage;
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "ropewick-service " ROPEWICK_VERSION_TEXT "\n";
       return 0;
     }
     std::optional<std::string>* target = a == "--config"     ? &config_file

@@ -19,6 +19,7 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "ropewick_version.h"
 
 namespace rw {
 namespace {
@@ -76,6 +77,7 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --picture-log FILE     headless: write "<seconds> <pixel hash>" for every
                          drawn picture (implies --draw-frames)
   --help                 show this text
+  --version              show the version (and the commit it was built from)
 
 The data folder is --data-dir, else $XDG_DATA_HOME/ropewick, else
 ~/.local/share/ropewick.
@@ -98,6 +100,9 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     };
     if (flag == "--help" || flag == "-h") {
       std::fputs(AppUsage().c_str(), stdout);
+      std::exit(0);
+    } else if (flag == "--version") {
+      std::fputs("ropewick " ROPEWICK_VERSION_TEXT "\n", stdout);
       std::exit(0);
     } else if (flag == "--headless") {
       o.headless = true;
