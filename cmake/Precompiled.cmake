@@ -15,3 +15,15 @@ function(ropewick_std_pch)
     endif()
   endforeach()
 endfunction()
+
+# Libraries built with the same flags share the first one's precompiled
+# header (the game folders' libraries).
+function(ropewick_std_pch_shared first)
+  ropewick_std_pch(${first})
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  endforeach()
+endfunction()

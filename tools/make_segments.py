@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes assets/segments/field00.json .. field23.json, the 24 level
-segments of a run, in the game's asset format: design units, y down,
+"""Writes the level segments of a run, the files that the "fields" list of
+assets/pages/main_page.json names (segments/field00.json, ...), in the
+game's asset format: design units, y down,
 positions relative to the segment's centre. The play page lays segment k
 with its centre at design (400 + 800 k, 240), so local x = design x - 400
 of the segment's first screen and local y = design y - 240.
@@ -27,14 +28,24 @@ so from under one anchor the next is always in reach.
 
 Difficulty over the cycle: the spacing grows from 150 to 225, anchors turn
 from big blocks into diamonds and small pegs, their heights vary more, the
-ground gets pits and the pits get wider, and pillars stand in the way.
+ground gets pits and the pits get wider, and pillars stand in the way. It
+grows with the segment's own number up to segment HARDEST and stays there,
+so a segment's layout does not depend on how many there are.
 
-Run from the repository root: tools/make_segments.py
+The list is the one place that says how many segments a run has: to add
+one, name its file in the list and run this again. It writes the new file
+and leaves every file whose content is already right as it is (not even
+rewritten).
+
+Usage: tools/make_segments.py [--assets DIR]   (default: the repository's assets/)
 """
+import argparse
 import json
 import os
+import re
 
-COUNT = 24
+# The segment from which the difficulty stays at its highest.
+HARDEST = 23
 GROUND_TOP = 400
 
 # Texture names of the art (docs/ART.md); None draws flat colours.
@@ -123,7 +134,7 @@ def deco(name, x, texture, y=None):
 
 def anchor_row(k):
     """The anchors of segment k: spacing, heights and kinds by difficulty."""
-    level = k / (COUNT - 1)  # 0 .. 1 over the cycle
+    level = min(k / HARDEST, 1.0)  # 0 .. 1 over the cycle
     spacing = 150 + 50 * level
     kinds = (["bigblock", "bar"] if k < 4 else ["block", "bar", "block"] if k < 10
              else ["block", "diamond", "peg"] if k < 17 else ["diamond", "peg", "peg"])
@@ -146,7 +157,7 @@ def ground_spans(k):
         # The start: the figure lands at x 200 and walks right; a first
         # narrow pit under two big anchors asks for the first swing.
         return [(0, 600), (720, 800)]
-    level = k / (COUNT - 1)
+    level = min(k / HARDEST, 1.0)
     pit = int(110 + 150 * level)  # width of the pit in the middle
     left = 400 - pit // 2
     if k % 5 == 4 and k > 8:
@@ -212,12 +223,26 @@ def segment(k):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "segments")
-    os.makedirs(root, exist_ok=True)
-    for k in range(COUNT):
-        with open(os.path.join(root, "field%02d.json" % k), "w") as f:
-            json.dump(segment(k), f, indent=1)
-            f.write("\n")
+    parser = argparse.ArgumentParser(description="Writes the segments main_page.json lists.")
+    parser.add_argument("--assets", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    assets = parser.parse_args().assets
+    with open(os.path.join(assets, "pages", "main_page.json")) as f:
+        fields = json.load(f)["fields"]
+    for name in fields:
+        match = re.fullmatch(r"segments/field(\d+)\.json", name)
+        if not match:
+            raise SystemExit("make_segments: %r is not segments/fieldNN.json" % name)
+        text = json.dumps(segment(int(match.group(1))), indent=1) + "\n"
+        path = os.path.join(assets, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.exists(path):
+            with open(path) as f:
+                if f.read() == text:
+                    continue
+        with open(path, "w") as f:
+            f.write(text)
+        print("make_segments: wrote " + name)
 
 
 if __name__ == "__main__":

@@ -28,6 +28,9 @@ class JsonValue;  // platform/json.h: a parsed JSON tree
 
 class PhoneInterface : public EventDispatcher {
  public:
+  // Hands GameData the leaderboard submission (game_data_bridge.cpp).
+  PhoneInterface();
+
   // The game controller; set by its start-up.
   GameControl* Control = nullptr;
 

@@ -45,6 +45,7 @@ std::string HighScoreKey(int index) {
 }  // namespace
 
 PhoneInterface* GameData::GameInterface = nullptr;
+void (*GameData::SubmitScoreToBridge)(int) = nullptr;
 int GameData::Platform = 2;
 bool GameData::IsDebug = ROPEWICK_IS_DEBUG != 0;
 bool GameData::Init = false;
@@ -227,7 +228,7 @@ int GameData::getHighScore(int index) {
 
 void GameData::saveHighSore(int index, bool submit) {
   SaveIntPrefs(HighScoreKey(index), getHighScore(index));
-  if (submit && GameInterface) SubmitScoreToBridge(index);
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::saveHighSore(int index, int tempHigh, bool submit) {
@@ -235,7 +236,7 @@ void GameData::saveHighSore(int index, int tempHigh, bool submit) {
     HIGHSCORE.at(static_cast<std::size_t>(index)) = tempHigh;
     SaveIntPrefs(HighScoreKey(index), tempHigh);
   }
-  if (submit && GameInterface) SubmitScoreToBridge(index);
+  if (submit && GameInterface && SubmitScoreToBridge) SubmitScoreToBridge(index);
 }
 
 void GameData::SaveGemNum(bool change) {

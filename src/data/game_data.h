@@ -5,7 +5,11 @@
 //
 // Sections: statics; preference helpers; high scores and gems; start-up
 // load (game_data_load.cpp); service start-up and score post and the
-// platform facade (game_data_bridge.cpp).
+// platform facade. What goes through the bridge (the service start-up, the
+// score post, the facade the pages call, the leaderboard submission) is
+// defined in bridge/game_data_bridge.cpp: the bridge library links this
+// one, not the other way round, and data/ calls none of it but the
+// submission, through SubmitScoreToBridge.
 
 #include <string>
 #include <vector>
@@ -153,7 +157,8 @@ class GameData {
   static void TostMessage(const std::string& Msg);
   static void ShowWindows(const std::string& title, const std::string& content);
 
- private:
-  // Hands a best score to the leaderboard through the platform's bridge.
-  static void SubmitScoreToBridge(int index);
+  // Hands a best score to the leaderboard through the platform's bridge
+  // (saveHighSore with submit). Set by the bridge object's construction;
+  // ResetStatics leaves it, as it is code, not state.
+  static void (*SubmitScoreToBridge)(int index);
 };

@@ -123,7 +123,7 @@ class MainPage : public PageInterface {
   int cur_x = 400;       // design x of the next segment's centre
   int cur_y = 240;       // design y of every segment's centre
   int field_index = -1;  // index in `fields` of the segment placed last
-  int max_field = 24;    // number of segment templates; `fields` holds this many
+  int max_field = 24;    // number of segment templates: the length of `fields`
   bool Paused = false;
   int HighScore = 0;         // the stored best score at the start of the run
   StepMotion camera_motion;  // the camera's x after each step

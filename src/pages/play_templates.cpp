@@ -108,10 +108,10 @@ void RegisterMainPage(rw::Engine& engine) {
     RegisterSegment(engine, segment);
     fields.push_back(segment.RequireString("name"));
   }
-  const int max_field = node.Int("max_field", 24);
-  if (max_field < 1 || static_cast<int>(fields.size()) != max_field)
-    node["fields"].Fail("expected exactly max_field (" + std::to_string(max_field) +
-                        ") segment files");
+  // The list is the one place that says how many segments there are.
+  if (node.Has("max_field")) node["max_field"].Fail("is the length of \"fields\"; leave it out");
+  if (fields.empty()) node["fields"].Fail("must list at least one segment file");
+  const int max_field = static_cast<int>(fields.size());
   CheckSceneNode(engine, node);
   RequireLinks(engine, node);
   engine.templates().Register(

@@ -112,8 +112,11 @@ bool CheckPngData(std::string_view bytes, std::string& why) {
 struct PlainPng {
   std::uint32_t width = 0, height = 0;
   int channels = 0;
-  std::string_view data;  // the image data, the IDAT chunks joined
-  std::string joined;     // their bytes when there is more than one
+  std::string_view first;  // the first IDAT chunk's bytes
+  std::string joined;      // all the IDAT chunks' bytes when there is more than one
+  // The image data. (A view kept in the object would point into the
+  // buffer of a short `joined`, which moves with the object.)
+  std::string_view Data() const { return joined.empty() ? first : std::string_view(joined); }
 };
 
 std::optional<PlainPng> FindPlainPng(std::string_view bytes) {
@@ -140,14 +143,13 @@ std::optional<PlainPng> FindPlainPng(std::string_view bytes) {
     } else if (type == "IDAT") {
       if (idat_done) return std::nullopt;  // in pieces with chunks between them
       if (idat_count++ == 0) {
-        png.data = std::string_view(bytes.data() + pos + 8, length);
+        png.first = std::string_view(bytes.data() + pos + 8, length);
       } else {
-        if (idat_count == 2) png.joined = png.data;
+        if (idat_count == 2) png.joined = png.first;
         png.joined.append(bytes.data() + pos + 8, length);
       }
     } else if (type == "IEND") {
       if (idat_count == 0) return std::nullopt;
-      if (idat_count > 1) png.data = png.joined;
       return png;
     } else if (type == "tRNS" || (!(type[0] & 0x20) && type != "PLTE")) {
       // A transparent colour, or a critical chunk stb_image knows better.
@@ -283,8 +285,8 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
   const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[bound + kInflateSlack]);
   std::size_t written = 0;
   std::string why;
-  const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(png.data.data()),
-                                      png.data.size(), raw.get(), bound, written, &why);
+  const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(png.Data().data()),
+                                      png.Data().size(), raw.get(), bound, written, &why);
   if (r == InflateResult::kTooMuch)
     return Fail(error,
                 "image data inflates past the " + std::to_string(bound) +

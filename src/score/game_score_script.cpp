@@ -94,6 +94,10 @@ void GameScoreScript::Dispose() {
   gameObject()->engine().Destroy(gameObject());
 }
 
+NumberRow GameScoreScript::AsNumberRow() {
+  return {[this](int n) { setNumber(n); }, gameObject()};
+}
+
 void GameScoreScript::TweenToNumber(int score, rw::TableRef Value) {
   const rw::ParamTable empty;
   const rw::ParamTable& v = Value ? *Value : empty;
@@ -106,7 +110,7 @@ void GameScoreScript::TweenToNumber(int score, rw::TableRef Value) {
     }
     if (auto* change = dynamic_cast<ChangeTweenNum*>(NumTween);
         change && NumTween->Name == "ChangeTweenNum") {
-      change->init(this, crrrentScore,
+      change->init(AsNumberRow(), crrrentScore,
                    rw::ParamTable::Make({{"Callback", v.Get("callback")},
                                          {"updateCallback", v.Get("updateCallback")},
                                          {"CallbackTarget", v.Get("callbackTarget")}}));
@@ -114,7 +118,7 @@ void GameScoreScript::TweenToNumber(int score, rw::TableRef Value) {
                sale && NumTween->Name == "SaleTweenNum") {
       rw::TableRef t = rw::ParamTable::Make();
       if (v.Contains("SaleDelay")) t->Set("SaleDelay", v.Get("SaleDelay").AsFloat());
-      sale->init(this, crrrentScore, t);
+      sale->init(AsNumberRow(), crrrentScore, t);
     } else {
       rw::LogDebug("score", "eroor=====init=========================");
     }

@@ -13,6 +13,7 @@
 
 class Num;
 class NumEffect;
+struct NumberRow;
 
 class GameScoreScript : public rw::Behaviour {
  public:
@@ -46,6 +47,9 @@ class GameScoreScript : public rw::Behaviour {
   NumEffect* NumTween = nullptr;
 
  private:
+  // This row as its number effect sees it.
+  NumberRow AsNumberRow();
+
   int laid_count_ = -1;  // positions in use at the last layout; -1 before the first
   rw::Affine laid_;      // the row's world transform then
 };

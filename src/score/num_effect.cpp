@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "score/game_score_script.h"
 
 void NumEffect::ShowScore() {
-  if (Target) Target->setNumber(score);
+  if (Target.show) Target.show(score);
 }
 
-void NumEffect::init(GameScoreScript* target, int tScore, rw::TableRef) {
+void NumEffect::init(const NumberRow& target, int tScore, rw::TableRef) {
   Target = target;
   score = tScore;
 }
@@ -19,7 +18,7 @@ ChangeTweenNum::ChangeTweenNum() {
   OnMessage("ScoreAddScore", [this](const rw::Value&) { ScoreAddScore(); });
 }
 
-void ChangeTweenNum::init(GameScoreScript* target, int tScore, rw::TableRef Value) {
+void ChangeTweenNum::init(const NumberRow& target, int tScore, rw::TableRef Value) {
   NumEffect::init(target, tScore, Value);
   if (Value) {
     Callback = Value->Get("Callback").AsString();
@@ -95,7 +94,7 @@ SaleTweenNum::SaleTweenNum() {
   OnMessage("UpdateTween", [this](const rw::Value&) { UpdateTween(); });
 }
 
-void SaleTweenNum::init(GameScoreScript* target, int tScore, rw::TableRef) {
+void SaleTweenNum::init(const NumberRow& target, int tScore, rw::TableRef) {
   Target = target;
   score = tScore;
 }
@@ -109,8 +108,8 @@ void SaleTweenNum::Change(rw::TableRef Value) {
 }
 
 void SaleTweenNum::UpdateTween() {
-  if (!Target) return;
-  rw::GameObject* row = Target->gameObject();
+  rw::GameObject* row = Target.object;
+  if (!row) return;
   const float now = gameObject()->engine().time();
   if (SaleCurTime == 0) SaleCurTime = now;
   const float e = now - SaleCurTime;

@@ -4,6 +4,7 @@
 // SaleTweenNum shows the new number at once and pops the row (grows it by
 // half and shrinks it back). The row picks the behaviour by Name.
 
+#include <functional>
 #include <string>
 
 #include "engine/object_ref.h"
@@ -11,19 +12,25 @@
 #include "engine/value.h"
 #include "stage/sprite.h"
 
-class GameScoreScript;
+// The row an effect drives: how it shows a number, and its scene object,
+// which the pop scales. The row (GameScoreScript) hands it over, so the
+// effects know nothing of the row's class.
+struct NumberRow {
+  std::function<void(int)> show;
+  rw::GameObject* object = nullptr;
+};
 
 class NumEffect : public Sprite {
  public:
   NumEffect() { Name = "NumEffect"; }
   void ShowScore();
-  void init(GameScoreScript* target, int tScore, rw::TableRef Value);
+  void init(const NumberRow& target, int tScore, rw::TableRef Value);
   void reInit() { score = 0; }
   void Change(rw::TableRef) {}
   void reInit(int) {}
 
-  GameScoreScript* Target = nullptr;  // the row
-  int score = 0;                      // the number the effect shows
+  NumberRow Target;  // the row
+  int score = 0;     // the number the effect shows
   std::string Name;
 };
 
@@ -31,7 +38,7 @@ class ChangeTweenNum : public NumEffect {
  public:
   ChangeTweenNum();
   // Keys "Callback", "updateCallback" (message names) and "CallbackTarget" (a scene object).
-  void init(GameScoreScript* target, int tScore, rw::TableRef Value);
+  void init(const NumberRow& target, int tScore, rw::TableRef Value);
   void reInit(int initScore);
   // Adds Value["Score"] to the pending amount, in steps of Value["add"]
   // (5 when 0), after Value["delay"] seconds when given.
@@ -54,7 +61,7 @@ class ChangeTweenNum : public NumEffect {
 class SaleTweenNum : public NumEffect {
  public:
   SaleTweenNum();
-  void init(GameScoreScript* target, int tScore, rw::TableRef Value);
+  void init(const NumberRow& target, int tScore, rw::TableRef Value);
   void reInit() { score = 0; }
   // Shows Value["Score"] and starts the pop.
   void Change(rw::TableRef Value);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +119,48 @@ TEST(AssetsFolderTest, EveryFileSpelledAnotherWayPlaysTheSame) {
       << "the game read the respelled files otherwise";
 }
 
+// A segment more is its own file and a line of the list: the generator
+// writes that file and leaves the others untouched, and the game plays with
+// it. The shipped segments are the generator's output as they stand.
+TEST(AssetsFolderTest, ASegmentAddedToTheListIsWrittenAloneAndPlayed) {
+  TempDir dir;
+  const std::string assets = CopyAssets(dir);
+  const fs::path segments = fs::path(assets) / "segments";
+  const fs::path page = fs::path(assets) / "pages" / "main_page.json";
+  const std::string generator = std::string(ROPEWICK_SOURCE_DIR) + "/tools/make_segments.py";
+  // Old times on every file: one that is written again gets a new one.
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<fs::path> shipped;
+  for (const auto& entry : fs::directory_iterator(segments)) {
+    fs::last_write_time(entry.path(), old_time);
+    shipped.push_back(entry.path());
+  }
+  ASSERT_FALSE(shipped.empty());
+
+  GameRun run = RunProgram("/usr/bin/python3", {generator, "--assets", assets});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "") << "the shipped segments are not what the generator writes";
+
+  Json list = ReadJson(page);
+  const std::string added = "segments/field" + std::to_string(list["fields"].size()) + ".json";
+  list["fields"].push_back(added);
+  WriteJson(page, list);
+  run = RunProgram("/usr/bin/python3", {generator, "--assets", assets});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "make_segments: wrote " + added + "\n");
+  ASSERT_TRUE(fs::exists(fs::path(assets) / added));
+  for (const fs::path& file : shipped) {
+    EXPECT_EQ(fs::last_write_time(file), old_time) << file << " was written again";
+    EXPECT_EQ(ReadFile(file.string()),
+              ReadFile((fs::path(ROPEWICK_ASSETS_DIR) / "segments" / file.filename()).string()))
+        << file;
+  }
+
+  run = RunGame(
+      {"--headless", "--frames", "30", "--assets", assets, "--data-dir", dir.path + "/data"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
 TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
   using Edit = std::function<void(const fs::path& file)>;
   auto json_edit = [](std::function<void(Json&)> change) -> Edit {
@@ -150,8 +194,11 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
       {"segments/field23.json",
        json_edit([](Json& j) { j["children"].back()["sprite"]["texture"] = "no_such_image"; }),
        "no texture named 'no_such_image'"},
-      {"pages/main_page.json", json_edit([](Json& j) { j["fields"].erase(j["fields"].begin()); }),
-       "max_field"},
+      {"pages/main_page.json", json_edit([](Json& j) { j["fields"] = Json::array(); }),
+       "at least one segment"},
+      // The number of segments is the length of the list, said nowhere else.
+      {"pages/main_page.json", json_edit([](Json& j) { j["max_field"] = 24; }),
+       "is the length of \"fields\""},
       {"pages/menu_page.json", json_edit([](Json& j) { j["Human_link"] = "Nobody"; }),
        "no template named 'Nobody'"},
       {"pages/over_page.json", json_edit([](Json& j) { j["children"][0]["position"] = "left"; }),

@@ -7,7 +7,10 @@
 // The read-only and full cases mount a small tmpfs in a private mount
 // namespace (unshare), so they need the right to mount; skipped without.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -116,6 +119,77 @@ TEST(DataFolderFaults, ALockedDatabaseIsNotDamageAndItsWritesAreStoredLater) {
     for (const auto& entry : std::filesystem::directory_iterator(data))
       EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
   }
+}
+
+// Another process holds prefs.sqlite for the game's whole life: the best
+// the game took is written to the file of waiting changes beside it the
+// moment it has to wait, so it is there after a normal end and after a
+// kill -9 alike, and the next start stores it.
+TEST(DataFolderFaults, ABestKeptBackByALockIsOnDiskAndStoredAtTheNextStart) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "quit");
+    TempDir dir;
+    const std::string data = dir.path + "/data";
+    ASSERT_EQ(
+        RunGame({"--headless", "--frames", "3", "--data-dir", data, "--pref-int", "HIGHSCORES_0=5"})
+            .exit_code,
+        0);
+    {
+      PrefsLock lock(data + "/prefs.sqlite", PrefsLock::Mode::Exclusive);
+      ASSERT_TRUE(lock.held());
+      const std::vector<std::string> args = {
+          "--headless", "--frames",   killed ? "100000" : "60", "--data-dir",
+          data,         "--pref-int", "HIGHSCORES_0=1913"};
+      const GameRun run =
+          killed ? RunGameActingOn(
+                       args, "kept in memory until it is free",
+                       [&] {
+                         // Only the game names its data folder after this flag (the lock
+                         // holder has the database on its command line).
+                         RunProgram("/usr/bin/pkill", {"-KILL", "-f", "--", "--data-dir " + data});
+                       })
+                 : RunGame(args);
+      if (killed) {
+        EXPECT_NE(run.exit_code, 0) << run.err;
+      } else {
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_NE(run.err.find("stored at the next start"), std::string::npos) << run.err;
+      }
+      EXPECT_TRUE(std::filesystem::exists(data + "/prefs.sqlite.unsaved"));
+    }
+    const GameRun after = RunGame({"--headless", "--frames", "3", "--data-dir", data, "--report"});
+    EXPECT_EQ(after.exit_code, 0) << after.err;
+    EXPECT_EQ(HighScore(after.out), "1913");
+    EXPECT_FALSE(std::filesystem::exists(data + "/prefs.sqlite.unsaved"));
+  }
+}
+
+// Two copies of the game on one data folder: the second says so, plays
+// from what is stored with its own changes in memory, and writes nothing,
+// so the first's best is the one that stays. The test holds the folder's
+// lock as the first copy would (an flock on ropewick.lock), so the second
+// copy's run falls entirely within the first's.
+TEST(DataFolderFaults, ASecondCopyOnTheSameDataFolderWritesNothing) {
+  TempDir dir;
+  const std::string data = dir.path + "/data";
+  ASSERT_EQ(
+      RunGame({"--headless", "--frames", "3", "--data-dir", data, "--pref-int", "HIGHSCORES_0=500"})
+          .exit_code,
+      0);
+  const int first = ::open((data + "/ropewick.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0) << "the game let go of the folder at its end";
+  const GameRun second = RunGame({"--headless", "--frames", "30", "--data-dir", data, "--pref-int",
+                                  "HIGHSCORES_0=100", "--report"});
+  ::close(first);
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_NE(second.err.find("another copy of the game is running"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(HighScore(second.out), "100");
+
+  const GameRun after = RunGame({"--headless", "--frames", "3", "--data-dir", data, "--report"});
+  EXPECT_EQ(after.err.find("another copy"), std::string::npos) << after.err;
+  EXPECT_EQ(HighScore(after.out), "500");
 }
 
 TEST(DataFolderFaults, ADanglingPreferencesLinkIsNotFollowed) {

@@ -2,6 +2,7 @@
 
 #include "platform/prefs.h"
 #include "platform/desktop/prefs_sqlite.h"
+#include "platform/desktop/prefs_unsaved.h"
 
 #include <gtest/gtest.h>
 
@@ -220,12 +221,92 @@ TEST_F(SqlitePrefsTest, QueuedWritesWaitForTheLockWhenTheStoreCloses) {
       });
     store.reset();
     if (release.joinable()) release.join();
+    // A lock kept past the close leaves the writes in the file of waiting
+    // changes, and the next open stores them.
+    EXPECT_EQ(LogContains("stored at the next start"), !c.released);
+    EXPECT_EQ(fs::exists(SqlitePrefs::UnsavedPath(p)), !c.released);
     lock.reset();
-    EXPECT_EQ(LogContains("were not stored"), !c.released);
     auto reader = SqlitePrefs::Open(p);
-    EXPECT_EQ(reader->GetInt("GemNum"), c.released ? std::optional<int>(7) : std::nullopt);
-    EXPECT_EQ(reader->GetInt("HIGHSCORES_0"), c.released ? std::nullopt : std::optional<int>(500));
+    EXPECT_EQ(reader->GetInt("GemNum"), 7);
+    EXPECT_EQ(reader->GetInt("HIGHSCORES_0"), std::nullopt);
+    EXPECT_FALSE(fs::exists(SqlitePrefs::UnsavedPath(p)));
+    EXPECT_EQ(SqlitePrefs::Open(p)->GetInt("GemNum"), 7);
   }
+}
+
+// The file of waiting changes keeps every byte of keys and values and
+// refuses any text that is not whole; a file that is not one is moved
+// aside at open and the database keeps what it held.
+TEST_F(SqlitePrefsTest, WaitingChangesFileKeepsEveryByteAndRefusesTheRest) {
+  UnsavedWrites writes;
+  writes.delete_all = true;
+  writes.writes.emplace(std::string("a\nb\0c d", 7), std::string("x\n\0\xff", 4));
+  writes.writes.emplace("empty", std::string());
+  writes.writes.emplace("n", -2147483647 - 1);
+  writes.writes.emplace("gone", std::monostate{});
+  const std::string text = EncodeUnsaved(writes);
+  const std::optional<UnsavedWrites> back = DecodeUnsaved(text);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->delete_all);
+  EXPECT_EQ(back->writes, writes.writes);
+
+  const std::string header = "ropewick-unsaved 1\n";
+  for (const std::string& bad :
+       {std::string(), text.substr(0, text.size() - 1), std::string("ropewick-unsaved 2\n"),
+        header + "i 6e\n", header + "i 6e 1x\n", header + "i 6e 99999999999\n", header + "s 6e 6\n",
+        header + "s 6g 61\n", header + "d \n", header + "q 6e\n", header + "d 6e\nD\n"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(DecodeUnsaved(bad));
+  }
+
+  SqlitePrefs::Open(path)->SetInt("HIGHSCORES_0", 500);
+  dir.Write("prefs.sqlite.unsaved", header + "i 6e");
+  log.clear();
+  auto store = SqlitePrefs::Open(path);
+  EXPECT_TRUE(LogContains("not a file of waiting changes"));
+  EXPECT_EQ(store->GetInt("HIGHSCORES_0"), 500);
+  EXPECT_FALSE(fs::exists(SqlitePrefs::UnsavedPath(path)));
+}
+
+// A folder where SQLite keeps the database's journal or write-ahead log
+// stops it from opening the file: it is moved aside, named in the warning,
+// and the values stay.
+TEST_F(SqlitePrefsTest, AFolderInTheJournalsPlaceIsMovedAsideAndTheValuesStay) {
+  for (const char* suffix : {"-journal", "-wal"}) {
+    SCOPED_TRACE(suffix);
+    TempDir d;
+    const std::string p = d.path + "/prefs.sqlite";
+    SqlitePrefs::Open(p)->SetInt("HIGHSCORES_0", 500);
+    fs::create_directory(p + suffix);
+    log.clear();
+    auto store = SqlitePrefs::Open(p);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(LogContains(std::string("prefs.sqlite") + suffix + "' is a folder"));
+    EXPECT_EQ(store->GetInt("HIGHSCORES_0"), 500);
+    store->SetInt("HIGHSCORES_0", 900);
+    store.reset();
+    EXPECT_EQ(SqlitePrefs::Open(p)->GetInt("HIGHSCORES_0"), 900);
+  }
+}
+
+// A guest (a second copy of the game on the same folder) reads the file,
+// sees its own changes, and writes nothing, however it closes.
+TEST_F(SqlitePrefsTest, AGuestReadsTheFileAndWritesNothing) {
+  SqlitePrefs::Open(path)->SetInt("HIGHSCORES_0", 500);
+  {
+    auto guest = SqlitePrefs::Open(path, SqlitePrefs::Role::Guest);
+    EXPECT_EQ(guest->GetInt("HIGHSCORES_0"), 500);
+    guest->SetInt("HIGHSCORES_0", 100);
+    guest->SetString("UserEmails", "ann");
+    EXPECT_EQ(guest->GetInt("HIGHSCORES_0"), 100);
+    SqlitePrefs::Open(path)->SetInt("GemNum", 3);  // the owner writes meanwhile
+    EXPECT_EQ(guest->GetInt("GemNum"), 3);
+  }
+  auto owner = SqlitePrefs::Open(path);
+  EXPECT_EQ(owner->GetInt("HIGHSCORES_0"), 500);
+  EXPECT_EQ(owner->GetString("UserEmails"), std::nullopt);
+  EXPECT_FALSE(fs::exists(SqlitePrefs::UnsavedPath(path)));
+  EXPECT_FALSE(LogContains("not be stored"));
 }
 
 TEST_F(SqlitePrefsTest, ADanglingLinkIsNotFollowed) {

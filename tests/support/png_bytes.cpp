@@ -54,6 +54,52 @@ std::string StoredZlib(const std::string& raw, std::size_t block) {
   return out + std::string(4, '\0');  // the checksum, which the reader skips
 }
 
+std::string Scanlines(const PngHeader& h, const std::vector<std::uint32_t>& samples) {
+  const int channels = h.colour == 2 ? 3 : h.colour == 4 ? 2 : h.colour == 6 ? 4 : 1;
+  static constexpr std::uint32_t kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
+  static constexpr std::uint32_t kY0[7] = {0, 0, 4, 0, 2, 0, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+  std::string raw;
+  for (int pass = 0; pass < (h.interlace ? 7 : 1); ++pass) {
+    const std::uint32_t x0 = h.interlace ? kX0[pass] : 0, dx = h.interlace ? kDx[pass] : 1;
+    const std::uint32_t y0 = h.interlace ? kY0[pass] : 0, dy = h.interlace ? kDy[pass] : 1;
+    if (x0 >= h.width) continue;  // a pass without pixels has no rows
+    for (std::uint32_t y = y0; y < h.height; y += dy) {
+      raw.push_back('\0');
+      std::uint32_t bits = 0, held = 0;
+      for (std::uint32_t x = x0; x < h.width; x += dx)
+        for (int c = 0; c < channels; ++c) {
+          const std::uint32_t v = samples.at((std::size_t{y} * h.width + x) * channels + c);
+          if (h.depth == 16) {
+            raw.push_back(static_cast<char>(v >> 8));
+            raw.push_back(static_cast<char>(v));
+            continue;
+          }
+          held = held << h.depth | v;
+          bits += static_cast<std::uint32_t>(h.depth);
+          if (bits == 8) {
+            raw.push_back(static_cast<char>(held));
+            bits = held = 0;
+          }
+        }
+      if (bits) raw.push_back(static_cast<char>(held << (8 - bits)));
+    }
+  }
+  return raw;
+}
+
+std::string PngFile(const PngHeader& h, const std::string& zlib, std::size_t chunk,
+                    const std::string& before, const std::string& after) {
+  std::string ihdr;
+  for (std::uint32_t v : {h.width, h.height})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<char>(v >> shift));
+  ihdr += std::string{static_cast<char>(h.depth), static_cast<char>(h.colour), 0, 0,
+                      static_cast<char>(h.interlace)};
+  std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + before;
+  for (std::size_t at = 0; at < zlib.size(); at += chunk)
+    png += PngChunk("IDAT", zlib.substr(at, chunk));
+  return png + after + PngChunk("IEND", "");
+}
+
 std::string PngWithZlib(std::uint32_t w, std::uint32_t h, int colour, const std::string& zlib,
                         std::size_t chunk, const std::string& extra) {
   std::string ihdr;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/texture.h"
 
@@ -18,6 +19,21 @@ std::string PngWithData(std::uint32_t width, std::uint32_t height, const std::st
 std::string PngWithZlib(std::uint32_t width, std::uint32_t height, int colour,
                         const std::string& zlib, std::size_t chunk = 1 << 20,
                         const std::string& extra = "");
+// A PNG header of any kind: colour type 0 grey, 2 RGB, 3 palette, 4 grey
+// and alpha, 6 RGBA; bits a sample; Adam7 interlacing when interlace is 1.
+struct PngHeader {
+  std::uint32_t width = 1, height = 1;
+  int depth = 8, colour = 6, interlace = 0;
+};
+// The image data of such a picture before compression: its samples
+// (channels of each pixel in row order, each below 2^depth) packed into
+// rows of filter type 0, pass by pass when interlaced.
+std::string Scanlines(const PngHeader& header, const std::vector<std::uint32_t>& samples);
+// A whole PNG file of that header whose image data is the zlib stream
+// `zlib`, in IDAT chunks of at most `chunk` bytes; `before` (whole chunks)
+// goes between the header and the data, `after` between the data and the end.
+std::string PngFile(const PngHeader& header, const std::string& zlib, std::size_t chunk = 1 << 20,
+                    const std::string& before = "", const std::string& after = "");
 // One PNG chunk: length, type, body, checksum.
 std::string PngChunk(const std::string& type, const std::string& body);
 // raw deflated by the PNG writer's encoder (stb_image_write: fixed Huffman codes).

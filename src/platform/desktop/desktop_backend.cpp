@@ -3,6 +3,13 @@
 // preferences in prefs.sqlite there.
 #include "platform/desktop/desktop_backend.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+
 #include "engine/log.h"
 #include "platform/audio.h"
 #include "platform/desktop/http_curl.h"
@@ -12,6 +19,29 @@
 #include "platform/host.h"
 
 namespace rw {
+namespace {
+
+// One copy of the game owns a data folder at a time, so its preferences
+// have one writer: two copies that each store the best they hold would
+// leave the last writer's, which may be the lower. The lock is an flock on
+// "ropewick.lock", held until the process ends (the system lets go of it
+// after a crash or a kill too). A folder where the file cannot be made
+// (read-only) cannot be written by anyone, so it has no owner to ask.
+bool OwnDataFolder(const std::string& lock_path) {
+  static std::map<std::string, int> held;  // open, and so locked, for the process
+  if (held.count(lock_path)) return true;
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !taken;
+  }
+  held.emplace(lock_path, fd);
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<AudioDevice> DesktopBackend::OpenAudioDevice(bool headless) const {
   return rw::OpenAudioDevice(headless);
@@ -23,7 +53,15 @@ std::unique_ptr<FileStore> DesktopBackend::MakeFileStore(const std::string& data
 }
 
 std::unique_ptr<PrefsStore> DesktopBackend::OpenPrefs(FileStore& files) const {
-  if (files.EnsureDataDir()) return SqlitePrefs::Open(files.DataPath("prefs.sqlite"));
+  if (files.EnsureDataDir()) {
+    const std::string path = files.DataPath("prefs.sqlite");
+    if (OwnDataFolder(files.DataPath("ropewick.lock"))) return SqlitePrefs::Open(path);
+    LogWarning("prefs", "another copy of the game is running with the data folder '" +
+                            files.data_dir() +
+                            "'; this one reads its preferences and keeps its own changes in "
+                            "memory (lost at exit)");
+    return SqlitePrefs::Open(path, SqlitePrefs::Role::Guest);
+  }
   LogWarning("files", "no usable data folder ('" + files.data_dir() +
                           "'); preferences are kept in memory and lost at exit");
   return std::make_unique<MemoryPrefs>();

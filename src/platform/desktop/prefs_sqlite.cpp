@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "engine/log.h"
+#include "platform/desktop/prefs_unsaved.h"
 
 namespace rw {
 namespace {
@@ -139,9 +142,36 @@ bool IsDanglingLink(const std::string& path) {
   return fs::is_symlink(fs::symlink_status(path, ec)) && !fs::exists(path, ec);
 }
 
+// Moves aside a folder that stands where SQLite keeps one of the file's
+// companions (its journal, write-ahead log or shared-memory index): SQLite
+// cannot open the database while it is there. False, with `what` saying
+// why, when such a folder cannot be moved.
+bool ClearFolderInTheWay(const std::string& path, std::string& what) {
+  namespace fs = std::filesystem;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ec;
+    const std::string companion = path + suffix;
+    if (!fs::is_directory(fs::symlink_status(companion, ec))) continue;
+    const std::string stem = companion + ".in-the-way-" + Timestamp();
+    std::string target = stem;
+    for (int n = 1; fs::exists(target, ec); ++n) target = stem + "-" + std::to_string(n);
+    fs::rename(companion, target, ec);
+    if (ec) {
+      what = "cannot be opened: '" + companion +
+             "' is a folder where the database keeps its journal, and it cannot be moved";
+      return false;
+    }
+    LogWarning("prefs", "'" + companion +
+                            "' is a folder where the preferences database keeps its journal; "
+                            "moved to '" +
+                            target + "'");
+  }
+  return true;
+}
+
 }  // namespace
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path, Role role) {
   auto in_memory = [&](const std::string& why) {
     LogWarning("prefs", "preferences database '" + path + "' " + why +
                             "; preferences are kept in memory and lost at exit");
@@ -150,16 +180,22 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
         new SqlitePrefs(TryOpen(":memory:", 0, ignored), false, ":memory:"));
   };
   if (IsDanglingLink(path)) return in_memory("is a symbolic link to a missing file (not followed)");
+  // A guest changes nothing in the folder: what is in the way, or damaged,
+  // is the owner's to mend.
+  if (std::string what; role == Role::Writer && !ClearFolderInTheWay(path, what))
+    return in_memory(what);
 
   Health health = Health::Unusable;
   if (sqlite3* db = TryOpen(path, kOpenWaitMs, health)) {
-    if (health == Health::Busy)
+    if (health == Health::Busy && role == Role::Writer)
       LogWarning("prefs", "preferences database '" + path +
                               "' is locked by another process; going on with what can be read, "
                               "changes are stored once it is free");
-    return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path));
+    auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path, role));
+    if (role == Role::Writer) store->MergeUnsaved();
+    return store;
   }
-  if (health != Health::Corrupt && health != Health::NotADatabase)
+  if ((health != Health::Corrupt && health != Health::NotADatabase) || role == Role::Guest)
     return in_memory("cannot be opened");
 
   const std::string damage = health == Health::Corrupt ? "is corrupt" : "is not a database";
@@ -175,19 +211,83 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& path) {
     store->moved_aside_ = moved;
     return store;
   }
-  auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path));
+  auto store = std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, true, path, role));
   store->moved_aside_ = moved;
+  // Writes an earlier run could not store belong to the damaged file's
+  // values: they are not replayed into the fresh one, but kept beside it.
+  std::error_code ec;
+  if (std::filesystem::exists(UnsavedPath(path), ec))
+    std::filesystem::rename(UnsavedPath(path), moved + ".unsaved", ec);
   return store;
 }
 
 SqlitePrefs::~SqlitePrefs() {
-  if (queued() > 0) {
+  if (queued() > 0 && role_ == Role::Writer) {
     sqlite3_busy_timeout(db_, kCloseWaitMs);
-    if (!Flush() && queued() > 0)
+    if (!Flush() && queued() > 0) {
+      SaveUnsaved();
       LogWarning("prefs", std::to_string(queued()) + " change(s) to the preferences in '" + path_ +
-                              "' were not stored: another process kept the file locked");
+                              "' could not be stored now: another process kept the file locked" +
+                              (unsaved_on_disk_ ? "; they are kept in '" + UnsavedPath(path_) +
+                                                      "' and stored at the next start"
+                                                : ""));
+    }
   }
   sqlite3_close(db_);
+}
+
+void SqlitePrefs::SaveUnsaved() {
+  if (!persistent_ || role_ != Role::Writer || saved_change_ == change_) return;
+  UnsavedWrites unsaved;
+  unsaved.delete_all = queued_delete_all_;
+  for (const auto& [key, value] : queued_) unsaved.writes.emplace(key, value);
+  if (WriteFileSynced(UnsavedPath(path_), EncodeUnsaved(unsaved))) {
+    saved_change_ = change_;
+    unsaved_on_disk_ = true;
+  } else if (!unsaved_failure_reported_) {
+    unsaved_failure_reported_ = true;
+    LogWarning("prefs", "cannot write '" + UnsavedPath(path_) +
+                            "': changes waiting for the preferences database are in memory only");
+  }
+}
+
+void SqlitePrefs::RemoveUnsaved() {
+  if (!unsaved_on_disk_) return;
+  std::error_code ec;
+  std::filesystem::remove(UnsavedPath(path_), ec);
+  unsaved_on_disk_ = false;
+  saved_change_ = change_;
+}
+
+void SqlitePrefs::MergeUnsaved() {
+  const std::string file = UnsavedPath(path_);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::optional<UnsavedWrites> unsaved =
+      in && std::filesystem::is_regular_file(file, ec) ? DecodeUnsaved(text.str()) : std::nullopt;
+  if (!unsaved) {
+    const std::string aside = file + ".corrupt-" + Timestamp();
+    std::filesystem::rename(file, aside, ec);
+    LogWarning("prefs",
+               "'" + file + "' is not a file of waiting changes; moved to '" + aside + "'");
+    return;
+  }
+  unsaved_on_disk_ = true;
+  if (unsaved->delete_all) {
+    queued_.clear();
+    queued_delete_all_ = true;
+  }
+  for (const auto& [key, value] : unsaved->writes) queued_.insert_or_assign(key, value);
+  // What is on disk is what is queued: nothing to write again while busy.
+  saved_change_ = ++change_;
+  const std::size_t count = queued();
+  if (Flush())
+    LogInfo("prefs", std::to_string(count) +
+                         " change(s) an earlier run could not store are now "
+                         "in the preferences database");
 }
 
 SqlitePrefs::Read SqlitePrefs::ReadRow(std::string_view key, Value& out) const {
@@ -247,6 +347,7 @@ std::optional<std::string> SqlitePrefs::GetString(std::string_view key) const {
 
 void SqlitePrefs::Queue(std::string_view key, Value value) {
   queued_.insert_or_assign(std::string(key), std::move(value));
+  ++change_;
   Flush();
 }
 
@@ -265,6 +366,7 @@ void SqlitePrefs::Delete(std::string_view key) {
 void SqlitePrefs::DeleteAll() {
   queued_.clear();
   queued_delete_all_ = true;
+  ++change_;
   Flush();
 }
 
@@ -274,6 +376,8 @@ void SqlitePrefs::RetryQueuedWrites() {
 
 bool SqlitePrefs::Flush() {
   if (queued() == 0) return true;
+  // A guest's changes live in memory only (see Role).
+  if (role_ == Role::Guest) return false;
   // One transaction for everything queued: the file holds all of it or none.
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   bool busy = IsBusy(rc);
@@ -317,6 +421,7 @@ bool SqlitePrefs::Flush() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 
   if (busy && failure.empty()) {
+    SaveUnsaved();
     if (!busy_reported_)
       LogWarning("prefs", "preferences database '" + path_ + "' is locked by another process; " +
                               std::to_string(queued()) +
@@ -337,6 +442,9 @@ bool SqlitePrefs::Flush() {
   busy_reported_ = false;
   queued_.clear();
   queued_delete_all_ = false;
+  // After a fault the file of waiting changes still holds the newest values
+  // that reached no database: it stays for the next start.
+  if (failure.empty()) RemoveUnsaved();
   return failure.empty();
 }
 

@@ -1,7 +1,9 @@
-// The GameData operations that go through the bridge: the service
-// start-up, the score post, the leaderboard submission and the platform
-// facade the pages call. Each picks the bridge class by GameData::Platform
-// (bridge/platform_bridge.h).
+// The GameData operations that go through the bridge: the leaderboard
+// submission of a high score, the service start-up, the score post and the
+// platform facade the pages call. Each picks the bridge class by
+// GameData::Platform (bridge/platform_bridge.h). They are GameData's, but
+// their code is here, above the bridge classes: data/ calls none of them
+// but the submission, which the bridge object hands it when it is made.
 
 #include "bridge/platform_bridge.h"
 #include "data/game_config.h"
@@ -9,8 +11,16 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
-void GameData::SubmitScoreToBridge(int index) {
+namespace {
+
+void SubmitToLeaderboard(int index) {
   OnBridge([&](auto& b) { b.SubmitScoreAuto(index); });
+}
+
+}  // namespace
+
+PhoneInterface::PhoneInterface() {
+  GameData::SubmitScoreToBridge = &SubmitToLeaderboard;
 }
 
 void GameData::RequestWorldData() {
