@@ -147,7 +147,8 @@ std::string ConfigurationReply(const GameSettings& g, int ver) {
   return Dump(j);
 }
 
-std::string FirstContactReply(const GameSettings& g, const Registration& r) {
+std::string FirstContactReply(const GameSettings& g, const Registration& r,
+                              const std::string& secret) {
   Json j;
   j["state"] = "success";
   // Type 2 hands back what the service holds for a known install.
@@ -157,6 +158,7 @@ std::string FirstContactReply(const GameSettings& g, const Registration& r) {
   j["score"] = std::to_string(r.best);
   j["LevelScoreString"] = "";
   j["LevelStarString"] = "";
+  if (!secret.empty()) j["secret"] = secret;
   return Dump(j);
 }
 
@@ -168,22 +170,39 @@ std::string ScoreReply(const GameSettings& g) {
   return Dump(j);
 }
 
-std::string BoardReply(const Board& board, const std::optional<BoardEntry>& player) {
+std::string BoardReply(const Board& board, const std::optional<BoardEntry>& player,
+                       const std::vector<bool>& verified) {
   Json j;
   j["state"] = "success";
   j["total"] = board.total;
   Json top = Json::array();
-  for (const BoardEntry& e : board.top)
-    top.push_back(
-        Json{{"rank", e.rank},
-             {"score", e.score},
-             {"you", player && !player->id_hash.empty() && e.id_hash == player->id_hash}});
+  for (std::size_t i = 0; i < board.top.size(); ++i) {
+    const BoardEntry& e = board.top[i];
+    top.push_back(Json{{"rank", e.rank},
+                       {"score", e.score},
+                       {"you", player && !player->id_hash.empty() && e.id_hash == player->id_hash},
+                       {"verified", i < verified.size() && verified[i]}});
+  }
   j["top"] = std::move(top);
   if (player)
     j["player"] = Json{{"rank", player->rank}, {"score", player->score}};
   else
     j["player"] = nullptr;
   return Dump(j);
+}
+
+std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::string& reason) {
+  reason.clear();
+  Fields f{form, reason};
+  BoardPost b;
+  if (f.Get("top", false)) b.top = f.Int("top", 1, max_top);
+  if (const std::string* id = f.Get("phoneId", false)) {
+    if (!IsValidPhoneId(*id))
+      reason = "phoneId must be 1 to 128 letters, digits, '-', '_', '.' or ':'";
+    b.phone_id = *id;
+  }
+  if (!reason.empty()) return std::nullopt;
+  return b;
 }
 
 std::string ErrorReply(const std::string& reason) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config.h"
 #include "form.h"
@@ -30,9 +31,21 @@ std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason);
 bool IsValidPhoneId(const std::string& id);
 
 std::string ConfigurationReply(const GameSettings& g, int ver);
-std::string FirstContactReply(const GameSettings& g, const Registration& r);
+// `secret`: a new install's credential (trust.h), sent only when not "".
+std::string FirstContactReply(const GameSettings& g, const Registration& r,
+                              const std::string& secret = "");
 std::string ScoreReply(const GameSettings& g);
-std::string BoardReply(const Board& top, const std::optional<BoardEntry>& player);
+// `verified[i]`: whether row i's install signs its scores ("verified").
+std::string BoardReply(const Board& top, const std::optional<BoardEntry>& player,
+                       const std::vector<bool>& verified = {});
+
+// A leaderboard post (POST /leaderboard): "top" (optional, 1 to `max_top`,
+// default 10) and "phoneId" (optional: the install whose place is asked).
+struct BoardPost {
+  int top = 10;
+  std::string phone_id;
+};
+std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::string& reason);
 std::string ErrorReply(const std::string& reason);
 
 }  // namespace svc

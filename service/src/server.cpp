@@ -46,6 +46,7 @@ Service::Service(const Config& config, Store& store)
     : start_(config.start),
       store_(store),
       writer_(store),
+      trust_(OpenCredentials(config.start.database)),
       live_(std::make_shared<Live>(Live{config.game, config.limits})) {
   if (!start_.tls_cert.empty())
     http_ = std::make_unique<httplib::SSLServer>(start_.tls_cert.c_str(), start_.tls_key.c_str());
@@ -145,6 +146,31 @@ Board Service::Top(int count) {
   return *board;
 }
 
+std::string Service::Leaderboard(const std::string& path, const Form& form, int count,
+                                 const std::string& phone_id, int& status) {
+  try {
+    std::optional<BoardEntry> player;
+    if (!phone_id.empty()) {
+      const std::string hash = HashDeviceId(start_.id_salt, phone_id);
+      const Proof proof = trust_.Check(path, form, hash);
+      if (proof.kind == Proof::kRefused) {
+        status = 403;
+        return ErrorReply(proof.reason);
+      }
+      player = store_.ReadPlayer(hash);
+      if (player) player->id_hash = hash;
+    }
+    const Board top = Top(count);
+    std::vector<bool> verified;
+    for (const BoardEntry& e : top.top) verified.push_back(trust_.Holds(e.id_hash));
+    return BoardReply(top, player, verified);
+  } catch (const StoreError& e) {
+    LogError(std::string("leaderboard read failed: ") + e.what());
+    status = 503;
+    return ErrorReply("store unavailable, try again later");
+  }
+}
+
 void Service::Routes() {
   httplib::Server& s = *http_;
 
@@ -206,68 +232,72 @@ void Service::Routes() {
     if (!form) return Refuse(res, 400, reason);
     const auto post = ReadPost(*form, live->game.app_id, reason);
     if (!post) return Refuse(res, 400, reason);
-    switch (post->kind) {
-      case PostKind::kConfiguration:
-        res.set_content(ConfigurationReply(live->game, post->ver), kJson);
-        return;
-      case PostKind::kFirstContact: {
-        Registration r;
-        r.id_hash = HashDeviceId(start_.id_salt, post->phone_id);
-        r.platform = post->platform;
-        r.ratio = post->ratio;
-        r.welcome_gems = live->game.welcome_gems;
-        r.now = NowUs();
-        if (!writer_.Register(r)) return Refuse(res, 503, "store unavailable, try again later");
-        res.set_content(FirstContactReply(live->game, r), kJson);
-        return;
-      }
-      case PostKind::kScore: {
-        ScorePost p;
-        p.id_hash = HashDeviceId(start_.id_salt, post->phone_id);
-        p.platform = post->platform;
-        p.ratio = post->ratio;
-        p.score = post->score;
-        p.gems = post->gems;
-        p.now = NowUs();
-        if (!writer_.Post(p)) return Refuse(res, 503, "store unavailable, try again later");
-        res.set_content(ScoreReply(live->game), kJson);
-        return;
-      }
+    if (post->kind == PostKind::kConfiguration) {
+      res.set_content(ConfigurationReply(live->game, post->ver), kJson);
+      return;
     }
+    const std::string hash = HashDeviceId(start_.id_salt, post->phone_id);
+    Proof proof;
+    try {
+      proof = trust_.Check("/", *form, hash);
+    } catch (const StoreError& e) {
+      LogError(std::string("credential read failed: ") + e.what());
+      return Refuse(res, 503, "store unavailable, try again later");
+    }
+    if (proof.kind == Proof::kRefused) return Refuse(res, 403, proof.reason);
+    if (post->kind == PostKind::kFirstContact) {
+      Registration r;
+      r.id_hash = hash;
+      r.platform = post->platform;
+      r.ratio = post->ratio;
+      r.welcome_gems = live->game.welcome_gems;
+      r.now = NowUs();
+      if (!writer_.Register(r)) return Refuse(res, 503, "store unavailable, try again later");
+      std::string secret;
+      try {
+        if (!r.known) secret = trust_.Issue(*form, hash);
+      } catch (const StoreError& e) {
+        LogError(std::string("credential not stored, the install goes without: ") + e.what());
+      }
+      res.set_content(FirstContactReply(live->game, r, secret), kJson);
+      return;
+    }
+    ScorePost p;
+    p.id_hash = hash;
+    p.platform = post->platform;
+    p.ratio = post->ratio;
+    p.score = post->score;
+    p.gems = post->gems;
+    p.now = NowUs();
+    if (!writer_.Post(p)) return Refuse(res, 503, "store unavailable, try again later");
+    res.set_content(ScoreReply(live->game), kJson);
   });
 
+  // The board; the install's place only where the request may see it.
+  // GET is the older games' form (the id in the query string), POST the
+  // signed one.
   s.Get("/leaderboard", [this](const httplib::Request& req, httplib::Response& res) {
+    Form form;
+    for (const auto& [name, value] : req.params) form[name] = value;
+    std::string reason;
+    const auto board = ReadBoardPost(form, Current()->limits.leaderboard_max, reason);
+    if (!board) return Refuse(res, 400, reason);
+    int status = 200;
+    res.set_content(Leaderboard("/leaderboard", form, board->top, board->phone_id, status), kJson);
+    res.status = status;
+  });
+  s.Post("/leaderboard", [this](const httplib::Request& req, httplib::Response& res) {
     const auto live = Current();
-    int count = 10;
-    if (req.has_param("top")) {
-      const std::string t = req.get_param_value("top");
-      char* end = nullptr;
-      const long v = std::strtol(t.c_str(), &end, 10);
-      if (t.empty() || *end != '\0' || v < 1 || v > live->limits.leaderboard_max)
-        return Refuse(res, 400,
-                      "top must be from 1 to " + std::to_string(live->limits.leaderboard_max));
-      count = static_cast<int>(v);
-    }
-    std::optional<BoardEntry> player;
-    if (req.has_param("phoneId")) {
-      const std::string id = req.get_param_value("phoneId");
-      if (!IsValidPhoneId(id))
-        return Refuse(res, 400, "phoneId must be 1 to 128 letters, digits, '-', '_', '.' or ':'");
-      const std::string hash = HashDeviceId(start_.id_salt, id);
-      try {
-        player = store_.ReadPlayer(hash);
-      } catch (const StoreError& e) {
-        LogError(std::string("leaderboard read failed: ") + e.what());
-        return Refuse(res, 503, "store unavailable, try again later");
-      }
-      if (player) player->id_hash = hash;
-    }
-    try {
-      res.set_content(BoardReply(Top(count), player), kJson);
-    } catch (const StoreError& e) {
-      LogError(std::string("leaderboard read failed: ") + e.what());
-      Refuse(res, 503, "store unavailable, try again later");
-    }
+    if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
+      return Refuse(res, 413, "body over " + std::to_string(live->limits.max_body) + " bytes");
+    std::string reason;
+    const auto form = ParseForm(req.body, reason);
+    if (!form) return Refuse(res, 400, reason);
+    const auto board = ReadBoardPost(*form, live->limits.leaderboard_max, reason);
+    if (!board) return Refuse(res, 400, reason);
+    int status = 200;
+    res.set_content(Leaderboard("/leaderboard", *form, board->top, board->phone_id, status), kJson);
+    res.status = status;
   });
 
   s.Get(R"(/images/icon/([A-Za-z0-9_-]{1,64})\.png)",

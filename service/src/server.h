@@ -12,6 +12,7 @@
 #include "config.h"
 #include "rate_limit.h"
 #include "store.h"
+#include "trust.h"
 #include "writer.h"
 
 namespace httplib {
@@ -46,10 +47,14 @@ class Service {
   std::shared_ptr<const Live> Current() const;
   void Routes();
   Board Top(int count);
+  // The board with the install's place where the request may see it.
+  std::string Leaderboard(const std::string& path, const Form& form, int count,
+                          const std::string& phone_id, int& status);
 
   StartSettings start_;
   Store& store_;
   Writer writer_;
+  Trust trust_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
   mutable std::mutex live_mutex_;

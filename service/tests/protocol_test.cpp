@@ -111,10 +111,12 @@ TEST_P(Protocol, LeaderboardRanksBestScoresAndKeepsThemAcrossRestarts) {
     const Json top3 = Board("?top=3&phoneId=p300b");
     EXPECT_EQ(top3["total"], 4);  // installs without a score are not on the board
     ASSERT_EQ(top3["top"].size(), 3u);
-    EXPECT_EQ(top3["top"][0], Json::parse(R"({"rank":1,"score":500,"you":false})"));
+    EXPECT_EQ(top3["top"][0],
+              Json::parse(R"({"rank":1,"score":500,"you":false,"verified":false})"));
     // Equal scores share a rank; the one that got there first is listed first.
-    EXPECT_EQ(top3["top"][1], Json::parse(R"({"rank":2,"score":300,"you":false})"));
-    EXPECT_EQ(top3["top"][2], Json::parse(R"({"rank":2,"score":300,"you":true})"));
+    EXPECT_EQ(top3["top"][1],
+              Json::parse(R"({"rank":2,"score":300,"you":false,"verified":false})"));
+    EXPECT_EQ(top3["top"][2], Json::parse(R"({"rank":2,"score":300,"you":true,"verified":false})"));
     EXPECT_EQ(top3["player"], Json::parse(R"({"rank":2,"score":300})"));
 
     EXPECT_EQ(Board("?phoneId=p100")["player"], Json::parse(R"({"rank":4,"score":100})"));
@@ -127,7 +129,7 @@ TEST_P(Protocol, LeaderboardRanksBestScoresAndKeepsThemAcrossRestarts) {
   // A new best moves the board at once.
   Ok(Post(ScorePost("p100", 900)));
   EXPECT_EQ(Board("?top=1&phoneId=p100")["top"][0],
-            Json::parse(R"({"rank":1,"score":900,"you":true})"));
+            Json::parse(R"({"rank":1,"score":900,"you":true,"verified":false})"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Service, Protocol,

@@ -1,5 +1,6 @@
 #include "bridge/android_interface.h"
 
+#include "bridge/request_signing.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/level_config.h"
@@ -37,6 +38,11 @@ void AndroidInterface::init() {
   gameObject()->SetName(rw::kHostCallbackTarget);
   if (GameData::IsDebug) return;
   activity = rw::GetServices().host;
+  // The leaderboard names this install only in a request it signs.
+  if (activity)
+    activity->SetLeaderboardForm([] {
+      return SignRequest("/leaderboard", {{"phoneId", GameData::Phone_UUID}});
+    });
 }
 
 void AndroidInterface::Send(const std::string& first, const std::string& second) {
@@ -51,6 +57,18 @@ void AndroidInterface::ShowMoreGame() {
 
 void AndroidInterface::ShowLeaderBoard() {
   rw::LogDebug("bridge", "ShowLeaderBoard");
+  // The score post of the run that has just ended lands first, so that the
+  // board shows it (and the requests' counters reach the service in order).
+  if (HasTask("PostLeveStarAndScore")) {
+    StopTask("ShowLeaderBoard");
+    StartTask("ShowLeaderBoard", LeaderBoardAfterScorePost());
+    return;
+  }
+  Send("ShowLeaderBoard", kNoArgument);
+}
+
+rw::Task AndroidInterface::LeaderBoardAfterScorePost() {
+  co_await rw::WaitUntil{[this] { return !HasTask("PostLeveStarAndScore"); }};
   Send("ShowLeaderBoard", kNoArgument);
 }
 

@@ -55,4 +55,5 @@ class AndroidInterface : public PhoneInterface {
 
  private:
   void Send(const std::string& first, const std::string& second);
+  rw::Task LeaderBoardAfterScorePost();
 };

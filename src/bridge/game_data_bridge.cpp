@@ -15,6 +15,12 @@ namespace {
 
 void SubmitToLeaderboard(int index) {
   OnBridge([&](auto& b) { b.SubmitScoreAuto(index); });
+  // A new best goes to the service when the run ends, so the leaderboard
+  // shows it at once; offline it waits for the focus-loss or quit post.
+  const auto i = static_cast<std::size_t>(index);
+  if (!GameData::SyncServerHost.empty() && i < GameData::CanSubmitToServer.size() &&
+      GameData::CanSubmitToServer[i])
+    GameData::SaveDataToServer();
 }
 
 }  // namespace

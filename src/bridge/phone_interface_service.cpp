@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bridge/phone_interface.h"
+#include "bridge/request_signing.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "data/json_split.h"
@@ -110,8 +111,28 @@ rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
   }
 }
 
-rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t) {
+// The first-contact post: asks for a credential while this install has none.
+rw::HttpTransferRef SendFirstContact(const std::string& url) {
+  rw::FormFields fields = {
+      {"synctype", "updatedata"},       {"appId", std::to_string(GameData::appId)},
+      {"phoneType", PhoneType()},       {"phoneId", GameData::Phone_UUID},
+      {"Ratio", GameData::PhoneRatio},  {"PName", GameData::Phone_Name},
+      {"Emails", GameData::UserEmails},
+  };
+  if (GameData::ServiceSecret.empty()) fields.push_back({"sigVer", "1"});
+  return rw::GetServices().http->PostForm(url, SignRequest("/", fields));
+}
+
+rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::string url) {
+  const bool was_signed = !GameData::ServiceSecret.empty();
   co_await rw::TransferDone(t);
+  if (t->status() == 403 && !was_signed && TakeOwnInstallId()) {
+    rw::LogInfo(kLog,
+                "this device's id belongs to an install with a credential; registering "
+                "with an id of this install's own");
+    t = SendFirstContact(url);
+    co_await rw::TransferDone(t);
+  }
   if (!t->error().empty()) {
     if (GameData::IsDebug) rw::LogInfo(kLog, "error :" + t->error());
     GameData::NetAvailable = 0;
@@ -124,7 +145,8 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t) {
     co_return;
   }
   GameData::NetAvailable = 1;
-  if (GameData::IsDebug) rw::LogInfo(kLog, text);
+  // The credential never reaches the log.
+  if (GameData::IsDebug && text.find("secret") == std::string::npos) rw::LogInfo(kLog, text);
   if (!JsonSplit::IsJson(text)) {
     if (GameData::IsDebug) rw::LogInfo(kLog, "error=====================invaid json=======");
     co_return;
@@ -134,6 +156,9 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t) {
     const std::string state = data["state"].AsString();
     self->SaveKeyValue("iosid", &text, data);
     self->SaveKeyValue("activate", &text, data);
+    if (GameData::ServiceSecret.empty() && data.Has("secret") &&
+        !KeepServiceSecret(data["secret"].AsString(kMaxTextBytes)))
+      rw::LogWarning(kLog, "the service's credential is not 64 hex digits; not kept");
     if (state == "success" && data["type"].AsInt() == 2) {
       self->SaveKeyValue("score", nullptr, data);
       self->SaveKeyValue("LevelScoreString", nullptr, data);
@@ -144,8 +169,25 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t) {
   }
 }
 
+// The service's reason for a refused post, from its {"state":"error",
+// "reason":...} reply.
+std::string RefusalReason(const rw::HttpTransfer& t) {
+  try {
+    const rw::JsonValue j = rw::JsonValue::Parse(t.text());
+    if (j.Has("reason")) return j["reason"].AsString(200);
+  } catch (const std::exception&) {
+  }
+  return t.error();
+}
+
 rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t) {
   co_await rw::TransferDone(t);
+  if (t->status() >= 400 && t->status() < 500) {
+    GameData::ScorePostRefused = "the service refused the score (" + RefusalReason(*t) + ")";
+    rw::LogInfo(kLog, GameData::ScorePostRefused);
+  } else if (t->error().empty()) {
+    GameData::ScorePostRefused.clear();
+  }
   const std::string& text = t->text();
   if (!t->error().empty() || text.empty() || !JsonSplit::IsJson(text)) co_return;
   try {
@@ -190,21 +232,15 @@ rw::Task PhoneInterface::GET_UPDATE() {
 rw::Task PhoneInterface::GET() {
   const std::string url = ServiceUrl("GET");
   if (url.empty()) return {};
-  const rw::FormFields fields = {
-      {"synctype", "updatedata"},       {"appId", std::to_string(GameData::appId)},
-      {"phoneType", PhoneType()},       {"phoneId", GameData::Phone_UUID},
-      {"Ratio", GameData::PhoneRatio},  {"PName", GameData::Phone_Name},
-      {"Emails", GameData::UserEmails},
-  };
   rw::LogInfo(kLog, "first contact: POST " + url);
-  return FirstContactReply(this, rw::GetServices().http->PostForm(url, fields));
+  return FirstContactReply(this, SendFirstContact(url), url);
 }
 
 rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
                                               std::string scoredata) {
   const std::string url = ServiceUrl("PostLeveStarAndScore");
   if (url.empty()) return {};
-  const rw::FormFields fields = {
+  rw::FormFields fields = {
       {"synctype", "updatedata"},
       {"appId", std::to_string(GameData::appId)},
       {"phoneType", PhoneType()},
@@ -220,7 +256,7 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));
-  return ScorePostReply(this, rw::GetServices().http->PostForm(url, fields));
+  return ScorePostReply(this, rw::GetServices().http->PostForm(url, SignRequest("/", fields)));
 }
 
 namespace {

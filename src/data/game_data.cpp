@@ -67,6 +67,9 @@ std::string GameData::PhoneRatio;
 std::string GameData::Phone_UUID;
 std::string GameData::Phone_Name;
 std::string GameData::UserEmails;
+std::string GameData::ServiceSecret;
+int GameData::ServiceCounter = 0;
+std::string GameData::ScorePostRefused;
 
 std::string GameData::SyncServerHost;
 std::string GameData::ProxyPort = "8081";
@@ -149,6 +152,9 @@ void GameData::ResetStatics() {
   Phone_UUID.clear();
   Phone_Name.clear();
   UserEmails.clear();
+  ServiceSecret.clear();
+  ServiceCounter = 0;
+  ScorePostRefused.clear();
   SyncServerHost.clear();
   ProxyPort = "8081";
   ServerHost.clear();

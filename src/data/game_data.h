@@ -43,6 +43,15 @@ class GameData {
   static std::string Phone_UUID;
   static std::string Phone_Name;
   static std::string UserEmails;
+  // This install's credential at the game service (bridge/request_signing.h):
+  // the secret of its first contact (preference "ServiceSecret", "" until
+  // then or with an older service) and the counter of its last signed
+  // request ("ServiceCounter").
+  static std::string ServiceSecret;
+  static int ServiceCounter;
+  // Why the service refused the last score post ("" when it took it); the
+  // score stays this device's own. Shown by the leaderboard window.
+  static std::string ScorePostRefused;
 
   // --- Service addresses
   static std::string SyncServerHost;  // empty = offline: no request is sent

@@ -102,6 +102,11 @@ void GameData::InitGameData() {
   GameConfig::GemsNum = NonNegative("GemNum");
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
+  ServiceSecret = ReadStringPrefs("ServiceSecret", "");
+  // An id of its own once the device's was taken (bridge/request_signing.h).
+  if (const std::string own = ReadStringPrefs("ServiceInstallId", ""); !own.empty())
+    Phone_UUID = own;
+  ServiceCounter = NonNegative("ServiceCounter");
   updateVersion = NonNegative("updateVersion");
   update_time_cha = std::max(1, StoredInt("updateTimeCha"));
   Rated = NonNegative("Rated");

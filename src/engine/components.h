@@ -59,6 +59,10 @@ struct Camera {
   float aspect = 800.0f / 480.0f;  // visible width / height
   float near_clip = 0.3f;          // world units
   Color background{0.1f, 0.1f, 0.12f, 1};
+  // The part of the screen the camera draws into, as shares of its width
+  // and height from the top-left corner (the whole screen by default);
+  // the rest stays black, bars beside a picture of another shape.
+  float rect_x = 0, rect_y = 0, rect_w = 1, rect_h = 1;
 };
 
 }  // namespace rw

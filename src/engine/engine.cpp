@@ -154,8 +154,12 @@ Vec3 Engine::ScreenToWorldPoint(Vec3 px) const {
   const Camera& c = *cam->camera();
   const Vec3 p = cam->position();
   const float h = c.orthographic_size;
-  const float nx = px.x / static_cast<float>(screen_.width) * 2.0f - 1.0f;
-  const float ny = 1.0f - px.y / static_cast<float>(screen_.height) * 2.0f;
+  // Through the camera's rectangle of the screen; a point on a bar beside
+  // it lies beyond the picture's edge.
+  const float sw = static_cast<float>(screen_.width), sh = static_cast<float>(screen_.height);
+  const float rw = c.rect_w > 0 ? c.rect_w : 1, rh = c.rect_h > 0 ? c.rect_h : 1;
+  const float nx = (px.x - c.rect_x * sw) / (rw * sw) * 2.0f - 1.0f;
+  const float ny = 1.0f - (px.y - c.rect_y * sh) / (rh * sh) * 2.0f;
   return {p.x + nx * h * c.aspect, p.y + ny * h, p.z + px.z};
 }
 
@@ -167,8 +171,10 @@ Vec3 Engine::WorldToScreenPoint(Vec3 world) const {
   const float h = c.orthographic_size;
   const float nx = (world.x - p.x) / (h * c.aspect);
   const float ny = (world.y - p.y) / h;
-  return {(nx + 1.0f) * 0.5f * static_cast<float>(screen_.width),
-          (1.0f - ny) * 0.5f * static_cast<float>(screen_.height), world.z - p.z};
+  const float sw = static_cast<float>(screen_.width), sh = static_cast<float>(screen_.height);
+  const float rw = c.rect_w > 0 ? c.rect_w : 1, rh = c.rect_h > 0 ? c.rect_h : 1;
+  return {c.rect_x * sw + (nx + 1.0f) * 0.5f * rw * sw,
+          c.rect_y * sh + (1.0f - ny) * 0.5f * rh * sh, world.z - p.z};
 }
 
 bool Engine::ColliderContains(const GameObject& o, Vec2 world, bool include_3d) const {

@@ -104,7 +104,14 @@ bool MainCameraView(const Engine& engine, float width, float height, CameraView&
   const Camera& c = *cam->camera();
   if (!(c.orthographic_size > 0) || !(c.aspect > 0) || width <= 0 || height <= 0) return false;
   const Vec3 p = cam->position();
-  out = CameraView{{p.x, p.y}, c.orthographic_size * c.aspect, c.orthographic_size, width, height};
+  const float rw = std::clamp(c.rect_w, 0.0f, 1.0f), rh = std::clamp(c.rect_h, 0.0f, 1.0f);
+  if (!(rw > 0) || !(rh > 0)) return false;
+  const float rx = std::clamp(c.rect_x, 0.0f, 1.0f - rw),
+              ry = std::clamp(c.rect_y, 0.0f, 1.0f - rh);
+  out = CameraView{{p.x, p.y},          c.orthographic_size * c.aspect,
+                   c.orthographic_size, width * rw,
+                   height * rh,         width * rx,
+                   height * ry};
   return true;
 }
 
@@ -220,6 +227,23 @@ void BuildFrameGeometry(const Engine& engine, int width, int height, FrameGeomet
     }
   }
   for (; next < sprites.size(); ++next) draw_sprite(sprites[next]);
+  // Bars beside a camera rectangle smaller than the target: black over
+  // whatever reached past the picture's edges (a window flying in, a
+  // figure falling from above), so the picture ends where the stage does.
+  if (view.HasBars(static_cast<float>(width), static_cast<float>(height))) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float l = view.left, t = view.top, r = view.left + view.width, b = view.top + view.height;
+    const Color black{0, 0, 0, 1};
+    // A pixel past the target's edges, so rounding at the edge leaves none.
+    const float bars[4][4] = {
+        {-1, -1, w + 1, t}, {-1, b, w + 1, h + 1}, {-1, t, l, b}, {r, t, w + 1, b}};
+    for (const auto& bar : bars) {
+      if (!(bar[2] - bar[0] > 1) || !(bar[3] - bar[1] > 1)) continue;
+      const DrawVertex v[4] = {Vertex({bar[0], bar[1]}, black), Vertex({bar[2], bar[1]}, black),
+                               Vertex({bar[2], bar[3]}, black), Vertex({bar[0], bar[3]}, black)};
+      AddQuad(CallFor(out, used, false, 0, false), v);
+    }
+  }
   while (out.calls.size() > used) {
     out.spare.push_back(std::move(out.calls.back()));
     out.calls.pop_back();

@@ -244,6 +244,22 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   j << ",\"new_best\":"
     << (over && over->NewBest ? (over->NewBest->activeInHierarchy() ? "true" : "false") : "null");
 
+  // The screen and where the 800 x 480 stage lies on it (pixels: left,
+  // top, width, height); a screen wider than the stage shows more world
+  // beside it, a narrower one bars.
+  {
+    const rw::ScreenSize screen = engine.screen();
+    j << ",\"screen\":{\"width\":" << screen.width << ",\"height\":" << screen.height;
+    if (const rw::GameObject* camera = engine.main_camera()) {
+      const rw::Vec3 c = camera->position();
+      const rw::Vec3 a = engine.WorldToScreenPoint({c.x - 4, c.y + 2.4f, 0});
+      const rw::Vec3 b = engine.WorldToScreenPoint({c.x + 4, c.y - 2.4f, 0});
+      j << ",\"stage\":[" << Number(a.x) << "," << Number(a.y) << "," << Number(b.x - a.x) << ","
+        << Number(b.y - a.y) << "]";
+    }
+    j << "}";
+  }
+
   j << ",\"buttons\":[";
   first = true;
   for (const ButtonEntry& b : buttons) {

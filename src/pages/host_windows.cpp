@@ -204,7 +204,11 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
       }
     }
     if (i == 0) AddText(o, "No scores yet: be the first!", row, 0, first_y, Align::kCentre);
-    if (player_rank > 0) {
+    if (!GameData::ScorePostRefused.empty()) {
+      // The best stays this device's own; the player hears why.
+      AddText(o, "Kept on this device: " + Printable(GameData::ScorePostRefused).substr(0, 60),
+              note, 0, player_y, Align::kCentre);
+    } else if (player_rank > 0) {
       AddText(o, "You: #" + std::to_string(player_rank), Look("player"), rank_x, player_y,
               Align::kLeft);
       AddText(o, std::to_string(player_score), Look("player"), score_x, player_y, Align::kRight);
@@ -223,7 +227,11 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
       AddText(o, std::to_string(*RunReport::last_score), row, score_x, first_y + step,
               Align::kRight);
     }
-    AddText(o, OwnScoresNote(table->Get("reason").AsString()), note, 0, player_y, Align::kCentre);
+    AddText(o,
+            GameData::ScorePostRefused.empty()
+                ? OwnScoresNote(table->Get("reason").AsString())
+                : "Kept on this device: " + Printable(GameData::ScorePostRefused).substr(0, 60),
+            note, 0, player_y, Align::kCentre);
   }
   AddText(o, "Tap to close", note, 0, rows.RequireFloat("close_y"), Align::kCentre);
 }

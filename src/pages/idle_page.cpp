@@ -74,6 +74,7 @@ void IdlePage::draw() {
 }
 
 void IdlePage::LateUpdate() {
+  side_scenery_.Extend(gameObject(), ScreenAdaptation::side_width);
   if (human) human->draw2();
 }
 

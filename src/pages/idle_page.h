@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pages/page_interface.h"
+#include "pages/side_scenery.h"
 #include "play/line.h"
 
 class GameButton;
@@ -26,7 +27,8 @@ class IdlePage : public PageInterface {
   void CheckHumanLife();
   // The line pass: the figure's limbs and ropes, if there is a figure.
   void draw();
-  // Late per-frame step: the head image onto the head point.
+  // Late per-frame step: the scenery beside the stage as wide as the
+  // screen needs, and the head image onto the head point.
   void LateUpdate() override;
   // Clean-up, the same on the three pages: clears the line pass's page,
   // disposes the figure and its areas, then the base Dispose.
@@ -71,6 +73,7 @@ class IdlePage : public PageInterface {
 
   // The same areas as a list; made by StartFigure, gone after Dispose.
   std::optional<SceneObjectList> areas_ary;
+  SideScenery side_scenery_;
 
  private:
   // Copies the areas, makes the figure shifted by (offset_x, offset_y)

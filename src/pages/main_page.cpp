@@ -59,21 +59,18 @@ void MainPage::initGame() {
 
   if (rw::GameObject* o = engine.Instantiate(GameScore_link, camera)) {
     GameScore_Obj = o->GetBehaviour<GameScore>();
-    if (GameScore_Obj) {
-      GameScore_Obj->init();
-      GameScore_Obj->SetFlashPostion(780, 28);
-    }
+    if (GameScore_Obj) GameScore_Obj->init();
   }
   if (rw::GameObject* o = engine.Instantiate(Gamepause_link, camera)) {
     Gamepause_Obj = o->GetBehaviour<GameButton>();
-    if (Gamepause_Obj) {
-      Gamepause_Obj->SetFlashPostion(30, 28);
+    if (Gamepause_Obj)
       Gamepause_Obj->addEventListener(Event::EVENT_MOUSE_UP,
                                       EventHandlerFunction(this, &MainPage::PuasedHandle));
-    }
   }
+  PlaceEdgeParts();
   ScreenAdaptation::Page = this;
   addNextFields();
+  LayBackdropBehind();
   if (rw::GameObject* o = engine.Instantiate(Human_link, gameObject())) {
     human = o->GetBehaviour<Human>();
     if (human) {
@@ -120,11 +117,20 @@ void MainPage::DrawsUpdate() {
     showNewRecord();
   }
   if (GameScore_Obj) GameScore_Obj->SetScore(score);
-  if (c_x - static_cast<float>(cur_x) >= 0) {
+  // On a screen wider than the stage the next segment comes as much
+  // earlier as the screen shows beyond the stage, so the scenery reaches
+  // its edge; no rope reaches that far ahead, so the run is the same.
+  const float side = ScreenAdaptation::side_width;
+  if (c_x + side - static_cast<float>(cur_x) >= 0) {
     cur_x += 800;
     addNextFields();
   }
   if (!Fields_InAry.empty() && c_x - Fields_InAry.front()->x() > 900) RemoveFirstField();
+  // A segment out of play still shows while it is on the screen.
+  while (!leaving_.empty() && c_x - leaving_.front()->x() > 900 + side) {
+    leaving_.front()->Dispose();
+    leaving_.erase(leaving_.begin());
+  }
   CheckHumanLife(c_x, v);
 }
 
@@ -169,7 +175,44 @@ rw::TableRef MainPage::GameOverPara() {
 }
 
 void MainPage::LateUpdate() {
+  if (placed_side_ != ScreenAdaptation::side_width) PlaceEdgeParts();
   if (human) human->draw2();
+}
+
+void MainPage::PlaceEdgeParts() {
+  const float side = ScreenAdaptation::side_width;
+  placed_side_ = side;
+  // Design points of the screen where the camera stands now (at the start
+  // of a run it stands at the origin: the design point itself).
+  rw::GameObject* camera = gameObject()->engine().main_camera();
+  const rw::Vec3 at = camera ? camera->position() : rw::Vec3{};
+  const auto place = [&at](rw::GameObject* o, float x, float y) {
+    o->SetPosition({at.x + CoordinateSystem::FlashXToWorldX(x) / 100,
+                    at.y + CoordinateSystem::FlashYToWorldY(y) / 100, 0});
+  };
+  if (GameScore_Obj) place(GameScore_Obj->gameObject(), 780 + side, 28);
+  if (Gamepause_Obj) place(Gamepause_Obj->gameObject(), 30 - side, 28);
+  if (Pausewin_Obj && Pausewin_Obj->Black)
+    Pausewin_Obj->Black->gameObject()->SetLocalScale({(800 + 2 * side) / 800, 1, 1});
+  if (side > 0) LayBackdropBehind();
+}
+
+void MainPage::LayBackdropBehind() {
+  if (behind_laid_ || !(ScreenAdaptation::side_width > 0) || Fields_InAry.empty()) return;
+  // Only while the start of the world can still be on the screen.
+  Field* first = Fields_InAry.front();
+  if (first->x() > 400) return;
+  const rw::GameObject* sky = first->gameObject()->FindChild("sky");
+  if (!sky || !sky->renderer()) return;
+  behind_laid_ = true;
+  rw::GameObject* o = gameObject()->engine().CreateObject("sky_behind", gameObject());
+  rw::Vec3 p = first->gameObject()->localPosition();
+  p.x -= 8;
+  p.z = sky->localPosition().z;
+  o->SetLocalPosition(p);
+  rw::SpriteRenderer& r = o->AddRenderer();
+  r = *sky->renderer();
+  r.size.x = 8;  // ends where the first segment begins
 }
 
 void MainPage::draw() {
@@ -204,6 +247,7 @@ void MainPage::Dispose() {
   }
   RemoveHint();
   Fields_InAry.clear();
+  leaving_.clear();
   areas.clear();
   PageInterface::Dispose();
 }
@@ -241,6 +285,7 @@ void MainPage::ShowPauseWins() {
   const rw::Vec3 at = camera ? camera->position() : rw::Vec3{};
   o->SetPosition({at.x, at.y, 0});
   Pausewin_Obj->Game = this;
+  PlaceEdgeParts();  // its surface covers the whole screen
   if (!Pausewin_Obj->init()) {
     // No window identifier was free: nothing opened, so nothing could resume.
     engine.Destroy(o);
@@ -369,7 +414,11 @@ void MainPage::RemoveFirstField() {
   Field* f = Fields_InAry.front();
   Fields_InAry.erase(Fields_InAry.begin());
   RemoveCollierAreas(f->areas);
-  f->Dispose();
+  if (ScreenAdaptation::side_width > 0) {
+    leaving_.push_back(f);  // out of play, still on the screen's wider edge
+  } else {
+    f->Dispose();
+  }
 }
 
 void MainPage::AddCollierAreas(const SceneObjectList& Para) {

@@ -46,8 +46,17 @@ class MainPage : public PageInterface {
   // The line pass: the figure's limbs and ropes, and the camera, where
   // the picture's time puts them between the last two steps.
   void draw();
-  // Late per-frame step: the head image onto the head point.
+  // Late per-frame step: the parts pinned to the screen's edges where the
+  // screen's shape puts them, and the head image onto the head point.
   void LateUpdate() override;
+  // The score at the top-right corner, the pause button at the top-left
+  // one, the pause window's surface over the whole screen (on a screen
+  // wider than the stage, that much further out).
+  void PlaceEdgeParts();
+  // On a screen wider than the stage at the start of a run: the sky of the
+  // first segment once more behind it (a picture only), so the world does
+  // not end in black at the screen's left edge.
+  void LayBackdropBehind();
 
   // --- The game step (named message "DrawsUpdate")
   void DrawsUpdate();
@@ -131,4 +140,9 @@ class MainPage : public PageInterface {
   int hint_fade = 0;         // game steps of the fade done; 0 while the hint is whole
   // The segments in play, oldest first.
   std::vector<Field*> Fields_InAry;
+  // Segments out of play that a screen wider than the stage still shows
+  // (their areas are gone), oldest first.
+  std::vector<Field*> leaving_;
+  float placed_side_ = 0;     // ScreenAdaptation::side_width of PlaceEdgeParts
+  bool behind_laid_ = false;  // LayBackdropBehind has laid its sky
 };

@@ -22,15 +22,15 @@ std::string ReadMachineId(const std::string& path) {
   return id;
 }
 
-std::string RandomId() {
+}  // namespace
+
+std::string RandomDeviceId() {
   std::random_device device;
   std::string out;
   static const char* digits = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) out += digits[device() & 15];
   return out;
 }
-
-}  // namespace
 
 std::string DeviceIdFromMachineId(std::string_view machine_id) {
   const auto digest = HmacSha256(machine_id, "ropewick device identifier");
@@ -43,7 +43,7 @@ std::string DeviceUniqueIdentifier(PrefsStore* prefs, const std::string& machine
   if (prefs) {
     if (auto stored = prefs->GetString(kDeviceIdPref); stored && !stored->empty()) return *stored;
   }
-  std::string id = RandomId();
+  std::string id = RandomDeviceId();
   if (prefs) prefs->SetString(kDeviceIdPref, id);
   return id;
 }

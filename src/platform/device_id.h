@@ -22,6 +22,9 @@ std::string DeviceIdFromMachineId(std::string_view machine_id);
 std::string DeviceUniqueIdentifier(PrefsStore* prefs,
                                    const std::string& machine_id_path = "/etc/machine-id");
 
+// 32 random lower-case hex digits.
+std::string RandomDeviceId();
+
 inline constexpr const char* kDeviceIdPref = "DeviceUUID";
 
 }  // namespace rw

@@ -166,12 +166,6 @@ void DesktopHost::SetNetworkUp(bool up) {
     }
 }
 
-std::string DesktopHost::LeaderboardRequestUrl() const {
-  if (config_.leaderboard_url.empty()) return "";
-  const char joint = config_.leaderboard_url.find('?') == std::string::npos ? '?' : '&';
-  return config_.leaderboard_url + joint + "phoneId=" + PercentEncode(config_.player_id);
-}
-
 void DesktopHost::OnCommand(const HostCommand& command) {
   LogInfo(kLog, "onEvent \"" + EscapeForLog(command.first) + "\" \"" +
                     EscapeForLog(command.second) + "\"");
@@ -240,13 +234,23 @@ void DesktopHost::ShowLeaderBoard() {
     PostToWindows("ShowLeaderBoard", OwnScores(request, "offline"));
     return;
   }
-  leaderboard_ = http->Get(url, HttpBody::Text);
+  const FormFields form =
+      leaderboard_form() ? leaderboard_form()() : FormFields{{"phoneId", config_.player_id}};
+  leaderboard_ = http->PostForm(url, form);
+  leaderboard_posted_ = true;
   PostToWindows("ShowLeaderBoard", ParamTable::Make({{"request", request}, {"state", "loading"}}));
 }
 
 void DesktopHost::FinishLeaderBoard() {
   HttpTransferRef done = std::move(leaderboard_);
   leaderboard_.reset();
+  HttpClient* http = GetServices().http;
+  if (leaderboard_posted_ && (done->status() == 404 || done->status() == 405) && http) {
+    LogInfo(kLog, "the service takes no leaderboard post; asking for its top only");
+    leaderboard_ = http->Get(config_.leaderboard_url, HttpBody::Text);
+    leaderboard_posted_ = false;
+    return;
+  }
   TableRef table;
   if (!done->error().empty()) {
     LogInfo(kLog, "the leaderboard could not be fetched (" + done->error() +

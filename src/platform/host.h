@@ -10,6 +10,7 @@
 // command, see below) and RecordingHost (tests: records and answers only
 // what the test posts).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,15 @@ struct HostCommand {
   std::string second;
 };
 
+// The fields of a leaderboard request, made when it is sent (the game signs
+// them, see DesktopHost).
+using LeaderboardForm = std::function<FormFields()>;
+
 class NativeHost : public FrameService {
  public:
+  // The fields of every later leaderboard request the host makes.
+  void SetLeaderboardForm(LeaderboardForm form) { leaderboard_form_ = std::move(form); }
+
   // Sends one command. The strings are passed byte for byte (NULs included).
   void onEvent(const std::string& first, const std::string& second);
   // Every command sent so far, in order.
@@ -51,8 +59,10 @@ class NativeHost : public FrameService {
   // Queues a named message for the game's host windows (kHostWindowsTarget),
   // delivered with the callbacks.
   void PostToWindows(std::string message, Value argument);
+  const LeaderboardForm& leaderboard_form() const { return leaderboard_form_; }
 
  private:
+  LeaderboardForm leaderboard_form_;
   struct Pending {
     std::string target;
     std::string message;
@@ -119,7 +129,10 @@ struct HostConfig {
 //  - "ShowLeaderBoard": fetches the service's leaderboard and has the game
 //    draw it ("ShowLeaderBoard" to kHostWindowsTarget with a table, below);
 //    without an address, or when the fetch fails, the game shows the
-//    player's own best scores.
+//    player's own best scores. The fetch is a form post to leaderboard_url
+//    of SetLeaderboardForm's fields (by default "phoneId" = player_id): the
+//    device id travels in no URL. A service that takes no such post (404,
+//    405) is asked again with GET, for the top only.
 //  - "OpenGooglePlay" (store_url + the app id), "MoreGame", "FeedBack",
 //    "FaceBook", "Twitter": opens the address; with none set, nothing
 //    happens and one log line says why.
@@ -144,8 +157,8 @@ class DesktopHost : public NativeHost {
 
   void OnFrame(Engine& engine) override;
   void SetNetworkUp(bool up);
-  // The leaderboard's address as fetched: leaderboard_url with the player's id.
-  std::string LeaderboardRequestUrl() const;
+  // The leaderboard's address as fetched.
+  std::string LeaderboardRequestUrl() const { return config_.leaderboard_url; }
 
   static constexpr std::size_t kTopRows = 10;
 
@@ -164,7 +177,8 @@ class DesktopHost : public NativeHost {
   bool network_up_ = true;
   int leaderboard_request_ = 0;
   HttpTransferRef leaderboard_;
-  std::string best_score_;  // the last score sent with "SubmitScoreAuto"
+  bool leaderboard_posted_ = false;  // the transfer is the post, not the GET after it
+  std::string best_score_;           // the last score sent with "SubmitScoreAuto"
 };
 
 // The table of the leaderboard JSON for the host windows, or null when the

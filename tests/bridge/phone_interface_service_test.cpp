@@ -96,7 +96,8 @@ TEST_F(PhoneServiceTest, RequestsSendTheirFieldsInOrder) {
         {"phoneId", "uuid-1"},
         {"Ratio", "800x480"},
         {"PName", "Ann's phone"},
-        {"Emails", "ann@example.org"}}},
+        {"Emails", "ann@example.org"},
+        {"sigVer", "1"}}},  // asks for a credential; an older service ignores it
       {"score post",
        "PostLeveStarAndScore",
        false,

@@ -78,7 +78,10 @@ TEST(HostGameTest, RankShowsTheServicesLeaderboardAndATapClosesIt) {
   for (const auto& r : server.requests())
     if (r.path == "/leaderboard") {
       ++board_requests;
-      EXPECT_EQ(r.method, "GET");
+      // The device id in the body, in no URL.
+      EXPECT_EQ(r.method, "POST");
+      ASSERT_FALSE(r.form.empty());
+      EXPECT_EQ(r.form[0].first, "phoneId");
     }
   EXPECT_EQ(board_requests, 1);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -142,6 +143,56 @@ TEST_F(MainPageTest, SegmentsAreAddedAndRemovedAsTheCentrePassesThem) {
     std::size_t area_count = 0;
     for (Field* f : page->Fields_InAry) area_count += f->areas.size();
     EXPECT_EQ(page->areas.size(), area_count) << "centre " << c.centre_x;
+  }
+}
+
+TEST_F(MainPageTest, OnAWideScreenTheScenerySpansItAndTheRopesMeetTheSameAreas) {
+  struct Case {
+    int width, height;
+    float side;  // design units of world beside the stage, each side
+  } cases[] = {{800, 480, 0}, {1920, 1080, 26.666f}, {2532, 1170, 119.38f}, {2560, 1080, 168.89f}};
+  ScreenAdaptation* adapter = camera->AddBehaviour<ScreenAdaptation>();
+  for (const Case& c : cases) {
+    engine.SetScreen({c.width, c.height});
+    adapter->init();
+    camera->SetPosition({0, 0, -10});
+    ASSERT_NEAR(ScreenAdaptation::side_width, c.side, 0.01f) << c.width;
+    StartRun();
+    page->DrawsUpdate();
+    for (float centre = 402; centre < 6000; centre += 37) {
+      StepWithCentreAt(centre);
+      const std::string at = std::to_string(c.width) + " wide, centre " + std::to_string(centre);
+      // What the screen shows, [left, right], is covered by segments (in
+      // play or on their way out) and, at the start, the sky behind them.
+      std::vector<std::pair<float, float>> spans;
+      for (Field* f : page->Fields_InAry) spans.emplace_back(f->x() - 400, f->x() + 400);
+      for (Field* f : page->leaving_) spans.emplace_back(f->x() - 400, f->x() + 400);
+      if (page->gameObject()->FindChild("sky_behind")) spans.emplace_back(-400, 0);
+      std::sort(spans.begin(), spans.end());
+      float reached = centre - 400 - c.side;
+      for (const auto& [from, to] : spans)
+        if (from <= reached + 0.5f) reached = std::max(reached, to);
+      ASSERT_GE(reached, centre + 400 + c.side) << at << ": a gap in the scenery";
+      // The areas the ropes meet: those of the segments the stage's own rule
+      // has in play, and beyond them only segments starting past the
+      // stage's right edge, farther ahead than a rope flies.
+      const float designed_next = 400 + 800 * (std::floor((centre - 400) / 800) + 1);
+      std::size_t designed_areas = 0;
+      for (Field* f : page->Fields_InAry) {
+        if (f->x() <= designed_next) {
+          designed_areas += f->areas.size();
+        } else {
+          EXPECT_GE(f->x() - 400, centre + 400) << at << ": a segment ahead within reach";
+        }
+      }
+      for (Field* f : page->leaving_)
+        for (const ObjectRef& a : f->areas)
+          EXPECT_EQ(std::count(page->areas.begin(), page->areas.end(), a), 0) << at;
+      EXPECT_GE(page->areas.size(), designed_areas) << at;
+    }
+    page->Dispose();
+    RunFrames(1);
+    ScreenAdaptation::ResetStatics();
   }
 }
 

@@ -196,8 +196,11 @@ TEST_F(DesktopHostTest, TheLeaderboardComesFromTheServiceForThisPlayer) {
   EXPECT_EQ(rows->Get("1").AsTable()->Get("you").AsInt(), 1);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "GET");
-  EXPECT_EQ(h.LeaderboardRequestUrl(), config.leaderboard_url + "?phoneId=id%20with%20space");
+  // The device id goes in the body, in no URL.
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].path, "/leaderboard");
+  EXPECT_NE(requests[0].body.find("phoneId=id%20with%20space"), std::string::npos);
+  EXPECT_EQ(h.LeaderboardRequestUrl(), config.leaderboard_url);
 }
 
 TEST_F(DesktopHostTest, WithoutTheServiceThePlayersOwnScoresAreShownAndSaysWhy) {

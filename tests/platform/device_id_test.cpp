@@ -23,6 +23,12 @@ TEST(DeviceIdTest, HashesMatchKnownVectors) {
   const auto mac = HmacSha256("Jefe", "what do ya want for nothing?");
   EXPECT_EQ(ToHex(mac.data(), mac.size()),
             "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  // A key longer than a block is hashed first (the service's secrets are
+  // used as 64-byte texts, a key of exactly one block).
+  const auto long_key = HmacSha256(std::string(131, '\xaa'),
+                                   "Test Using Larger Than Block-Size Key - Hash Key First");
+  EXPECT_EQ(ToHex(long_key.data(), long_key.size()),
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
 TEST(DeviceIdTest, MachineIdIsHashedAndNeverSent) {

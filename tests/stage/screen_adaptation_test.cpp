@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "stage/coordinate_system.h"
 #include "support/engine_fixture.h"
 
@@ -40,8 +42,8 @@ TEST_F(ScreenAdaptationTest, FitsTheCameraToTheScreen) {
     float ortho, aspect, clip_width, reinit_w;
   };
   const Case cases[] = {
-      {1920, 1080, 2.4f, 800.0f / 480, 0, 800},  // wider than 5:3: aspect only
-      {800, 480, 2.4f, 800.0f / 480, 0, 800},    // exactly 5:3: same branch
+      {1920, 1080, 2.4f, 1920.0f / 1080, 0, 800},  // wider than 5:3: the screen's aspect
+      {800, 480, 2.4f, 800.0f / 480, 0, 800},      // exactly 5:3: same branch
       {1024, 768, 2.4f, (480 / 0.6f) / 480, (800 - 480 / 0.6f) * 0.5f / 100, 799},
   };
   for (const Case& c : cases) {
@@ -58,6 +60,63 @@ TEST_F(ScreenAdaptationTest, FitsTheCameraToTheScreen) {
     EXPECT_EQ(cam->position().x, -c.clip_width);
   }
   EXPECT_GT(ScreenAdaptation::clip_width, 0) << "799.99994 is not 800 in single precision";
+}
+
+TEST_F(ScreenAdaptationTest, ShowsTheWorldBesideTheStageUpToTwentyOneByNineAndBarsOtherwise) {
+  struct Case {
+    int w, h;
+    float side;                   // design units beside the stage, each side
+    float rect[4];                // the camera's share of the screen: x, y, w, h
+    float stage_left, stage_top;  // where design (0, 0) lands, screen pixels
+  };
+  const Case cases[] = {
+      {800, 480, 0, {0, 0, 1, 1}, 0, 0},
+      {2532, 1170, 119.385f, {0, 0, 1, 1}, 291, 0},         // a phone held sideways
+      {2560, 1080, 168.889f, {0, 0, 1, 1}, 380, 0},         // the widest of the 21:9 kind
+      {3840, 1080, 176, {0.1625f, 0, 0.675f, 1}, 1020, 0},  // 32:9: bars beside
+      {1024, 768, 0, {0, 0.1f, 1, 0.8f}, 0, 76.8f},         // 4:3: bars above and below
+      {390, 844, 0, {0, 0.361374f, 1, 0.277251f}, 0, 305},  // held upright
+  };
+  for (const Case& c : cases) {
+    ScreenAdaptation::ResetStatics();
+    CoordinateSystem::ResetStatics();
+    engine.SetScreen({c.w, c.h});
+    cam->SetLocalPosition({0, 0, -10});
+    adapter->init();
+    cam->SetLocalPosition({0, 0, -10});
+    const rw::Camera& k = *cam->camera();
+    const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_NEAR(ScreenAdaptation::side_width, c.side, 0.01f) << at;
+    EXPECT_NEAR(k.rect_x, c.rect[0], 1e-5f) << at;
+    EXPECT_NEAR(k.rect_y, c.rect[1], 1e-5f) << at;
+    EXPECT_NEAR(k.rect_w, c.rect[2], 1e-5f) << at;
+    EXPECT_NEAR(k.rect_h, c.rect[3], 1e-5f) << at;
+    // The stage's corner and a tap there agree both ways; the stage keeps
+    // its 5:3 shape (its height in pixels times 5/3 is its width).
+    const rw::Vec3 corner = engine.WorldToScreenPoint({-4, 2.4f, 0});
+    const rw::Vec3 far = engine.WorldToScreenPoint({4, -2.4f, 0});
+    EXPECT_NEAR(corner.x, c.stage_left, 0.05f) << at;
+    EXPECT_NEAR(corner.y, c.stage_top, 0.05f) << at;
+    EXPECT_NEAR((far.x - corner.x) * 3, (far.y - corner.y) * 5, 0.1f) << at;
+    const rw::Vec3 back = engine.ScreenToWorldPoint({corner.x, corner.y, 0});
+    EXPECT_NEAR(back.x, -4, 1e-4f) << at;
+    EXPECT_NEAR(back.y, 2.4f, 1e-4f) << at;
+    EXPECT_EQ(ScreenAdaptation::Portrait(engine), c.h > c.w) << at;
+  }
+}
+
+TEST_F(ScreenAdaptationTest, FollowsTheScreenWhenItsSizeChanges) {
+  engine.SetScreen({800, 480});
+  adapter->init();
+  RunFrames(1);
+  EXPECT_EQ(ScreenAdaptation::side_width, 0);
+  engine.SetScreen({2532, 1170});
+  RunFrames(1);
+  EXPECT_NEAR(ScreenAdaptation::side_width, 119.385f, 0.01f);
+  engine.SetScreen({1170, 2532});
+  RunFrames(1);
+  EXPECT_EQ(ScreenAdaptation::side_width, 0);
+  EXPECT_LT(cam->camera()->rect_h, 0.5f) << "bars above and below";
 }
 
 TEST_F(ScreenAdaptationTest, LinePassRunsOnlyWithDrawingAllowedAndAPage) {

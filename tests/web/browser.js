@@ -124,13 +124,28 @@ function unexpectedErrors(errors) {
   });
 }
 
-// Taps the canvas at a point of the 800 x 480 screen, with a finger.
-async function tapAt(page, x, y) {
-  const r = await page.evaluate(() => {
+// The game's screen (CSS pixels of the canvas) as the page shows it.
+async function canvasBox(page) {
+  return page.evaluate(() => {
     const b = document.querySelector('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
+    return { left: b.left, top: b.top, width: b.width, height: b.height,
+             screenW: window.ropewick.width, screenH: window.ropewick.height };
   });
-  await page.touchscreen.tap(r.left + (x / 800) * r.width, r.top + (y / 480) * r.height);
+}
+
+// Taps the game's screen at (x, y) of its pixels (where the report puts
+// buttons), with a finger.
+async function tapScreen(page, x, y) {
+  const r = await canvasBox(page);
+  await page.touchscreen.tap(r.left + (x / r.screenW) * r.width, r.top + (y / r.screenH) * r.height);
+}
+
+// Taps the canvas at a point of the 800 x 480 stage, with a finger: the
+// stage lies where the game's report says (more world beside it on a wide
+// screen).
+async function tapAt(page, x, y) {
+  const stage = (await report(page)).screen.stage;
+  await tapScreen(page, stage[0] + (x / 800) * stage[2], stage[1] + (y / 480) * stage[3]);
 }
 
 const report = (page) => page.evaluate(() => window.ropewick.report());
@@ -140,7 +155,7 @@ async function tapButton(page, name) {
   const r = await report(page);
   const button = r.buttons.find((b) => b.name === name);
   if (!button) throw new Error(`no button '${name}' on ${r.page}`);
-  await tapAt(page, button.x, button.y);
+  await tapScreen(page, button.x, button.y);
 }
 
 async function waitForPage(page, name, timeout) {
@@ -168,4 +183,4 @@ function useBrowser(test) {
 }
 
 module.exports = {
-  unexpectedErrors, tapAt, tapButton, report, waitForPage, start, useBrowser, openGame, waitForFrames, throttle, fast3g, phone, siteDir };
+  unexpectedErrors, tapAt, tapScreen, canvasBox, tapButton, report, waitForPage, start, useBrowser, openGame, waitForFrames, throttle, fast3g, phone, siteDir };

@@ -10,11 +10,11 @@ const session = useBrowser(test);
 
 test('the backing store is at device resolution and the images are painted at its density', async (t) => {
   if (session.skip(t)) return;
-  // 844 x 390 CSS pixels: the picture is 650 x 390 of them; a density is
-  // device pixels a unit rounded up.
+  // 844 x 390 CSS pixels, the whole screen; the stage is 650 x 390 of
+  // them, and a density is device pixels a unit of it rounded up.
   const cases = [
-    { scale: 2.2, width: 1430, height: 858, density: 2 },
-    { scale: 2.75, width: 1788, height: 1073, density: 3 },
+    { scale: 2.2, width: 1857, height: 858, density: 2 },
+    { scale: 2.75, width: 2321, height: 1073, density: 3 },
   ];
   for (const c of cases) {
     for (const k of Object.keys(session.env.sent)) delete session.env.sent[k];
@@ -26,7 +26,7 @@ test('the backing store is at device resolution and the images are painted at it
       return { width: canvas.width, height: canvas.height, cssWidth: box.width, dpr: devicePixelRatio };
     });
     assert.ok(Math.abs(store.dpr - c.scale) < 1e-6, `device pixel ratio ${store.dpr}`);
-    assert.strictEqual(store.cssWidth, 650, `${c.scale}: picture width in CSS pixels`);
+    assert.strictEqual(store.cssWidth, 844, `${c.scale}: canvas width in CSS pixels`);
     assert.deepStrictEqual([store.width, store.height], [c.width, c.height], `${c.scale}: backing store`);
     const lines = page.lines.map((l) => l.text);
     assert.ok(lines.some((l) => l.includes(`images from '/assets/images' at density ${c.density}`)),

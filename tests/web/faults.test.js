@@ -7,7 +7,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { useBrowser, openGame, phone, unexpectedErrors, tapAt, report, waitForPage, siteDir } =
+const { useBrowser, openGame, phone, unexpectedErrors, tapAt, tapScreen, report, waitForPage, siteDir } =
   require('./browser');
 
 const session = useBrowser(test);
@@ -33,7 +33,7 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
   assert.ok(posts() >= 1, 'the first contact was posted');
   await waitForPage(page, 'MenuPage', 10000);
   const rank = (await report(page)).buttons.find((b) => b.name === 'Rank');
-  await tapAt(page, rank.x, rank.y);
+  await tapScreen(page, rank.x, rank.y);
   const refused = () => page.lines.some((l) => /the leaderboard is not readable/.test(l.text));
   for (let i = 0; i < 100 && !refused(); i++) await page.waitForTimeout(100);
   assert.ok(refused(), 'the leaderboard reply was read and refused');

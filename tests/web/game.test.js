@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, tapScreen, report, waitForPage } =
   require('./browser');
 
 const shotDir = path.resolve(__dirname, '../../build-web/screenshots');
@@ -28,7 +28,7 @@ function samplePng(page, png) {
 
 const session = useBrowser(test);
 
-test('the page loads clean and the canvas fills the landscape screen, sharp and letterboxed', async (t) => {
+test('the page loads clean and the canvas fills the landscape screen, sharp', async (t) => {
   if (session.skip(t)) return;
   const context = await session.env.browser.newContext(phone);
   const page = await openGame(session.env, context, 30);
@@ -39,15 +39,13 @@ test('the page loads clean and the canvas fills the landscape screen, sharp and 
              loading: getComputedStyle(document.getElementById('loading')).display,
              touch: getComputedStyle(c).touchAction };
   });
-  // 844 x 390 screen: the 800 x 480 stage is as high as the screen, centred.
-  assert.strictEqual(box.h, 390);
-  assert.ok(Math.abs(box.w / box.h - 800 / 480) < 0.01, `aspect ${box.w / box.h}`);
-  assert.ok(Math.abs(box.x - (844 - box.w) / 2) <= 1, `left ${box.x}`);
+  // 844 x 390 screen: the canvas is the whole screen (the game shows more
+  // world beside the 5:3 stage).
+  assert.deepStrictEqual([box.x, box.y, box.w, box.h], [0, 0, 844, 390]);
   assert.strictEqual(box.pw, Math.round(box.w * 3), 'backing store in device pixels');
   assert.strictEqual(box.ph, Math.round(box.h * 3));
   assert.strictEqual(box.loading, 'none', 'the loading screen goes at the first frame');
   assert.strictEqual(box.touch, 'none');
-  // The camera's background is drawn inside the canvas; the bars stay black.
   fs.mkdirSync(shotDir, { recursive: true });
   const png = await page.locator('canvas').screenshot({ path: path.join(shotDir, 'start.png') });
   assert.ok(png.length > 0);
@@ -101,7 +99,7 @@ test('a run from the play button to the game-over page, and its best score after
   assert.strictEqual(menu.page, 'MenuPage');
   const go = menu.buttons.find((b) => b.name === 'Go');
   assert.ok(go, 'the menu has its play button');
-  await tapAt(page, go.x, go.y);
+  await tapScreen(page, go.x, go.y);
   await waitForPage(page, 'MainPage', 10000);
 
   // Each tap fires a rope toward the touched point.

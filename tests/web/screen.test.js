@@ -4,30 +4,34 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, tapButton, report, waitForPage } =
+const { useBrowser, openGame, waitForFrames, phone, unexpectedErrors, tapAt, tapScreen, canvasBox, tapButton,
+  report, waitForPage } =
   require('./browser');
 
 const session = useBrowser(test);
 
 const shots = (r) => (r.sounds && r.sounds['4']) || 0; // the rope's shoot sound
 
-test('a touch anywhere on the screen reaches the game, bars included, through the picture\'s transform', async (t) => {
+test('the picture fills the landscape screen, and a touch anywhere reaches the game at that point', async (t) => {
   if (session.skip(t)) return;
   const context = await session.env.browser.newContext(phone);
   const page = await openGame(session.env, context, 30);
   await tapButton(page, 'Go');
   await waitForPage(page, 'MainPage', 10000);
-  const box = await page.evaluate(() => {
-    const r = document.querySelector('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
-  // 844 x 390 CSS pixels: the picture is 650 wide, with 97 px bars each side.
-  assert.ok(box.left > 60, `bars of ${box.left} px`);
+  const box = await canvasBox(page);
+  // 844 x 390 CSS pixels: the canvas is the whole screen, the game's screen
+  // is that size, and the stage (as high as the screen) lies in its middle.
+  assert.deepStrictEqual([box.left, box.top, box.width, box.height], [0, 0, 844, 390]);
+  assert.deepStrictEqual([box.screenW, box.screenH], [844, 390]);
+  const r = await report(page);
+  assert.deepStrictEqual([r.screen.width, r.screen.height], [844, 390]);
+  const stage = r.screen.stage;
+  assert.ok(Math.abs(stage[2] - 650) < 0.5 && Math.abs(stage[3] - 390) < 0.5 &&
+            Math.abs(stage[0] - 97) < 0.5 && Math.abs(stage[1]) < 0.5, `stage ${stage}`);
   const cases = [
-    { name: 'left bar, near the edge', x: 4, y: 120 },
-    { name: 'right bar, near the edge', x: 840, y: 60 },
-    { name: 'right bar, by the picture', x: box.left + box.width + 10, y: 300 },
-    { name: 'inside the picture', x: box.left + box.width * 0.75, y: 100 },
+    { name: 'beside the stage, near the left edge', x: 4, y: 120 },
+    { name: 'beside the stage, near the right edge', x: 840, y: 60 },
+    { name: 'inside the stage', x: 600, y: 100 },
   ];
   for (const c of cases) {
     const before = shots(await report(page));
@@ -37,9 +41,51 @@ test('a touch anywhere on the screen reaches the game, bars included, through th
                                { timeout: 5000, polling: 50 }).catch(() => {});
     assert.ok(shots(await report(page)) > before, `${c.name}: the tap fired a rope`);
     const p = await page.evaluate(() => window.ropewick.lastPointer);
-    const want = [(c.x - box.left) / box.width * 800, (c.y - box.top) / box.height * 480];
-    assert.ok(Math.abs(p[0] - want[0]) < 1.5 && Math.abs(p[1] - want[1]) < 1.5,
-              `${c.name}: stage point ${p} for ${want}`);
+    assert.ok(Math.abs(p[0] - c.x) < 1.5 && Math.abs(p[1] - c.y) < 1.5, `${c.name}: screen point ${p}`);
+  }
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
+
+// The share of each column of a PNG's pixels that are black, read by the page.
+async function blackColumns(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const black = [];
+    for (let x = 0; x < c.width; x++) {
+      let n = 0;
+      for (let y = 0; y < c.height; y++) {
+        const i = (y * c.width + x) * 4;
+        if (d[i] < 8 && d[i + 1] < 8 && d[i + 2] < 8) n++;
+      }
+      if (n === c.height) black.push(x);
+    }
+    return { width: c.width, black };
+  }, png.toString('base64'));
+}
+
+test('held sideways, no column of the screen is black: the menu and a run show the world to both edges', async (t) => {
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
+  const shots = {};
+  shots.menu = await page.screenshot();
+  await tapButton(page, 'Go');
+  await waitForPage(page, 'MainPage', 10000);
+  await page.waitForTimeout(1500);  // the run's first steps: the camera has moved on
+  shots.run = await page.screenshot();
+  for (const [name, png] of Object.entries(shots)) {
+    const got = await blackColumns(page, png);
+    assert.strictEqual(got.width, 844 * 3, `${name}: the screenshot in device pixels`);
+    assert.deepStrictEqual(got.black, [], `${name}: black columns`);
   }
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
@@ -135,13 +181,11 @@ test('the pause button takes a finger: a touch 20 CSS px off its centre pauses t
   await page.waitForFunction(() => window.ropewick.report().buttons.some((b) => b.name === 'Gamepause'),
                              null, { timeout: 5000, polling: 100 });
   const pause = (await report(page)).buttons.find((b) => b.name === 'Gamepause');
-  const box = await page.evaluate(() => {
-    const r = document.querySelector('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, scale: r.width / 800 };
-  });
+  const box = await canvasBox(page);
+  const scale = box.width / box.screenW;  // CSS pixels a screen pixel
   // A 44 CSS px target: 22 px each way from the centre; 20 px down and right.
   await page.waitForTimeout(300);
-  await page.touchscreen.tap(box.left + pause.x * box.scale + 20, box.top + pause.y * box.scale + 20);
+  await page.touchscreen.tap(box.left + pause.x * scale + 20, box.top + pause.y * scale + 20);
   await page.waitForFunction(() => window.ropewick.report().open_windows > 0, null,
                              { timeout: 5000, polling: 100 }).catch(() => {});
   assert.strictEqual((await report(page)).open_windows, 1, 'the pause window is open');

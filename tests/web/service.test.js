@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
-const { start, openGame, waitForFrames, phone, tapAt, report } = require('./browser');
+const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = require('./browser');
 
 const serviceExe = process.env.ROPEWICK_SERVICE_EXE ||
   path.resolve(__dirname, '../../build/service/ropewick-service');
@@ -93,7 +93,7 @@ async function until(page, fn, arg, timeout = 15000) {
 async function press(page, name) {
   const b = (await report(page)).buttons.find((x) => x.name === name);
   assert.ok(b, `no button ${name} on ${JSON.stringify((await report(page)).buttons)}`);
-  await tapAt(page, b.x, b.y);
+  await tapScreen(page, b.x, b.y);
 }
 async function waitForPage(page, name, timeout = 15000) {
   await until(page, (n) => window.ropewick.report().page === n && window.ropewick.report().buttons.length > 0,

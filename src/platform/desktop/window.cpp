@@ -33,22 +33,22 @@ constexpr double kFrameSeconds = 1.0 / 60;
 constexpr double kMaxFrameSeconds = 0.25;
 
 // Draws every frame into the window; the renderer's logical size is the
-// engine's screen, so SDL letterboxes it and maps the mouse back to it.
+// engine's screen, the window's size in points (kept so when the window
+// is resized), so SDL maps the mouse to it. The game fits its picture to
+// that screen's shape.
 class WindowBackend : public RenderBackend {
  public:
-  WindowBackend(SDL_Renderer* renderer, int width, int height)
-      : renderer_(renderer), drawer_(renderer), width_(width), height_(height) {}
+  explicit WindowBackend(SDL_Renderer* renderer) : renderer_(renderer), drawer_(renderer) {}
   void RenderFrame(Engine& engine) override {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);  // the letterbox bars
-    drawer_.Draw(engine, width_, height_);
+    SDL_RenderClear(renderer_);
+    drawer_.Draw(engine, engine.screen().width, engine.screen().height);
     SDL_RenderPresent(renderer_);
   }
 
  private:
   SDL_Renderer* renderer_;
   FrameDrawer drawer_;
-  int width_, height_;
 };
 
 void NoDisplay(const char* why) {
@@ -105,7 +105,7 @@ void SetWindowIcon(SDL_Window* window, const AppOptions& options) {
 }
 
 // F11 switches between the window and the whole screen (at the desktop's
-// resolution, the stage letterboxed in it).
+// resolution, the picture fitted to its shape).
 void ToggleFullscreen(SDL_Window* window) {
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
@@ -136,6 +136,11 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
                              static_cast<float>(e.motion.y)});
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 &&
+            e.window.data2 > 0) {
+          engine.SetScreen({e.window.data1, e.window.data2});
+          SDL_RenderSetLogicalSize(SDL_GetRenderer(window), e.window.data1, e.window.data2);
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           InputEvent focus{InputKind::Focus};
@@ -238,7 +243,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     AppServices services(options, BuildBackend());
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
-    WindowBackend backend(renderer, options.width, options.height);
+    WindowBackend backend(renderer);
     engine.SetRenderBackend(&backend);
     if (hooks.setup) hooks.setup(engine, options);
 

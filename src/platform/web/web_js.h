@@ -5,7 +5,9 @@
 #include <cstdint>
 
 extern "C" {
-int rw_web_start(int width, int height);
+int rw_web_start();
+// The game's screen: the canvas's size in CSS pixels.
+void rw_web_screen(int* size_out);
 void rw_web_frame_done();
 // A picture was drawn, leaving out `waiting` sprites whose image is not there yet.
 void rw_web_drawn(int waiting);

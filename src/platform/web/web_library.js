@@ -7,13 +7,11 @@
 // functions of web_window.cpp and web_audio.cpp.
 
 mergeInto(LibraryManager.library, {
-  // Sets up the canvas for a screen of width x height engine pixels.
-  // Returns 1 when WebGL could be had, else 0 (the page says so).
-  rw_web_start: function (width, height) {
+  // Sets up the canvas over the whole window. Returns 1 when WebGL could
+  // be had, else 0 (the page says so).
+  rw_web_start: function () {
     var rw = Module.rw = Module.rw || {};
     var canvas = Module.canvas;
-    rw.width = width;
-    rw.height = height;
     rw.canvas = canvas;
     rw.textures = {};
     rw.frames = 0;
@@ -41,13 +39,14 @@ mergeInto(LibraryManager.library, {
       return out;
     };
 
-    // The canvas keeps the screen's aspect, as large as the window allows,
-    // centred with bars; its pixels are the device's, so it stays sharp.
+    // The canvas fills the window (the game fits its picture to the
+    // window's shape: more of the world beside the stage on a wide screen,
+    // bars above and below on a narrow one); its pixels are the device's,
+    // so it stays sharp. The game's screen is the canvas in CSS pixels
+    // (rw.width x rw.height, read by the game before each frame).
     rw.fit = function () {
-      var vw = window.innerWidth, vh = window.innerHeight;
-      var scale = Math.min(vw / width, vh / height);
-      var cssW = Math.max(1, Math.floor(width * scale));
-      var cssH = Math.max(1, Math.floor(height * scale));
+      var cssW = Math.max(1, Math.floor(window.innerWidth));
+      var cssH = Math.max(1, Math.floor(window.innerHeight));
       var dpr = window.devicePixelRatio || 1;
       var w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
       if (rw.cssW !== cssW || rw.cssH !== cssH) {
@@ -56,6 +55,8 @@ mergeInto(LibraryManager.library, {
         rw.cssW = cssW;
         rw.cssH = cssH;
       }
+      rw.width = cssW;
+      rw.height = cssH;
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
@@ -66,13 +67,12 @@ mergeInto(LibraryManager.library, {
     rw.fit();
 
     // Pointer input: the primary pointer (a finger or the mouse) anywhere on
-    // the page, the bars beside the picture included, in engine pixels
-    // through the picture's transform (a point left of the picture is left
-    // of the stage). touch-action none on the page keeps the browser from
-    // scrolling, zooming or delaying the touch.
+    // the page, in engine pixels (a point on a bar beside the picture is a
+    // point beyond its edge). touch-action none on the page keeps the
+    // browser from scrolling, zooming or delaying the touch.
     var toEngine = function (e) {
       var r = canvas.getBoundingClientRect();
-      return [(e.clientX - r.left) / r.width * width, (e.clientY - r.top) / r.height * height];
+      return [(e.clientX - r.left) / r.width * rw.width, (e.clientY - r.top) / r.height * rw.height];
     };
     var down = false;
     var send = function (kind, e) {
@@ -189,6 +189,15 @@ mergeInto(LibraryManager.library, {
       return true;
     };
     return rw.initGl() ? 1 : 0;
+  },
+
+  // Fits the canvas and writes the game's screen, its size in CSS pixels,
+  // to out[0], out[1].
+  rw_web_screen: function (out) {
+    var rw = Module.rw;
+    rw.fit();
+    HEAP32[out >> 2] = rw.width;
+    HEAP32[(out >> 2) + 1] = rw.height;
   },
 
   // Fits the canvas and writes its size in device pixels to out[0], out[1].

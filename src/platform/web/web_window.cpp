@@ -91,6 +91,15 @@ WebRun* g_run = nullptr;
 // picture, so the music is made in about half a second of pictures.
 constexpr double kClipSecondsPerPicture = 0.002;
 
+// The game's screen follows the window (resized, a phone turned).
+void FollowScreen(Engine& engine) {
+  int size[2] = {0, 0};
+  rw_web_screen(size);
+  if (size[0] > 0 && size[1] > 0 &&
+      (size[0] != engine.screen().width || size[1] != engine.screen().height))
+    engine.SetScreen({size[0], size[1]});
+}
+
 void EndRun() {
   WebRun& run = *g_run;
   run.ended = true;
@@ -104,6 +113,7 @@ void Frame() {
   WebRun& run = *g_run;
   if (run.ended || !run.visible) return;
   const double now = emscripten_get_now() / 1000.0;
+  FollowScreen(*run.engine);
   // Every animation frame draws a picture, as far past the last frame as
   // the clock has come (smooth motion at the display's rate); a frame of
   // the game runs only when one is due.
@@ -128,7 +138,7 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
         "[" + std::string(LogLevelName(line.level)) + "] " + line.category + ": " + line.text;
     rw_web_log(static_cast<int>(line.level), text.c_str());
   });
-  if (!rw_web_start(options.width, options.height)) {
+  if (!rw_web_start()) {
     LogError("web", "this browser offers no WebGL; the game cannot draw");
     return 1;
   }
@@ -143,8 +153,10 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   WebRun& run = *g_run;
   run.audio = std::make_unique<ScopedAudioService>(OpenWebAudioDevice(false), options.mute);
   run.services = std::make_unique<AppServices>(options, BuildBackend());
-  run.engine = std::make_unique<Engine>(
-      EngineOptions{options.seed, ScreenSize{options.width, options.height}});
+  int screen[2] = {options.width, options.height};
+  rw_web_screen(screen);
+  run.engine =
+      std::make_unique<Engine>(EngineOptions{options.seed, ScreenSize{screen[0], screen[1]}});
   run.services->Attach(*run.engine);
   run.engine->SetRenderBackend(&run.backend);
   run.engine->SetDrawInFrames(false);

@@ -1,0 +1,184 @@
+// One connection behind a mutex: a credential is read once per signed
+// request and written once per new install and per signed request, far
+// fewer statements than the score posts' batches.
+
+#include "credentials.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <mutex>
+#include <vector>
+
+#include "store.h"
+
+namespace svc {
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS credentials ("
+    " id_hash TEXT PRIMARY KEY,"  // the install's key in `installs`
+    " secret TEXT NOT NULL,"
+    " counter BIGINT NOT NULL)";
+
+class SqliteCredentials final : public CredentialStore {
+ public:
+  explicit SqliteCredentials(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("sqlite " + file + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = FULL");
+    Exec(kCreate);
+    find_ = Prepare("SELECT secret, counter FROM credentials WHERE id_hash = ?");
+    add_ = Prepare(
+        "INSERT INTO credentials (id_hash, secret, counter) VALUES (?, ?, 0)"
+        " ON CONFLICT (id_hash) DO NOTHING");
+    advance_ = Prepare("UPDATE credentials SET counter = ? WHERE id_hash = ? AND counter < ?");
+  }
+  ~SqliteCredentials() override {
+    for (sqlite3_stmt* s : {find_, add_, advance_}) sqlite3_finalize(s);
+    sqlite3_close(db_);
+  }
+
+  std::optional<Credential> Find(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    Reset r(find_);
+    Text(find_, 1, id_hash);
+    if (!Step(find_)) return std::nullopt;
+    return Credential{reinterpret_cast<const char*>(sqlite3_column_text(find_, 0)),
+                      sqlite3_column_int64(find_, 1)};
+  }
+  bool Add(const std::string& id_hash, const std::string& secret) override {
+    std::lock_guard lock(mutex_);
+    Reset r(add_);
+    Text(add_, 1, id_hash);
+    Text(add_, 2, secret);
+    Step(add_);
+    return sqlite3_changes(db_) == 1;
+  }
+  bool Advance(const std::string& id_hash, std::int64_t counter) override {
+    std::lock_guard lock(mutex_);
+    Reset r(advance_);
+    sqlite3_bind_int64(advance_, 1, counter);
+    Text(advance_, 2, id_hash);
+    sqlite3_bind_int64(advance_, 3, counter);
+    Step(advance_);
+    return sqlite3_changes(db_) == 1;
+  }
+
+ private:
+  struct Reset {
+    explicit Reset(sqlite3_stmt* s) : stmt(s) {}
+    ~Reset() {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+    Reset(const Reset&) = delete;
+    Reset& operator=(const Reset&) = delete;
+    sqlite3_stmt* stmt;
+  };
+  [[noreturn]] void Fail() { throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+  }
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      Fail();
+    return s;
+  }
+  static void Text(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  bool Step(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail();
+  }
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* find_ = nullptr;
+  sqlite3_stmt* add_ = nullptr;
+  sqlite3_stmt* advance_ = nullptr;
+};
+
+class PostgresCredentials final : public CredentialStore {
+ public:
+  explicit PostgresCredentials(const std::string& uri) : c_(PQconnectdb(uri.c_str())) {
+    if (PQstatus(c_) != CONNECTION_OK) {
+      const std::string why = PQerrorMessage(c_);
+      PQfinish(c_);
+      throw StoreError("postgresql: " + why);
+    }
+    PQsetNoticeProcessor(
+        c_, [](void*, const char*) {}, nullptr);
+    PQclear(Run(kCreate, {}));
+  }
+  ~PostgresCredentials() override { PQfinish(c_); }
+
+  std::optional<Credential> Find(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    PGresult* r = Run("SELECT secret, counter FROM credentials WHERE id_hash = $1", {id_hash});
+    std::optional<Credential> out;
+    if (PQntuples(r) > 0) out = Credential{PQgetvalue(r, 0, 0), std::stoll(PQgetvalue(r, 0, 1))};
+    PQclear(r);
+    return out;
+  }
+  bool Add(const std::string& id_hash, const std::string& secret) override {
+    return Changed(
+        "INSERT INTO credentials (id_hash, secret, counter) VALUES ($1, $2, 0)"
+        " ON CONFLICT (id_hash) DO NOTHING",
+        {id_hash, secret});
+  }
+  bool Advance(const std::string& id_hash, std::int64_t counter) override {
+    return Changed(
+        "UPDATE credentials SET counter = $2::BIGINT WHERE id_hash = $1 AND counter < $2::BIGINT",
+        {id_hash, std::to_string(counter)});
+  }
+
+ private:
+  bool Changed(const char* sql, const std::vector<std::string>& params) {
+    std::lock_guard lock(mutex_);
+    PGresult* r = Run(sql, params);
+    const bool changed = std::string(PQcmdTuples(r)) == "1";
+    PQclear(r);
+    return changed;
+  }
+  // A lost connection is opened again once, before a statement (each
+  // statement is a transaction of its own).
+  PGresult* Run(const char* sql, const std::vector<std::string>& params) {
+    if (PQstatus(c_) != CONNECTION_OK) PQreset(c_);
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    PGresult* r = PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      PQclear(r);
+      throw StoreError(std::string("postgresql: ") + PQerrorMessage(c_));
+    }
+    return r;
+  }
+
+  std::mutex mutex_;
+  PGconn* c_;
+};
+
+}  // namespace
+
+std::unique_ptr<CredentialStore> OpenCredentials(const std::string& connection) {
+  if (connection.rfind("postgresql://", 0) == 0 || connection.rfind("postgres://", 0) == 0)
+    return std::make_unique<PostgresCredentials>(connection);
+  const std::string file = connection.rfind("sqlite:", 0) == 0 ? connection.substr(7) : connection;
+  return std::make_unique<SqliteCredentials>(file.empty() ? "ropewick-service.sqlite" : file);
+}
+
+}  // namespace svc

@@ -1,0 +1,33 @@
+#pragma once
+// The installs' credentials: a random secret handed to a new install at
+// its first contact, and the highest request counter it has used. Kept in
+// a table of their own in the same database as the installs ("sqlite:FILE"
+// or "postgresql://..."). Safe to call from any thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace svc {
+
+struct Credential {
+  std::string secret;  // 64 hex digits; the key of the install's signatures
+  std::int64_t counter = 0;
+};
+
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+  // Throw StoreError when the database fails.
+  virtual std::optional<Credential> Find(const std::string& id_hash) = 0;
+  // False when the install holds a credential already (its secret stays).
+  virtual bool Add(const std::string& id_hash, const std::string& secret) = 0;
+  // Raises the install's counter to `counter`; false when it is not above
+  // the stored one (a replayed or reordered request).
+  virtual bool Advance(const std::string& id_hash, std::int64_t counter) = 0;
+};
+
+std::unique_ptr<CredentialStore> OpenCredentials(const std::string& connection);
+
+}  // namespace svc

@@ -1,0 +1,159 @@
+// Install credentials against the real service on both stores: a new
+// install gets a secret, its signed requests are served, and its unsigned,
+// forged and replayed ones are refused with nothing stored and nothing of
+// it handed out; installs without a credential are served as before.
+
+#include <openssl/hmac.h>
+
+#include <map>
+
+#include "support/service_test.h"
+
+namespace svc::test {
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string Encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string Body(const Fields& fields) {
+  std::string body;
+  for (const auto& [n, v] : fields) body += (body.empty() ? "" : "&") + n + "=" + Encode(v);
+  return body;
+}
+
+// The signature as the game makes it: HMAC-SHA-256 under the secret of the
+// path and the fields but "sig" in name order, each length-prefixed.
+std::string Sign(const std::string& secret, const std::string& path, const Fields& fields) {
+  std::map<std::string, std::string> sorted(fields.begin(), fields.end());
+  std::string text = "ropewick-sig-1\n" + path + "\n";
+  for (const auto& [n, v] : sorted)
+    text += std::to_string(n.size()) + ":" + n + std::to_string(v.size()) + ":" + v + "\n";
+  unsigned char mac[32];
+  unsigned int len = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &len);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) out += {hex[mac[i] >> 4], hex[mac[i] & 15]};
+  return out;
+}
+
+Fields Score(const std::string& id, int score) {
+  return {{"synctype", "updatedata"},
+          {"appId", "25"},
+          {"phoneType", "android"},
+          {"phoneId", id},
+          {"gems", "3"},
+          {"score", std::to_string(score)},
+          {"lStarString", "1"},
+          {"lScoreString", "1"},
+          {"Ratio", "800x480"},
+          {"PName", ""},
+          {"Emails", ""}};
+}
+
+Fields Signed(Fields f, const std::string& secret, long long count, const std::string& path = "/") {
+  f.push_back({"sigVer", "1"});
+  f.push_back({"sigCount", std::to_string(count)});
+  f.push_back({"sig", Sign(secret, path, f)});
+  return f;
+}
+
+using Credentials = ServiceTest;
+
+TEST_P(Credentials, ASignedInstallIsServedAndItsUnsignedForgedOrReplayedRequestsAreRefused) {
+  Start("welcome_gems = 5\n");
+  // Asked for: a secret. Not asked for (an older game): none, served as before.
+  const Json first = Ok(Post(FirstContactPost("dev1") + "&sigVer=1"));
+  const std::string secret = first.value("secret", "");
+  ASSERT_EQ(secret.size(), 64u) << first;
+  EXPECT_FALSE(Ok(Post(FirstContactPost("old1"))).contains("secret"));
+  EXPECT_FALSE(Ok(Post(FirstContactPost("dev2") + "&sigVer=1"))["secret"] == secret);
+  // A known install never gets one, asked or not: its secret stays its own.
+  EXPECT_FALSE(Ok(Post(FirstContactPost("old1") + "&sigVer=1")).contains("secret"));
+
+  ASSERT_EQ(Ok(Post(Body(Signed(Score("dev1", 700), secret, 1))))["state"], "success");
+  Ok(Post(ScorePost("old1", 400)));
+
+  const Fields good = Signed(Score("dev1", 9000), secret, 5);
+  Fields forged = good;
+  forged[5].second = "99999";  // the score, signature unchanged
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string body;
+    std::string reason;
+  };
+  const std::vector<Case> refused = {
+      {"unsigned score post", "/", ScorePost("dev1", 9000), "unsigned"},
+      {"unsigned first contact (its gems and best)", "/", FirstContactPost("dev1"), "unsigned"},
+      {"forged field", "/", Body(forged), "does not match"},
+      {"another secret", "/", Body(Signed(Score("dev1", 9000), std::string(64, 'a'), 5)),
+       "does not match"},
+      {"signed for another path", "/", Body(Signed(Score("dev1", 9000), secret, 5, "/leaderboard")),
+       "does not match"},
+      {"replayed", "/", Body(Signed(Score("dev1", 700), secret, 1)), "replayed"},
+      {"counter 0", "/", Body(Signed(Score("dev1", 9000), secret, 0)), "sigCount"},
+      {"no counter", "/", ScorePost("dev1", 9000) + "&sig=" + std::string(64, '0'), "sigCount"},
+      {"signed, install without a credential", "/", Body(Signed(Score("old1", 9000), secret, 9)),
+       "no credential"},
+      {"its place, unsigned", "/leaderboard", "phoneId=dev1", "unsigned"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto r = client_->Post(c.path, c.body, kForm);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << r->body;
+    const Json j = Json::parse(r->body, nullptr, false);
+    EXPECT_EQ(j["state"], "error");
+    EXPECT_NE(j.value("reason", "").find(c.reason), std::string::npos) << r->body;
+    EXPECT_FALSE(j.contains("Gems") || j.contains("score") || j.contains("top")) << r->body;
+  }
+  auto query = client_->Get("/leaderboard?phoneId=dev1");
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->status, 403);
+
+  // Nothing of it was stored; the next counter still works.
+  Json board = Board();
+  EXPECT_EQ(board["top"][0]["score"], 700);
+  EXPECT_EQ(board["top"][0]["verified"], true);
+  EXPECT_EQ(board["top"][1]["verified"], false);  // the older game's score
+  ASSERT_EQ(Ok(Post(Body(good)))["state"], "success");
+
+  // The install's place: by a signed post, the id in no URL.
+  const Json mine = Ok(client_->Post(
+      "/leaderboard", Body(Signed({{"phoneId", "dev1"}, {"top", "5"}}, secret, 6, "/leaderboard")),
+      kForm));
+  EXPECT_EQ(mine["player"], Json::parse(R"({"rank":1,"score":9000})"));
+  EXPECT_EQ(mine["top"][0]["you"], true);
+  // An older game still sees its own place.
+  EXPECT_EQ(Board("?phoneId=old1")["player"]["rank"], 2);
+
+  // After a restart the credential and its counter hold.
+  Start("welcome_gems = 5\n");
+  auto again = Post(Body(Signed(Score("dev1", 9500), secret, 6)));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 403);
+  EXPECT_EQ(Ok(Post(Body(Signed(Score("dev1", 9500), secret, 7))))["state"], "success");
+  EXPECT_EQ(service_->Log().find(secret), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, Credentials,
+                         testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), Name);
+
+}  // namespace
+}  // namespace svc::test
