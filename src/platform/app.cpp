@@ -19,7 +19,6 @@
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-#include "ropewick_version.h"
 
 namespace rw {
 namespace {
@@ -100,9 +99,6 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     };
     if (flag == "--help" || flag == "-h") {
       std::fputs(AppUsage().c_str(), stdout);
-      std::exit(0);
-    } else if (flag == "--version") {
-      std::fputs("ropewick " ROPEWICK_VERSION_TEXT "\n", stdout);
       std::exit(0);
     } else if (flag == "--headless") {
       o.headless = true;
@@ -241,6 +237,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
 }
 
 int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
+  for (int i = 1; i < argc && hooks.version; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("%s\n", hooks.version);
+      return 0;
+    }
+  }
   const AppOptions options = ParseAppOptions(argc, argv);
   if (options.headless) {
     // Outlives the engine, whose audio sources use it until they go.
