@@ -17,6 +17,9 @@
 // (with --script) holds the taps and a quit at the last frame, so
 //   ropewick --headless --seed S --frames F+1 --input FILE --report
 // plays the same run.
+//
+// Sections: design points; the Bot (taps and the input script, choosing
+// a tap: candidates, look-ahead, aim); main (flags, the run, the output).
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,5 +1,6 @@
 #include "config.h"
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -146,6 +147,15 @@ std::optional<Config> ParseConfig(const std::string& text, const std::filesystem
       {"rate_burst", integer(c.limits.rate_burst, 1, 1000000)},
       {"max_body", integer(c.limits.max_body, 256, 8192)},
       {"leaderboard_max", integer(c.limits.leaderboard_max, 1, 1000)},
+      {"name_block",
+       [&](const std::string& v) {
+         c.limits.name_block = SplitList(v);
+         for (std::string& w : c.limits.name_block) {
+           for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+           if (!AllOf(w, "", 32)) return std::string("blocked words are letters and digits");
+         }
+         return std::string();
+       }},
   };
   std::istringstream in(text);
   std::string line;

@@ -35,6 +35,8 @@ struct Limits {
   int rate_burst = 40;
   int max_body = 8192;  // bytes of a request body
   int leaderboard_max = 100;
+  // Display names holding one of these words (lower case) are refused.
+  std::vector<std::string> name_block;
   bool operator==(const Limits&) const = default;
 };
 

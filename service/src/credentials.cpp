@@ -20,6 +20,11 @@ constexpr const char* kCreate =
     " id_hash TEXT PRIMARY KEY,"  // the install's key in `installs`
     " secret TEXT NOT NULL,"
     " counter BIGINT NOT NULL)";
+constexpr const char* kCreateNames =
+    "CREATE TABLE IF NOT EXISTS names (id_hash TEXT PRIMARY KEY, name TEXT NOT NULL)";
+constexpr const char* kSetName =
+    "INSERT INTO names (id_hash, name) VALUES ($1, $2)"
+    " ON CONFLICT (id_hash) DO UPDATE SET name = excluded.name";
 
 class SqliteCredentials final : public CredentialStore {
  public:
@@ -35,6 +40,9 @@ class SqliteCredentials final : public CredentialStore {
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = FULL");
     Exec(kCreate);
+    Exec(kCreateNames);
+    set_name_ = Prepare(kSetName);
+    name_of_ = Prepare("SELECT name FROM names WHERE id_hash = ?");
     find_ = Prepare("SELECT secret, counter FROM credentials WHERE id_hash = ?");
     add_ = Prepare(
         "INSERT INTO credentials (id_hash, secret, counter) VALUES (?, ?, 0)"
@@ -42,7 +50,7 @@ class SqliteCredentials final : public CredentialStore {
     advance_ = Prepare("UPDATE credentials SET counter = ? WHERE id_hash = ? AND counter < ?");
   }
   ~SqliteCredentials() override {
-    for (sqlite3_stmt* s : {find_, add_, advance_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {find_, add_, advance_, set_name_, name_of_}) sqlite3_finalize(s);
     sqlite3_close(db_);
   }
 
@@ -70,6 +78,20 @@ class SqliteCredentials final : public CredentialStore {
     sqlite3_bind_int64(advance_, 3, counter);
     Step(advance_);
     return sqlite3_changes(db_) == 1;
+  }
+  void SetName(const std::string& id_hash, const std::string& name) override {
+    std::lock_guard lock(mutex_);
+    Reset r(set_name_);
+    Text(set_name_, 1, id_hash);
+    Text(set_name_, 2, name);
+    Step(set_name_);
+  }
+  std::string NameOf(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    Reset r(name_of_);
+    Text(name_of_, 1, id_hash);
+    if (!Step(name_of_)) return "";
+    return reinterpret_cast<const char*>(sqlite3_column_text(name_of_, 0));
   }
 
  private:
@@ -108,6 +130,8 @@ class SqliteCredentials final : public CredentialStore {
   sqlite3_stmt* find_ = nullptr;
   sqlite3_stmt* add_ = nullptr;
   sqlite3_stmt* advance_ = nullptr;
+  sqlite3_stmt* set_name_ = nullptr;
+  sqlite3_stmt* name_of_ = nullptr;
 };
 
 class PostgresCredentials final : public CredentialStore {
@@ -121,6 +145,7 @@ class PostgresCredentials final : public CredentialStore {
     PQsetNoticeProcessor(
         c_, [](void*, const char*) {}, nullptr);
     PQclear(Run(kCreate, {}));
+    PQclear(Run(kCreateNames, {}));
   }
   ~PostgresCredentials() override { PQfinish(c_); }
 
@@ -142,6 +167,16 @@ class PostgresCredentials final : public CredentialStore {
     return Changed(
         "UPDATE credentials SET counter = $2::BIGINT WHERE id_hash = $1 AND counter < $2::BIGINT",
         {id_hash, std::to_string(counter)});
+  }
+  void SetName(const std::string& id_hash, const std::string& name) override {
+    Changed(kSetName, {id_hash, name});
+  }
+  std::string NameOf(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    PGresult* r = Run("SELECT name FROM names WHERE id_hash = $1", {id_hash});
+    std::string name = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return name;
   }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
-// The installs' credentials: a random secret handed to a new install at
-// its first contact, and the highest request counter it has used. Kept in
+// The installs' credentials (a random secret handed to a new install at
+// its first contact, and the highest request counter it has used) and
+// their display names. Kept in
 // a table of their own in the same database as the installs ("sqlite:FILE"
 // or "postgresql://..."). Safe to call from any thread.
 
@@ -26,6 +27,9 @@ class CredentialStore {
   // Raises the install's counter to `counter`; false when it is not above
   // the stored one (a replayed or reordered request).
   virtual bool Advance(const std::string& id_hash, std::int64_t counter) = 0;
+  // The install's display name ("" for none).
+  virtual void SetName(const std::string& id_hash, const std::string& name) = 0;
+  virtual std::string NameOf(const std::string& id_hash) = 0;
 };
 
 std::unique_ptr<CredentialStore> OpenCredentials(const std::string& connection);

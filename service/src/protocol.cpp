@@ -72,6 +72,24 @@ bool IsValidPhoneId(const std::string& id) {
   return true;
 }
 
+std::string CheckName(const std::string& name, const std::vector<std::string>& blocked) {
+  if (name.size() < 3 || name.size() > 18) return "name must be 3 to 18 characters";
+  std::string lower;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && c != ' ' && c != '-' && c != '_' && c != '.')
+      return "name may hold only letters, digits, spaces, '-', '_' and '.'";
+    if (i == 0 && !alnum) return "name must start with a letter or a digit";
+    if (c == ' ' && (i + 1 == name.size() || name[i + 1] == ' '))
+      return "name must not end in a space or hold two in a row";
+    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  for (const std::string& word : blocked)
+    if (!word.empty() && lower.find(word) != std::string::npos) return "name is not allowed";
+  return "";
+}
+
 std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason) {
   reason.clear();
   Fields f{form, reason};
@@ -171,7 +189,7 @@ std::string ScoreReply(const GameSettings& g) {
 }
 
 std::string BoardReply(const Board& board, const std::optional<BoardEntry>& player,
-                       const std::vector<bool>& verified) {
+                       const std::vector<bool>& verified, const std::vector<std::string>& names) {
   Json j;
   j["state"] = "success";
   j["total"] = board.total;
@@ -182,6 +200,7 @@ std::string BoardReply(const Board& board, const std::optional<BoardEntry>& play
                        {"score", e.score},
                        {"you", player && !player->id_hash.empty() && e.id_hash == player->id_hash},
                        {"verified", i < verified.size() && verified[i]}});
+    if (i < names.size() && !names[i].empty()) top.back()["name"] = names[i];
   }
   j["top"] = std::move(top);
   if (player)

@@ -30,14 +30,21 @@ std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason);
 
 bool IsValidPhoneId(const std::string& id);
 
+// A display name ("name" in the posts): 3 to 18 letters, digits, spaces,
+// '-', '_' or '.', starting with a letter or digit, no two spaces running,
+// and none of the blocked words (in any case). "" or why it is refused.
+std::string CheckName(const std::string& name, const std::vector<std::string>& blocked);
+
 std::string ConfigurationReply(const GameSettings& g, int ver);
 // `secret`: a new install's credential (trust.h), sent only when not "".
 std::string FirstContactReply(const GameSettings& g, const Registration& r,
                               const std::string& secret = "");
 std::string ScoreReply(const GameSettings& g);
-// `verified[i]`: whether row i's install signs its scores ("verified").
+// `verified[i]`: whether row i's install signs its scores ("verified");
+// `names[i]`: its display name ("name", left out when "").
 std::string BoardReply(const Board& top, const std::optional<BoardEntry>& player,
-                       const std::vector<bool>& verified = {});
+                       const std::vector<bool>& verified = {},
+                       const std::vector<std::string>& names = {});
 
 // A leaderboard post (POST /leaderboard): "top" (optional, 1 to `max_top`,
 // default 10) and "phoneId" (optional: the install whose place is asked).

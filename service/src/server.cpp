@@ -162,8 +162,12 @@ std::string Service::Leaderboard(const std::string& path, const Form& form, int 
     }
     const Board top = Top(count);
     std::vector<bool> verified;
-    for (const BoardEntry& e : top.top) verified.push_back(trust_.Holds(e.id_hash));
-    return BoardReply(top, player, verified);
+    std::vector<std::string> names;
+    for (const BoardEntry& e : top.top) {
+      verified.push_back(trust_.Holds(e.id_hash));
+      names.push_back(trust_.store().NameOf(e.id_hash));
+    }
+    return BoardReply(top, player, verified, names);
   } catch (const StoreError& e) {
     LogError(std::string("leaderboard read failed: ") + e.what());
     status = 503;
@@ -245,6 +249,20 @@ void Service::Routes() {
       return Refuse(res, 503, "store unavailable, try again later");
     }
     if (proof.kind == Proof::kRefused) return Refuse(res, 403, proof.reason);
+    const auto name = form->find("name");
+    if (name != form->end()) {
+      if (std::string why = CheckName(name->second, live->limits.name_block); !why.empty())
+        return Refuse(res, 400, why);
+    }
+    // The name is kept once the post itself is.
+    auto keep_name = [&] {
+      if (name == form->end()) return;
+      try {
+        trust_.store().SetName(hash, name->second);
+      } catch (const StoreError& e) {
+        LogError(std::string("name not stored: ") + e.what());
+      }
+    };
     if (post->kind == PostKind::kFirstContact) {
       Registration r;
       r.id_hash = hash;
@@ -259,6 +277,7 @@ void Service::Routes() {
       } catch (const StoreError& e) {
         LogError(std::string("credential not stored, the install goes without: ") + e.what());
       }
+      keep_name();
       res.set_content(FirstContactReply(live->game, r, secret), kJson);
       return;
     }
@@ -270,6 +289,7 @@ void Service::Routes() {
     p.gems = post->gems;
     p.now = NowUs();
     if (!writer_.Post(p)) return Refuse(res, 503, "store unavailable, try again later");
+    keep_name();
     res.set_content(ScoreReply(live->game), kJson);
   });
 

@@ -45,6 +45,7 @@ class Trust {
   std::string Issue(const Form& form, const std::string& id_hash);
   // Whether the install holds a credential (its scores are signed).
   bool Holds(const std::string& id_hash);
+  CredentialStore& store() { return *store_; }
 
  private:
   std::unique_ptr<CredentialStore> store_;

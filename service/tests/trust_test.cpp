@@ -152,6 +152,42 @@ TEST_P(Credentials, ASignedInstallIsServedAndItsUnsignedForgedOrReplayedRequests
   EXPECT_EQ(service_->Log().find(secret), std::string::npos);
 }
 
+TEST_P(Credentials, DisplayNamesAreKeptWithinTheirLimitsAndShownOnTheBoard) {
+  Start("name_block = rude, Nasty\n");
+  const struct {
+    std::string name;
+    const char* reason;
+  } refused[] = {
+      {"ab", "3 to 18"},
+      {std::string(19, 'n'), "3 to 18"},
+      {"Bad<b>Name", "only letters"},
+      {"Caf\xc3\xa9 Star", "only letters"},
+      {" Lead Space", "start with"},
+      {"Two  Spaces", "two in a row"},
+      {"Very RUDE Fox", "not allowed"},
+      {"nastyone", "not allowed"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    auto r = Post(ScorePost("n1", 300) + "&name=" + Encode(c.name));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_NE(r->body.find(c.reason), std::string::npos) << r->body;
+  }
+  EXPECT_TRUE(Board()["top"].empty());  // nothing stored
+  Ok(Post(FirstContactPost("n1") + "&name=Swift+Otter+42"));
+  Ok(Post(ScorePost("n1", 300)));
+  Ok(Post(ScorePost("n2", 200) + "&name=Calm.Wren_7"));
+  Json board = Board();
+  EXPECT_EQ(board["top"][0]["name"], "Swift Otter 42");
+  EXPECT_EQ(board["top"][1]["name"], "Calm.Wren_7");
+  Ok(Post(ScorePost("n1", 100) + "&name=Bold+Heron+10"));  // renamed, best kept
+  board = Board();
+  EXPECT_EQ(board["top"][0]["name"], "Bold Heron 10");
+  EXPECT_EQ(board["top"][0]["score"], 300);
+  EXPECT_FALSE(Board("?top=5")["top"][0].contains("secret"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Service, Credentials,
                          testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), Name);
 

@@ -8,6 +8,10 @@
 // (missing field, other JSON type, text that does not parse, a level
 // string that is not a list of numbers) ends that reply's handling; what
 // was applied before it stays applied.
+//
+// Sections: addresses and helpers; the reply handlers (configuration,
+// first contact, score post); the three requests; SaveKeyValue and its
+// table of reply fields; the address builder.
 
 #include <exception>
 #include <limits>
@@ -120,6 +124,7 @@ rw::HttpTransferRef SendFirstContact(const std::string& url) {
       {"Emails", GameData::UserEmails},
   };
   if (GameData::ServiceSecret.empty()) fields.push_back({"sigVer", "1"});
+  if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
   return rw::GetServices().http->PostForm(url, SignRequest("/", fields));
 }
 
@@ -253,6 +258,7 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
       {"PName", GameData::Phone_Name},
       {"Emails", GameData::UserEmails},
   };
+  if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));

@@ -70,6 +70,7 @@ std::string GameData::UserEmails;
 std::string GameData::ServiceSecret;
 int GameData::ServiceCounter = 0;
 std::string GameData::ScorePostRefused;
+std::string GameData::PlayerName;
 
 std::string GameData::SyncServerHost;
 std::string GameData::ProxyPort = "8081";
@@ -155,6 +156,7 @@ void GameData::ResetStatics() {
   ServiceSecret.clear();
   ServiceCounter = 0;
   ScorePostRefused.clear();
+  PlayerName.clear();
   SyncServerHost.clear();
   ProxyPort = "8081";
   ServerHost.clear();

@@ -52,6 +52,11 @@ class GameData {
   // Why the service refused the last score post ("" when it took it); the
   // score stays this device's own. Shown by the leaderboard window.
   static std::string ScorePostRefused;
+  // The name the leaderboard shows for this install (preference
+  // "PlayerName"): two words and a number, made at the first start.
+  static std::string PlayerName;
+  // "Word Word NN" picked by the hex digits of `random` (at least 6).
+  static std::string MakePlayerName(const std::string& random);
 
   // --- Service addresses
   static std::string SyncServerHost;  // empty = offline: no request is sent

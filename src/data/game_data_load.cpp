@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/base_address.h"
+#include "platform/device_id.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -103,6 +104,11 @@ void GameData::InitGameData() {
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
   ServiceSecret = ReadStringPrefs("ServiceSecret", "");
+  PlayerName = ReadStringPrefs("PlayerName", "");
+  if (PlayerName.empty()) {
+    PlayerName = MakePlayerName(rw::RandomDeviceId());
+    SaveStringPrefs("PlayerName", PlayerName);
+  }
   // An id of its own once the device's was taken (bridge/request_signing.h).
   if (const std::string own = ReadStringPrefs("ServiceInstallId", ""); !own.empty())
     Phone_UUID = own;
@@ -120,6 +126,22 @@ void GameData::InitGameData() {
   flowtui_appleId = ReadStringPrefs("flowtui_appleId", "");
   tuijian_Rate = NonNegative("tuijian_Rate");
   if (check_sign) CheckSignIn();
+}
+
+std::string GameData::MakePlayerName(const std::string& random) {
+  static const char* const kFirst[16] = {"Swift", "Brave", "Lucky", "Quiet", "Sunny", "Bold",
+                                         "Merry", "Keen",  "Rapid", "Calm",  "Jolly", "Nimble",
+                                         "Sly",   "Wild",  "Misty", "Eager"};
+  static const char* const kSecond[16] = {"Otter", "Heron",  "Fox",   "Lynx",   "Robin", "Badger",
+                                          "Swift", "Gecko",  "Finch", "Marten", "Hare",  "Wren",
+                                          "Lemur", "Puffin", "Newt",  "Stoat"};
+  auto digit = [&](std::size_t i) {
+    const char c = i < random.size() ? random[i] : '0';
+    return c >= 'a' ? c - 'a' + 10 : c >= '0' && c <= '9' ? c - '0' : 0;
+  };
+  const int number = 10 + (digit(2) * 16 + digit(3)) % 90;
+  return std::string(kFirst[digit(0) & 15]) + " " + kSecond[digit(1) & 15] + " " +
+         std::to_string(number);
 }
 
 void GameData::CheckSignIn() {

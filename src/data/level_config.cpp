@@ -10,11 +10,11 @@ int LevelConfig::before_level = -1;
 int LevelConfig::current_level = -1;
 int LevelConfig::map_num = 1;
 
-const rw::StaticDefaults kStartValues(LevelConfig::curentPageMaxIndex, LevelConfig::min_level,
-                                      LevelConfig::total_level, LevelConfig::unlock_level,
-                                      LevelConfig::before_level, LevelConfig::current_level,
-                                      LevelConfig::map_num);
+const rw::StaticDefaults kLevelStartValues(LevelConfig::curentPageMaxIndex, LevelConfig::min_level,
+                                           LevelConfig::total_level, LevelConfig::unlock_level,
+                                           LevelConfig::before_level, LevelConfig::current_level,
+                                           LevelConfig::map_num);
 
 void LevelConfig::ResetStatics() {
-  kStartValues.Restore();
+  kLevelStartValues.Restore();
 }

@@ -26,7 +26,7 @@ const char* const UHttp::EVENT_HTTP_ERROR = "http_locd_error";
 int UHttp::image = 1;
 int UHttp::json = 2;
 
-const rw::StaticDefaults kStartValues(UHttp::image, UHttp::json);
+const rw::StaticDefaults kUHttpStartValues(UHttp::image, UHttp::json);
 
 namespace {
 
@@ -96,7 +96,7 @@ bool WriteCacheFile(const std::string& fileName, std::string_view bytes) {
 }  // namespace
 
 void UHttp::ResetStatics() {
-  kStartValues.Restore();
+  kUHttpStartValues.Restore();
 }
 
 UHttp* UHttp::LoadIcon(rw::GameObject* owner, const std::string& link, const std::string& icon,

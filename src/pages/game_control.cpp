@@ -255,7 +255,7 @@ void GameControl::CheckServiceData() {
 }
 
 void GameControl::UpdateVellOnlineComplete(CEvent& C_data) {
-  const UpdateEvent* update = C_data.dataAs<UpdateEvent>();
+  const UpdateEvent* update = C_data.data_as<UpdateEvent>();
   if (!update || update->state != "success") return;
   if (GameData::IAd_Show == 1 && GameData::IAd_Unit.size() > 10 && UpdateEventTimer)
     UpdateEventTimer->ClearInterval();

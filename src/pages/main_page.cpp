@@ -1,3 +1,10 @@
+// The play page (MainPage): one run from the figure's start to game over.
+//
+// Sections: set-up (OnInit, initGame); the per-frame step (DrawsUpdate,
+// the figure's life, game over); drawing and Dispose; pause and focus; the
+// new-record window; the teaching hint; the segments (adding the next,
+// removing the first) and their collision areas.
+
 #include "pages/main_page.h"
 
 #include <algorithm>

@@ -10,10 +10,10 @@
 int PageInterface::PopRateTime = 10000;
 int PageInterface::PopTuiTime = 10000;
 
-const rw::StaticDefaults kStartValues(PageInterface::PopRateTime, PageInterface::PopTuiTime);
+const rw::StaticDefaults kPageStartValues(PageInterface::PopRateTime, PageInterface::PopTuiTime);
 
 void PageInterface::ResetStatics() {
-  kStartValues.Restore();
+  kPageStartValues.Restore();
 }
 
 void PageInterface::OnInit(GameControl* game, int index) {

@@ -5,9 +5,9 @@ class Point {
  public:
   Point(float x, float y) : _x(x), _y(y) {}
   float x() const { return _x; }
-  void setX(float v) { _x = v; }
+  void set_x(float v) { _x = v; }
   float y() const { return _y; }
-  void setY(float v) { _y = v; }
+  void set_y(float v) { _y = v; }
 
  private:
   float _x;

@@ -9,14 +9,14 @@ namespace {
 
 // A round head: black outline, light face, two eyes; 32 x 32 RGBA.
 rw::Image HeadImage() {
-  constexpr int n = 32;
-  rw::Image image{n, n, std::vector<std::uint8_t>(n * n * 4, 0)};
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - n / 2.0f;
-      const float dy = static_cast<float>(y) + 0.5f - n / 2.0f;
+  constexpr int kSize = 32;
+  rw::Image image{kSize, kSize, std::vector<std::uint8_t>(kSize * kSize * 4, 0)};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - kSize / 2.0f;
+      const float dy = static_cast<float>(y) + 0.5f - kSize / 2.0f;
       const float d = std::sqrt(dx * dx + dy * dy);
-      std::uint8_t* p = &image.rgba[static_cast<std::size_t>((y * n + x) * 4)];
+      std::uint8_t* p = &image.rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
       const bool eye = std::fabs(dy + 2) < 2.5f && std::fabs(std::fabs(dx) - 5) < 2.0f;
       std::uint8_t shade = 0;
       std::uint8_t alpha = 0;

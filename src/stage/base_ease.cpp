@@ -159,20 +159,20 @@ float BaseEase::easeInBounce(float start, float end, float value) {
 }
 
 float BaseEase::easeOutBounce(float start, float end, float value) {
-  constexpr float k = 7.5625f;
+  constexpr float kBounce = 7.5625f;
   const float t = value;
   float b;
   if (t < 1 / 2.75f) {
-    b = k * t * t;
+    b = kBounce * t * t;
   } else if (t < 2 / 2.75f) {
     const float v = t - 1.5f / 2.75f;
-    b = k * v * v + 0.75f;
+    b = kBounce * v * v + 0.75f;
   } else if (static_cast<double>(t) < 2.5 / 2.75) {
     const float v = t - 2.25f / 2.75f;
-    b = k * v * v + 0.9375f;
+    b = kBounce * v * v + 0.9375f;
   } else {
     const float v = t - 2.625f / 2.75f;
-    b = k * v * v + 0.984375f;
+    b = kBounce * v * v + 0.984375f;
   }
   return (end - start) * b + start;
 }

@@ -18,7 +18,7 @@ class CEvent {
   const std::any& data() const { return _data; }
   // The data as T, or nullptr when there is none or it is of another type.
   template <class T>
-  const T* dataAs() const {
+  const T* data_as() const {
     return std::any_cast<T>(&_data);
   }
   IDispatcher* dispatcher() const { return _dispatcher; }

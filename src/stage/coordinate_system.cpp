@@ -11,11 +11,10 @@ float CoordinateSystem::YRatio = 1;
 float CoordinateSystem::Clip_width = CoordinateSystem::Game_DesignW;
 float CoordinateSystem::Clip_height = CoordinateSystem::Game_DesignH;
 
-const rw::StaticDefaults kStartValues(CoordinateSystem::Game_Width, CoordinateSystem::Game_Height,
-                                      CoordinateSystem::Game_DesignW,
-                                      CoordinateSystem::Game_DesignH, CoordinateSystem::XRatio,
-                                      CoordinateSystem::YRatio, CoordinateSystem::Clip_width,
-                                      CoordinateSystem::Clip_height);
+const rw::StaticDefaults kCoordinateStartValues(
+    CoordinateSystem::Game_Width, CoordinateSystem::Game_Height, CoordinateSystem::Game_DesignW,
+    CoordinateSystem::Game_DesignH, CoordinateSystem::XRatio, CoordinateSystem::YRatio,
+    CoordinateSystem::Clip_width, CoordinateSystem::Clip_height);
 
 void CoordinateSystem::Reinit(float ClipW, float ClipH) {
   Clip_width = ClipW;
@@ -25,5 +24,5 @@ void CoordinateSystem::Reinit(float ClipW, float ClipH) {
 }
 
 void CoordinateSystem::ResetStatics() {
-  kStartValues.Restore();
+  kCoordinateStartValues.Restore();
 }

@@ -1,3 +1,8 @@
+// The bridge's service client against a real HTTP server on 127.0.0.1.
+//
+// Sections: the requests; configuration replies; first-contact replies;
+// score post replies; SaveKeyValue, row by row.
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,7 +36,7 @@ class PhoneServiceTest : public rw::test::ServiceTest {
     bridge = engine.CreateObject("bridge")->AddBehaviour<PhoneInterface>();
     bridge->addEventListener("Event_UpdateComplete",
                              DataEventHandlerFunction(this, "update", [this](CEvent& e) {
-                               const UpdateEvent* u = e.dataAs<UpdateEvent>();
+                               const UpdateEvent* u = e.data_as<UpdateEvent>();
                                ASSERT_NE(u, nullptr);
                                events.emplace_back(u->state, u->type);
                              }));

@@ -34,7 +34,7 @@ class UHttpTest : public rw::test::ServiceTest {
     loader->addEventListener(UHttp::EVENT_HTTP_LOCDCOMPLTE,
                              DataEventHandlerFunction(this, "done", [this](CEvent& e) {
                                ++completed;
-                               if (const TxtEvent* t = e.dataAs<TxtEvent>()) text = t->txt;
+                               if (const TxtEvent* t = e.data_as<TxtEvent>()) text = t->txt;
                              }));
     loader->addEventListener(UHttp::EVENT_HTTP_ERROR,
                              EventHandlerFunction(this, "error", [this] { ++errors; }));

@@ -1,5 +1,10 @@
 // The engine core: frame order, deferred destruction, checked handles,
 // named messages, pointer callbacks, the point query and waiting tasks.
+//
+// Sections: the frame and destruction; messages and exceptions; activation
+// and the hierarchy; transforms, colliders and the point query; pointer
+// presses; screen and world points; waiting tasks; focus and quit;
+// immediate drawing; random numbers and parameter tables.
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ TEST_F(TrustGameTest, ARunsNewBestIsOnTheBoardRightAfterTheRunWithThePlayersPlac
   EXPECT_EQ(lines[0], "Leaderboard");
   EXPECT_EQ(lines[1], "1.");
   EXPECT_EQ(lines[3], std::to_string(best));
+  // The install's generated name: two words and a number.
+  const std::string name = Prefs("a")->GetString("PlayerName").value_or("");
+  EXPECT_EQ(lines[2], name);
+  EXPECT_EQ(std::count(name.begin(), name.end(), ' '), 2) << name;
   EXPECT_NE(Joined(lines).find("You: #1|" + std::to_string(best) + "|"), std::string::npos);
 
   // The install holds a credential and has signed its requests with it.

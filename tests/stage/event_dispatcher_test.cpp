@@ -135,7 +135,7 @@ TEST_F(DispatcherTest, EventCarriesItsDataAndSender) {
   std::string state;
   IDispatcher* sender = nullptr;
   d.addEventListener("Event_UpdateComplete", DataEventHandlerFunction(&a, "u", [&](CEvent& e) {
-                       seen = e.dataAs<UpdateEvent>();
+                       seen = e.data_as<UpdateEvent>();
                        if (seen) state = seen->state;
                        sender = e.target();
                        EXPECT_EQ(e.dispatcher(), e.target());

@@ -39,7 +39,7 @@ class ButtonTest : public rw::test::EngineTest {
                              EventHandlerFunction(this, "up", [this] { ++ups; }));
     button->addEventListener(DEvent::EVENT_MOUSE_DRAG_UP,
                              DataEventHandlerFunction(this, "drag", [this](CEvent& e) {
-                               drags.push_back(*e.dataAs<DEvent>());
+                               drags.push_back(*e.data_as<DEvent>());
                              }));
     RunFrames(1);
   }

@@ -1,3 +1,9 @@
+// The preferences store in SQLite (SqlitePrefs).
+//
+// Sections: opening (health of a file, moving a damaged one aside, a folder
+// in the way); the unsaved file (save, remove, merge at start); reads;
+// queued writes and Flush.
+
 #include "platform/desktop/prefs_sqlite.h"
 
 #include <sqlite3.h>

@@ -5,6 +5,9 @@
 //
 // State lives in Module.rw. Events call back into the exported rw_web_*
 // functions of web_window.cpp and web_audio.cpp.
+//
+// Sections: the canvas, its events and WebGL drawing; settings and the
+// later images; the log; preferences; HTTP through fetch; sound.
 
 mergeInto(LibraryManager.library, {
   // Sets up the canvas over the whole window. Returns 1 when WebGL could
