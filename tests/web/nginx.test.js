@@ -106,6 +106,7 @@ const types = {
   '.html': /^text\/html; charset=utf-8$/, '.js': /^application\/javascript; charset=utf-8$/,
   '.wasm': /^application\/wasm$/, '.data': /^application\/octet-stream$/, '.png': /^image\/png$/,
   '.json': /^application\/json; charset=utf-8$/, '.webmanifest': /^application\/manifest\+json$/,
+  '.txt': /^text\/plain; charset=utf-8$/,
 };
 
 test('nginx sends every file of the dist precompressed, with its type and cache rule', async (t) => {
@@ -121,6 +122,7 @@ test('nginx sends every file of the dist precompressed, with its type and cache 
     const plain = await get(url, null);
     assert.strictEqual(plain.status, 200, f);
     assert.ok(plain.body.equals(fs.readFileSync(path.join(dist, f))), `${f}: the file itself`);
+    assert.ok(types[path.extname(f)], `${f}: a file of a kind this test knows`);
     assert.match(plain.headers['content-type'], types[path.extname(f)], `${f}: type`);
     const cache = plain.headers['cache-control'];
     if (hashed.includes(f)) assert.strictEqual(cache, 'public, max-age=31536000, immutable', f);
