@@ -166,12 +166,12 @@ test('the game plays from nginx in a phone browser', async (t) => {
     await waitForPage(page, 'MenuPage', 15000);
     await tapButton(page, 'Go');
     await waitForPage(page, 'MainPage', 15000);
-    const module = got.find((r) => /\/ropewick\.[0-9a-f]{12}\.wasm$/.test(r.url));
+    const module = got.find((r) => /\/ropewick\.[0-9a-f]{12}\.wasm(\?|$)/.test(r.url));
     assert.ok(module, `the module by hash: ${JSON.stringify(got)}`);
     assert.strictEqual(module.status, 200);
     assert.strictEqual(module.encoding, 'br', 'the module as its brotli copy');
     await page.waitForFunction(() => performance.getEntriesByType('resource')
-      .some((e) => /ropewick\.[0-9a-f]{12}\.later\.data$/.test(e.name)), null, { timeout: 15000 });
+      .some((e) => /ropewick\.[0-9a-f]{12}\.later\.data(\?|$)/.test(e.name)), null, { timeout: 15000 });
     assert.deepStrictEqual(got.filter((r) => r.status >= 400 && !/settings\.json$/.test(r.url)), []);
     assert.deepStrictEqual(unexpectedErrors(page.errors), []);
     assert.deepStrictEqual(nginx.errors(), []);
