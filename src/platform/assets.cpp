@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -111,7 +112,7 @@ AssetDocument::Result AssetDocument::Parse(std::string_view text) {
 namespace {
 
 std::string& Dir() {
-  static std::string dir = ROPEWICK_ASSETS_DIR;
+  static std::string dir = BuiltInAssetsDir();
   return dir;
 }
 
@@ -155,6 +156,17 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+std::string BuiltInAssetsDir() {
+  // ROPEWICK_ASSETS_DIR is relative to the executable's folder, or absolute
+  // where the folder is fixed (the browser's).
+  const std::filesystem::path built_in = ROPEWICK_ASSETS_DIR;
+  if (built_in.is_absolute()) return built_in.string();
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return built_in.string();
+  return (exe.parent_path() / built_in).lexically_normal().string();
+}
 
 void SetAssetsDir(std::string dir) {
   Dir() = std::move(dir);

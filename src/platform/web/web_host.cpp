@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "platform/base_address.h"
 #include "platform/host.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -84,6 +85,8 @@ std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() cons
         problem = "the value of " + name + " must be a text";
         break;
       }
+      problem = AddressSettingProblem(name, value.AsString());
+      if (!problem.empty()) break;
       out.emplace_back(name, value.AsString());
     }
   }
