@@ -158,8 +158,17 @@ http::Response Service::Finish(const http::Request& req, const Live& live, http:
 
 void Service::Blocking(const http::Request& req, http::Reply reply,
                        std::shared_ptr<const Live> live, std::function<http::Response()> work) {
-  pool_.Post([this, origin = req.origin, method = req.method, path = req.path,
-              reply = std::move(reply), live = std::move(live), work = std::move(work)] {
+  // Overload: past a bound, a request is refused at once rather than
+  // queued behind seconds of work its client may not wait for.
+  auto refuse = [&] {
+    http::Response r = Refuse(503, "the service is busy, try again later");
+    r.headers.emplace_back("Retry-After", "1");
+    ++shed_;
+    return r;
+  };
+  const std::size_t bound = static_cast<std::size_t>(start_.threads) * 32;
+  auto task = [this, origin = req.origin, method = req.method, path = req.path, reply, live,
+               work = std::move(work)] {
     http::Response r;
     try {
       r = work();
@@ -170,7 +179,8 @@ void Service::Blocking(const http::Request& req, http::Reply reply,
     http::Request meta;
     meta.origin = origin;
     reply(Finish(meta, *live, std::move(r)));
-  });
+  };
+  if (!pool_.Post(std::move(task), bound)) reply(Finish(req, *live, refuse()));
 }
 
 void Service::Handle(http::Request&& req, http::Reply reply) {
@@ -330,19 +340,24 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   return Json(ScoreReply(live.game));
 }
 
-Board Service::Top(int count) {
+std::shared_ptr<const Service::TopBoard> Service::Top(int count) {
   const auto now = Clock::now();
   const std::uint64_t commits = writer_.Commits();
   {
     std::lock_guard lock(top_mutex_);
     const TopCache& c = top_cache_;
     if (c.board && c.count == count && c.commits == commits && now - c.at < std::chrono::seconds(1))
-      return *c.board;
+      return c.board;
   }
-  auto board = std::make_shared<const Board>(store_.ReadTop(count));
+  auto top = std::make_shared<TopBoard>();
+  top->board = store_.ReadTop(count);
+  for (const BoardEntry& e : top->board.top) {
+    top->verified.push_back(trust_.Holds(e.id_hash));
+    top->names.push_back(trust_.store().NameOf(e.id_hash));
+  }
   std::lock_guard lock(top_mutex_);
-  top_cache_ = TopCache{commits, now, count, board};
-  return *board;
+  top_cache_ = TopCache{commits, now, count, top};
+  return top;
 }
 
 http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
@@ -355,14 +370,8 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
       player = store_.ReadPlayer(hash);
       if (player) player->id_hash = hash;
     }
-    const Board top = Top(board.top);
-    std::vector<bool> verified;
-    std::vector<std::string> names;
-    for (const BoardEntry& e : top.top) {
-      verified.push_back(trust_.Holds(e.id_hash));
-      names.push_back(trust_.store().NameOf(e.id_hash));
-    }
-    return Json(BoardReply(top, player, verified, names));
+    const auto top = Top(board.top);
+    return Json(BoardReply(top->board, player, top->verified, top->names));
   } catch (const StoreError& e) {
     metrics_.StoreError();
     LogError(std::string("leaderboard read failed: ") + e.what());
@@ -396,11 +405,15 @@ http::Response Service::Ready() {
   return Text("ready\n");
 }
 
-http::Response Service::MetricsReply() const {
+http::Response Service::MetricsReply() {
   const http::Counters& c = http_.counters();
   std::vector<Metrics::Gauge> g = {
       {"ropewick_write_queue_depth", "Writes waiting for their commit.", "gauge",
        static_cast<double>(writes_waiting_.load())},
+      {"ropewick_work_queue_depth", "Requests waiting for a thread of the pool.", "gauge",
+       static_cast<double>(pool_.Waiting())},
+      {"ropewick_requests_shed_total", "Requests refused (503) because the pool's queue was full.",
+       "counter", static_cast<double>(shed_.load())},
       {"ropewick_connections_open", "Open client connections.", "gauge",
        static_cast<double>(c.open.load())},
       {"ropewick_connections_accepted_total", "Connections accepted.", "counter",

@@ -8,7 +8,8 @@
 // Cheap answers are made on the event loop; whatever may block (the
 // store, the writer's commit, icon files) runs on a pool of `threads`
 // threads, and the reply goes back when it is done: a write is answered
-// only after its commit.
+// only after its commit. With 32 requests per thread waiting, the next is
+// refused at once (503, Retry-After: 1).
 
 #include <atomic>
 #include <chrono>
@@ -68,8 +69,14 @@ class Service {
   http::Response Leaderboard(const Form& form, const BoardPost& board);
   http::Response Icon(const std::string& name) const;
   http::Response Ready();
-  http::Response MetricsReply() const;
-  Board Top(int count);
+  http::Response MetricsReply();
+  // The top list with each row's verified mark and display name.
+  struct TopBoard {
+    Board board;
+    std::vector<bool> verified;
+    std::vector<std::string> names;
+  };
+  std::shared_ptr<const TopBoard> Top(int count);
 
   StartSettings start_;
   Store& store_;
@@ -78,17 +85,19 @@ class Service {
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};
+  std::atomic<long> shed_{0};
   mutable std::mutex live_mutex_;
   std::shared_ptr<const Live> live_;
   RateLimit rate_;
 
   // The top of the board, kept until the next commit (or a second, for the
-  // commits of other instances on a shared database).
+  // commits of other instances on a shared database, and for names). Its
+  // marks and names are looked up once per list, not once per read.
   struct TopCache {
     std::uint64_t commits = 0;
     std::chrono::steady_clock::time_point at{};
     int count = 0;
-    std::shared_ptr<const Board> board;
+    std::shared_ptr<const TopBoard> board;
   };
   std::mutex top_mutex_;
   TopCache top_cache_;
