@@ -299,6 +299,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     if (name == form.end()) return;
     try {
       trust_.store().SetName(hash, name->second);
+      Forget(hash);
     } catch (const StoreError& e) {
       metrics_.StoreError();
       LogError(std::string("name not stored: ") + e.what());
@@ -318,6 +319,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     std::string secret;
     try {
       if (!r.known) secret = trust_.Issue(form, hash);
+      if (!secret.empty()) Forget(hash);
     } catch (const StoreError& e) {
       metrics_.StoreError();
       LogError(std::string("credential not stored, the install goes without: ") + e.what());
@@ -352,12 +354,35 @@ std::shared_ptr<const Service::TopBoard> Service::Top(int count) {
   auto top = std::make_shared<TopBoard>();
   top->board = store_.ReadTop(count);
   for (const BoardEntry& e : top->board.top) {
-    top->verified.push_back(trust_.Holds(e.id_hash));
-    top->names.push_back(trust_.store().NameOf(e.id_hash));
+    Marks m = MarksOf(e.id_hash, now);
+    top->verified.push_back(m.verified);
+    top->names.push_back(std::move(m.name));
   }
   std::lock_guard lock(top_mutex_);
   top_cache_ = TopCache{commits, now, count, top};
   return top;
+}
+
+Service::Marks Service::MarksOf(const std::string& id_hash, Clock::time_point now) {
+  {
+    std::lock_guard lock(marks_mutex_);
+    const auto it = marks_.find(id_hash);
+    if (it != marks_.end() && now - it->second.at < std::chrono::seconds(1)) return it->second;
+  }
+  Marks m{trust_.Holds(id_hash), trust_.store().NameOf(id_hash), now};
+  std::lock_guard lock(marks_mutex_);
+  if (marks_.size() > 10000) marks_.clear();  // listed installs are few; this bounds the rest
+  marks_[id_hash] = m;
+  return m;
+}
+
+void Service::Forget(const std::string& id_hash) {
+  {
+    std::lock_guard lock(marks_mutex_);
+    marks_.erase(id_hash);
+  }
+  std::lock_guard lock(top_mutex_);
+  top_cache_.board.reset();
 }
 
 http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "config.h"
 #include "http_server.h"
@@ -101,6 +102,18 @@ class Service {
   };
   std::mutex top_mutex_;
   TopCache top_cache_;
+  // Each listed install's verified mark and name, kept a second: on a
+  // shared database every commit renews the list, and a name changes seldom.
+  struct Marks {
+    bool verified = false;
+    std::string name;
+    std::chrono::steady_clock::time_point at{};
+  };
+  Marks MarksOf(const std::string& id_hash, std::chrono::steady_clock::time_point now);
+  // After this instance changed an install's name or credential.
+  void Forget(const std::string& id_hash);
+  std::mutex marks_mutex_;
+  std::unordered_map<std::string, Marks> marks_;
 
   // Last: stopped first, so no task or reply outlives what it uses.
   http::Server http_;
