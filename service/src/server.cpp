@@ -298,8 +298,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   auto keep_name = [&] {
     if (name == form.end()) return;
     try {
-      trust_.store().SetName(hash, name->second);
-      Forget(hash);
+      trust_.SetName(hash, name->second);
     } catch (const StoreError& e) {
       metrics_.StoreError();
       LogError(std::string("name not stored: ") + e.what());
@@ -319,7 +318,6 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     std::string secret;
     try {
       if (!r.known) secret = trust_.Issue(form, hash);
-      if (!secret.empty()) Forget(hash);
     } catch (const StoreError& e) {
       metrics_.StoreError();
       LogError(std::string("credential not stored, the install goes without: ") + e.what());
@@ -342,47 +340,10 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   return Json(ScoreReply(live.game));
 }
 
-std::shared_ptr<const Service::TopBoard> Service::Top(int count) {
-  const auto now = Clock::now();
-  const std::uint64_t commits = writer_.Commits();
-  {
-    std::lock_guard lock(top_mutex_);
-    const TopCache& c = top_cache_;
-    if (c.board && c.count == count && c.commits == commits && now - c.at < std::chrono::seconds(1))
-      return c.board;
-  }
-  auto top = std::make_shared<TopBoard>();
-  top->board = store_.ReadTop(count);
-  for (const BoardEntry& e : top->board.top) {
-    Marks m = MarksOf(e.id_hash, now);
-    top->verified.push_back(m.verified);
-    top->names.push_back(std::move(m.name));
-  }
-  std::lock_guard lock(top_mutex_);
-  top_cache_ = TopCache{commits, now, count, top};
-  return top;
-}
-
-Service::Marks Service::MarksOf(const std::string& id_hash, Clock::time_point now) {
-  {
-    std::lock_guard lock(marks_mutex_);
-    const auto it = marks_.find(id_hash);
-    if (it != marks_.end() && now - it->second.at < std::chrono::seconds(1)) return it->second;
-  }
-  Marks m{trust_.Holds(id_hash), trust_.store().NameOf(id_hash), now};
-  std::lock_guard lock(marks_mutex_);
-  if (marks_.size() > 10000) marks_.clear();  // listed installs are few; this bounds the rest
-  marks_[id_hash] = m;
-  return m;
-}
-
-void Service::Forget(const std::string& id_hash) {
-  {
-    std::lock_guard lock(marks_mutex_);
-    marks_.erase(id_hash);
-  }
-  std::lock_guard lock(top_mutex_);
-  top_cache_.board.reset();
+// The stores answer the top from the board in memory (rank_index.h), in
+// microseconds and always as of the last commit they know of.
+Board Service::Top(int count) {
+  return store_.ReadTop(count);
 }
 
 http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
@@ -395,8 +356,14 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
       player = store_.ReadPlayer(hash);
       if (player) player->id_hash = hash;
     }
-    const auto top = Top(board.top);
-    return Json(BoardReply(top->board, player, top->verified, top->names));
+    const Board top = Top(board.top);
+    std::vector<bool> verified;
+    std::vector<std::string> names;
+    for (const BoardEntry& e : top.top) {
+      verified.push_back(trust_.Holds(e.id_hash));
+      names.push_back(trust_.NameOf(e.id_hash));
+    }
+    return Json(BoardReply(top, player, verified, names));
   } catch (const StoreError& e) {
     metrics_.StoreError();
     LogError(std::string("leaderboard read failed: ") + e.what());

@@ -17,7 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "config.h"
 #include "http_server.h"
@@ -71,13 +70,7 @@ class Service {
   http::Response Icon(const std::string& name) const;
   http::Response Ready();
   http::Response MetricsReply();
-  // The top list with each row's verified mark and display name.
-  struct TopBoard {
-    Board board;
-    std::vector<bool> verified;
-    std::vector<std::string> names;
-  };
-  std::shared_ptr<const TopBoard> Top(int count);
+  Board Top(int count);
 
   StartSettings start_;
   Store& store_;
@@ -90,30 +83,6 @@ class Service {
   mutable std::mutex live_mutex_;
   std::shared_ptr<const Live> live_;
   RateLimit rate_;
-
-  // The top of the board, kept until the next commit (or a second, for the
-  // commits of other instances on a shared database, and for names). Its
-  // marks and names are looked up once per list, not once per read.
-  struct TopCache {
-    std::uint64_t commits = 0;
-    std::chrono::steady_clock::time_point at{};
-    int count = 0;
-    std::shared_ptr<const TopBoard> board;
-  };
-  std::mutex top_mutex_;
-  TopCache top_cache_;
-  // Each listed install's verified mark and name, kept a second: on a
-  // shared database every commit renews the list, and a name changes seldom.
-  struct Marks {
-    bool verified = false;
-    std::string name;
-    std::chrono::steady_clock::time_point at{};
-  };
-  Marks MarksOf(const std::string& id_hash, std::chrono::steady_clock::time_point now);
-  // After this instance changed an install's name or credential.
-  void Forget(const std::string& id_hash);
-  std::mutex marks_mutex_;
-  std::unordered_map<std::string, Marks> marks_;
 
   // Last: stopped first, so no task or reply outlives what it uses.
   http::Server http_;

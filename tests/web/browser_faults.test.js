@@ -1,11 +1,15 @@
 // The browser's own faults, in Debian's chromium as a landscape phone with
 // touch: local storage that fills up during a run, site data the browser
-// cleared between visits, and a page hidden for an hour.
+// cleared between visits, a site updated on the server while the service
+// worker keeps the old one, and a page hidden for an hour.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
 const { useBrowser, openGame, waitForFrames, waitForPage, phone, tapButton, report,
-        unexpectedErrors } = require('./browser');
+        unexpectedErrors, siteDir } = require('./browser');
+const { types } = require('./serve');
 
 const session = useBrowser(test);
 
@@ -84,6 +88,65 @@ test('site data cleared by the browser between visits: the game starts afresh an
   await until('a run starts', async () => (await report(page)).score !== null);
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
+});
+
+test('an updated site reaches the player at the next visit, never mixed with the old one', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  // The site's files through a route, each marked with the build it is
+  // from; the second build is this one under another version (the version
+  // changes with the files of a build).
+  let build = 'v1';
+  const pageVersion = /\?v=([0-9a-f]{16})/.exec(fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8'))[1];
+  env.routes['/*'] = (req) => {
+    let rel = new URL(req.url, 'http://x').pathname;
+    if (rel === '/') rel = '/index.html';
+    const file = path.join(siteDir, path.normalize(rel));
+    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file)) return { status: 404 };
+    let body = fs.readFileSync(file);
+    if (build === 'v2' && (rel === '/index.html' || rel === '/sw.js')) {
+      body = Buffer.from(body.toString().split(pageVersion).join(`${pageVersion}2`)
+        .replace("'ropewick-site-", "'ropewick-site-2"));
+    }
+    return { type: types[path.extname(file)], body, headers: { 'X-Site': build } };
+  };
+  const context = await env.browser.newContext(phone);
+  // The build each file of the game came from, as the page loaded it.
+  const visit = async () => {
+    const page = await context.newPage();
+    page.files = {};
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    page.on('response', (r) => {
+      const name = new URL(r.url()).pathname;
+      if (/\.(js|wasm|data)$/.test(name) && name !== '/sw.js') page.files[name] = r.headers()['x-site'];
+    });
+    await page.goto(env.url);
+    await waitForFrames(page, 10);
+    await until('the later images arrive', () => page.files['/ropewick.later.data']);
+    return page;
+  };
+  const builds = (page) => [...new Set(Object.values(page.files))];
+
+  let page = await visit();
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  assert.deepStrictEqual(builds(page), ['v1']);
+  await page.close();
+
+  build = 'v2';
+  page = await visit();
+  assert.deepStrictEqual(builds(page), ['v2'], JSON.stringify(page.files));
+  assert.ok(Object.keys(page.files).length >= 4, JSON.stringify(page.files));
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+
+  // Offline the kept site starts, one build whole, whichever worker keeps it.
+  await context.setOffline(true);
+  page = await visit();
+  assert.strictEqual(builds(page).length, 1, JSON.stringify(page.files));
+  assert.deepStrictEqual(page.errors, []);
+  await context.close();
+  delete env.routes['/*'];
 });
 
 test('a page hidden for an hour comes back paused and keeps its pace', async (t) => {
