@@ -75,7 +75,8 @@ TEST(TextureStoreTest, DeferredReplacementsArePaintedOneAtATimeTheDrawnOneFirst)
     };
     const TextureId unseen = lazy("unseen", 7), flag = lazy("flag", 1);
     int calls = 0;
-    store.ReplaceLazy(unseen, 2, [] { return std::optional<Image>(SolidImage(8, 6, 8)); }, "x2");
+    store.ReplaceLazy(
+        unseen, 2, [] { return std::optional<Image>(SolidImage(8, 6, 8)); }, "x2");
     store.ReplaceLazy(
         flag, 2,
         [&] {
@@ -107,7 +108,8 @@ TEST(TextureStoreTest, DeferredReplacementsArePaintedOneAtATimeTheDrawnOneFirst)
   store.DeferReplacements(true);
   const TextureId later = store.AddLater(
       4, 3, [] { return std::optional<Image>(SolidImage(4, 3, 1)); }, "later", "later.png");
-  store.ReplaceLazy(later, 2, [] { return std::optional<Image>(SolidImage(8, 6, 2)); }, "x2");
+  store.ReplaceLazy(
+      later, 2, [] { return std::optional<Image>(SolidImage(8, 6, 2)); }, "x2");
   EXPECT_TRUE(store.Waiting());
   EXPECT_FALSE(store.Waiting(later));
   EXPECT_EQ(store.Get(later)->rgba[0], 2);
