@@ -25,6 +25,7 @@
 #include "data/level_config.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"
+#include "platform/base_address.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -53,7 +54,9 @@ std::string ServiceUrl(const char* what) {
     rw::LogDebug(kLog, std::string(what) + ": offline, nothing sent");
     return {};
   }
-  return PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort);
+  std::string url = PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort);
+  if (url.empty()) rw::LogDebug(kLog, std::string(what) + ": no service address, nothing sent");
+  return url;
 }
 
 bool Contains(const std::string* text, const char* part) {
@@ -65,6 +68,21 @@ int SaturatingAdd(int a, int b) {
   if (b > 0 && a > std::numeric_limits<int>::max() - b) return std::numeric_limits<int>::max();
   if (b < 0 && a < std::numeric_limits<int>::min() - b) return std::numeric_limits<int>::min();
   return a + b;
+}
+
+// The score a run record (play/run_record.h) came to: its fifth word; -1
+// for no record.
+int RecordScore(const std::string& record) {
+  std::size_t at = 0;
+  for (int word = 0; word < 4; ++word) {
+    at = record.find(' ', at);
+    if (at == std::string::npos) return -1;
+    ++at;
+  }
+  int v = -1;
+  const std::size_t end = std::min(record.find(' ', at), record.size());
+  if (!rw::ParseWholeNumber(record.substr(at, end - at), v)) return -1;
+  return v;
 }
 
 void EndedEarly(const char* what, const std::exception& e) {
@@ -234,7 +252,7 @@ rw::Task PhoneInterface::GET_UPDATE() {
 rw::Task PhoneInterface::GET() {
   const std::string url = ServiceUrl("GET");
   if (url.empty()) return {};
-  rw::LogInfo(kLog, url + "=host=" + GameData::ProxyPort);
+  rw::LogInfo(kLog, "first contact: POST " + url);
   return FirstContactReply(this, SendFirstContact(url), url);
 }
 
@@ -256,6 +274,9 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
       {"Emails", GameData::UserEmails},
   };
   if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
+  // The record of the run that made this score, for the service to replay.
+  if (RecordScore(GameData::BestRunRecord) == score)
+    fields.push_back({"run", GameData::BestRunRecord});
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));
@@ -389,7 +410,8 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
 }
 
 std::string PhoneInterface::adaptationHost(const std::string& hostStr, const std::string& part) {
-  std::string host = hostStr;
-  if (!host.empty() && host.back() == '/') host.pop_back();
-  return host + ":" + part;
+  // The port goes after the host, before any path; a port the address
+  // names itself is kept. No address gives no URL: nothing is sent.
+  const auto address = rw::ParseBaseAddress(hostStr, nullptr);
+  return address ? rw::WithPort(*address, part) : std::string();
 }

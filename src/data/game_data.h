@@ -23,8 +23,12 @@ class GameData {
   static int Platform;                   // compared with GameConfig::IPHONE / ANDROID
   static bool IsDebug;                   // the build's debug switch (ROPEWICK_DEBUG_GAME)
   static bool Init;                      // the bridge and the start-up load have run
+  // The music and effects switches (pages/sound_switches.h), stored under
+  // kMusicOnKey and kSoundOnKey (1 on, 0 off; on when absent).
   static bool music;
   static bool sound;
+  static constexpr const char* kMusicOnKey = "MusicOn";
+  static constexpr const char* kSoundOnKey = "SoundOn";
   static int levelMode_Index;
   static int scoreMode_Index;
   static int LeaderNum;
@@ -55,6 +59,10 @@ class GameData {
   // The name the leaderboard shows for this install (preference
   // "PlayerName"): two words and a number, made at the first start.
   static std::string PlayerName;
+  // The record of the best run played on this install (preference
+  // "BestRun", play/run_record.h), sent with its score; and of the last run.
+  static std::string BestRunRecord;
+  static std::string LastRunRecord;
   // "Word Word NN" picked by the hex digits of `random` (at least 6).
   static std::string MakePlayerName(const std::string& random);
 
@@ -154,6 +162,8 @@ class GameData {
   // --- Start-up load
   static void InitAry();
   static void InitGameData();
+  // SyncServerHost (read) checked and ProxyPort read for it (InitGameData).
+  static void LoadServiceAddress();
   static void CheckSignIn();
 
   // --- Service start-up and the score post (through the bridge)
