@@ -1,6 +1,7 @@
 // The game executable: parses the command line and runs the game in a
 // window or headless (see `ropewick --help`).
 
+#include "bridge/desktop_host.h"
 #include "pages/game_scene.h"
 #include "platform/app.h"
 #include "platform/backend.h"
@@ -9,5 +10,6 @@
 int main(int argc, char** argv) {
   // Before the sound device opens, which then makes the clips ahead of their first play.
   RegisterGameSounds();
-  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport}, rw::BuildBackend());
+  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport, MakeGameHost},
+                    rw::BuildBackend());
 }

@@ -6,7 +6,6 @@
 #include "engine/parse_number.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
-#include "platform/device_id.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -33,37 +32,6 @@ HttpLimits HttpLimitsFromSettings(const Settings& settings) {
 
 }  // namespace
 
-namespace {
-
-// The service's address as the game builds it: the stored sync address
-// wins over the setting, the stored port is appended after a ":".
-std::string SyncAddress(const Settings& settings, PrefsStore& prefs) {
-  const auto stored = prefs.GetString("SyncServerHost");
-  std::string host = stored && !stored->empty() ? *stored : settings.Get(setting::kSyncHost);
-  if (host.empty()) return "";
-  if (host.back() == '/') host.pop_back();
-  const auto port = prefs.GetString("ProxyPort");
-  return host + ":" + (port && !port->empty() ? *port : std::string("80"));
-}
-
-HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
-  HostConfig c;
-  const std::string sync = SyncAddress(settings, prefs);
-  c.online = !sync.empty();
-  c.store_url = settings.Get(setting::kStoreUrl);
-  c.more_url = settings.Get(setting::kMoreUrl);
-  c.feedback_url = settings.Get(setting::kFeedBackUrl);
-  c.facebook_url = settings.Get(setting::kFaceBookUrl);
-  c.twitter_url = settings.Get(setting::kTwitterUrl);
-  c.share_url = settings.Get(setting::kShareUrl);
-  c.leaderboard_url = settings.Get(setting::kLeaderboardUrl);
-  if (c.leaderboard_url.empty() && !sync.empty()) c.leaderboard_url = sync + kLeaderboardPath;
-  c.player_id = DeviceUniqueIdentifier(&prefs);
-  return c;
-}
-
-}  // namespace
-
 // Retries the preferences writes that had to wait, a few times a second
 // (every frame would only repeat a failed lock attempt more often).
 class PrefsRetry : public FrameService {
@@ -79,7 +47,8 @@ class PrefsRetry : public FrameService {
   int frames_ = 0;
 };
 
-AppServices::AppServices(const AppOptions& options, const Backend& backend) {
+AppServices::AppServices(const AppOptions& options, const Backend& backend,
+                         const MakeHost& make_host) {
   settings_ = std::make_unique<Settings>();
   for (const auto& [name, value] : backend.SiteSettings()) {
     if (!settings_->Set(name, value))
@@ -97,8 +66,8 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
-  host_ = std::make_unique<DesktopHost>(MakeHostConfig(*settings_, *prefs_),
-                                        backend.MakeHostActions(*settings_));
+  if (make_host) host_ = make_host(*settings_, *prefs_, backend.MakeHostActions(*settings_));
+  if (!host_) host_ = std::make_unique<RecordingHost>();
 
   http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
   later_images_ = backend.LaterImages();
