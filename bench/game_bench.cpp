@@ -19,6 +19,12 @@
 //       the frames that ended runs to FILE; with --callgrind FILE (from a
 //       native run) the play frames of minute 1 and of the last minute,
 //       collected into one callgrind dump each.
+//   game_bench window FRAMES W H [W H]...
+//       pictures of the game in a real window (an X display: run it under
+//       Xvfb) of each size, without a GPU: drawn by the game's software
+//       renderer into the window's surface, and, for comparison, by SDL's
+//       software renderer; wall and thread cpu time per picture (step,
+//       drawing, present) against the display budgets, allocations.
 //   game_bench startup N [--until TEXT] EXE ARGS... [--then [--until TEXT] EXE ARGS...]...
 //       median wall time of N runs of each command, process start to exit,
 //       or with --until to the moment TEXT appears on its standard error (a
@@ -37,6 +43,8 @@
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -49,7 +57,10 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
-#include "platform/desktop/render_software.h"
+#include "platform/density.h"
+#include "platform/desktop/render_draw.h"
+#include "platform/desktop/window_software.h"
+#include "platform/render_software.h"
 #include "scenes.h"
 
 extern "C" {
@@ -361,6 +372,110 @@ int Frame(int frames, bool trace) {
   return 0;
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// SDL's software renderer drawing the calls into the window (how the
+// window drew without a GPU before the game's renderer did).
+class SdlSoftwareWindow : public rw::RenderBackend {
+ public:
+  SdlSoftwareWindow(SDL_Renderer* renderer) : renderer_(renderer), drawer_(renderer) {}
+  void RenderFrame(rw::Engine& engine) override {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawer_.Draw(engine, 800, 480);
+    SDL_RenderPresent(renderer_);
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  rw::FrameDrawer drawer_;
+};
+
+int Window(int frames, const std::vector<std::pair<int, int>>& sizes, bool trace) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the game does
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    return 1;
+  }
+  std::printf("video driver %s\n", SDL_GetCurrentVideoDriver());
+  for (const auto& [w, h] : sizes) {
+    // The images of the density such a window gets.
+    rw::SetTextureDensity(rw::DensityFor(w, h));
+    // The game's renderer into the window, the same drawing alone (into
+    // memory, no window), SDL's software renderer into the window.
+    for (int pass = 0; pass < 3; ++pass) {
+      const bool ours = pass == 0, alone = pass == 1;
+      const std::string dir = TempDataDir();
+      SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+      if (!window) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return 1;
+      }
+      {
+        std::unique_ptr<rw::RenderBackend> backend;
+        SDL_Renderer* renderer = nullptr;
+        if (ours) {
+          backend = std::make_unique<rw::SoftwareWindow>(window, 800, 480);
+        } else if (alone) {
+          auto headless = std::make_unique<rw::SoftwareRenderer>(w, h);
+          headless->set_draw_every_frame(true);
+          backend = std::move(headless);
+        } else {
+          renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+          SDL_RenderSetLogicalSize(renderer, 800, 480);
+          backend = std::make_unique<SdlSoftwareWindow>(renderer);
+        }
+        bench::GameSession s(dir, 11);
+        if (!s.RunUntilPlaying(3600)) return 1;
+        while (s.runs_ended() < 2) s.Frame();
+        s.SetDrawing(backend.get());
+        for (int i = 0; i < 120; ++i) s.Frame();
+        if (trace && ours) {
+          void* prime[2];
+          backtrace(prime, 2);  // loads the unwinder before tracing starts
+          g_tracing = true;
+        }
+        const double cpu0 = ThreadCpuMs();
+        const FrameFigures f = TimeFrames(
+            frames, [&] { s.Frame(); }, [] { return true; });
+        const double cpu = (ThreadCpuMs() - cpu0) / static_cast<double>(f.ms.size());
+        if (g_tracing) {
+          g_tracing = false;
+          PrintSites(f.ms.size());
+        }
+        s.SetDrawing(nullptr);
+        const double median = Median(f.ms);
+        const bool large = w * h > 800 * 480;
+        const double budget = large ? 1000.0 / 144 : 1000.0 / 60;
+        const double goal = large ? budget / 2 : budget / 10;
+        std::printf(
+            "%d x %d, %s: median %.3f ms, p99 %.3f ms, thread cpu %.3f ms a picture; %.1f %% of "
+            "the %.0f Hz budget (goal: at most %.2f ms)%s; %.2f allocations a picture\n",
+            w, h,
+            ours    ? "the game's renderer into the window surface"
+            : alone ? "the game's renderer alone, into memory"
+                    : "SDL's software renderer into the window",
+            median, Percentile(f.ms, 0.99), cpu, 100 * median / budget, large ? 144.0 : 60.0, goal,
+            ours ? (median <= goal ? ", holds" : ", misses") : "",
+            static_cast<double>(f.allocations) / static_cast<double>(f.ms.size()));
+        std::fflush(stdout);
+        if (renderer) {
+          backend.reset();
+          SDL_DestroyRenderer(renderer);
+        }
+      }
+      SDL_DestroyWindow(window);
+      RemoveDir(dir);
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return 0;
+}
+
 // One simulated hour. Natively: resident memory, live objects and the
 // median time of a steady play frame (one that begins and ends with a run
 // under way) per minute, and the frames in which runs ended written to
@@ -590,6 +705,17 @@ int main(int argc, char** argv) {
         frames = std::atol(argv[i]);
     }
     return Endless(frames, ends_out, ends_in);
+  }
+  if (mode == "window" && argc >= 5) {
+    std::vector<std::pair<int, int>> sizes;
+    bool trace = false;
+    for (int i = 3; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--trace-allocs") == 0)
+        trace = true;
+      else if (i + 1 < argc)
+        sizes.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1])), ++i;
+    }
+    return Window(std::atoi(argv[2]), sizes, trace);
   }
   if (mode == "startup" && argc >= 4) return Startup(std::atoi(argv[2]), argv + 3);
   return Usage();

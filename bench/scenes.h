@@ -36,7 +36,7 @@
 #include "platform/app.h"
 #include "platform/app_services.h"
 #include "platform/audio.h"
-#include "platform/desktop/render_software.h"
+#include "platform/render_software.h"
 #include "play/line.h"
 #include "play/vec.h"
 

@@ -10,7 +10,6 @@ if(NOT EXISTS /usr/include/nlohmann/json.hpp OR NOT EXISTS /usr/include/stb/stb_
 endif()
 file(CREATE_LINK /usr/include/nlohmann ${ROPEWICK_WEB_THIRD_PARTY}/nlohmann SYMBOLIC)
 set(STB_INCLUDE_DIRS /usr/include/stb)
-set(ROPEWICK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 # Built for size: the module is most of what a phone downloads. -Oz on
 # every object, link-time optimisation so that what no path reaches goes,
 # and binaryen's wasm-opt (run by emcc at -Oz) on the linked module.

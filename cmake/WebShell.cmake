@@ -32,9 +32,24 @@ if(DEFINED LATER)
       message(FATAL_ERROR "cannot write ${SITE}/ropewick.later.data")
     endif()
     string(REPLACE ";" "," rows "${rows}")
-    set(LATER_IMAGES "{ file: 'ropewick.later.data', images: [${rows}] }")
     set(LATER_FILE "'ropewick.later.data', ")
   endif()
+endif()
+# The version of the files a page loads, in the page and in the worker: a
+# page asks for each as NAME?v=FILES_VERSION, and the worker answers only
+# its own version's from its cache, so a page never runs with the files of
+# another build (web_worker.js).
+set(hashes "")
+foreach(f ropewick.js ropewick.wasm ropewick.data ropewick.later.data audio-worklet.js)
+  if(EXISTS ${SITE}/${f})
+    file(SHA256 ${SITE}/${f} h)
+    string(APPEND hashes ${h})
+  endif()
+endforeach()
+string(SHA256 FILES_VERSION "${hashes}")
+string(SUBSTRING ${FILES_VERSION} 0 16 FILES_VERSION)
+if(LATER_FILE)
+  set(LATER_IMAGES "{ file: 'ropewick.later.data?v=${FILES_VERSION}', images: [${rows}] }")
 endif()
 configure_file(${SHELL} ${SITE}/index.html @ONLY)
 # The service worker names its cache after the files it keeps, so that a

@@ -1,9 +1,8 @@
 # The site in build-web/site/: the page, the game's script and module, and
-# the preloaded files (the built-in assets and the text font).
+# the preloaded files (the built-in assets, the text font among them).
 set(ROPEWICK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web ${PROJECT_SOURCE_DIR}/src/platform/web)
 set_target_properties(ropewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ROPEWICK_SITE_DIR})
-include(${CMAKE_CURRENT_LIST_DIR}/WebFont.cmake)
 
 # The assets as the site ships them, in build-web/assets/: the images
 # losslessly recompressed by zopflipng (the same pixels in about 60 % of
@@ -30,8 +29,9 @@ set(ROPEWICK_WEB_LATER_FILES)
 set(ROPEWICK_WEB_PRELOAD)
 file(GLOB_RECURSE ROPEWICK_ASSET_FILES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets
      ${PROJECT_SOURCE_DIR}/assets/*)
-# The site's icons are files of the site, not of the game.
-list(FILTER ROPEWICK_ASSET_FILES EXCLUDE REGEX "^icons/")
+# The site's icons are files of the site, not of the game; the font's
+# licence goes beside the page (below), not into the game's package.
+list(FILTER ROPEWICK_ASSET_FILES EXCLUDE REGEX "^icons/|^fonts/LICENSE")
 foreach(rel ${ROPEWICK_ASSET_FILES})
   set(in ${PROJECT_SOURCE_DIR}/assets/${rel})
   set(out ${ROPEWICK_WEB_ASSETS}/${rel})
@@ -67,13 +67,11 @@ foreach(rel ${ROPEWICK_ASSET_FILES})
   endif()
   list(APPEND ROPEWICK_WEB_ASSET_FILES ${out})
 endforeach()
-add_custom_target(web_preloaded DEPENDS ${ROPEWICK_WEB_ASSET_FILES} ${ROPEWICK_WEB_FONT_SUBSET})
+add_custom_target(web_preloaded DEPENDS ${ROPEWICK_WEB_ASSET_FILES})
 add_dependencies(ropewick web_preloaded)
 
-# The font keeps the path the text renderer opens on the desktop. Files
-# one by one, so that what a build left in the folders is not shipped.
-set(preload "SHELL:--preload-file ${ROPEWICK_WEB_FONT_SUBSET}@${ROPEWICK_WEB_FONT}"
-    ${ROPEWICK_WEB_PRELOAD})
+# Files one by one, so that what a build left in the folders is not shipped.
+set(preload ${ROPEWICK_WEB_PRELOAD})
 # The second package's files in its order (WebShell.cmake packs them).
 list(SORT ROPEWICK_WEB_LATER_FILES)
 string(REPLACE ";" "\n" later_list "${ROPEWICK_WEB_LATER_FILES}")
@@ -88,17 +86,20 @@ target_link_options(ropewick PRIVATE
   "SHELL:--js-library ${web}/web_host_library.js"
   ${preload})
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
-  ${web}/web_library.js ${web}/web_host_library.js ${ROPEWICK_WEB_FONT_SUBSET}
+  ${web}/web_library.js ${web}/web_host_library.js
   ${ROPEWICK_WEB_ASSET_FILES})
 # The site's settings (service and web-server addresses; none by default,
 # so the game is offline), edited where the site is served; the web app's
 # manifest and the game's icons (painted by tools/make_art.cpp); the
-# audio worklet's module, which the page loads at the first tap.
+# audio worklet's module, which the page loads at the first tap; the text
+# font's licence, which goes wherever the font goes.
 file(GLOB ROPEWICK_WEB_ICONS ${PROJECT_SOURCE_DIR}/assets/icons/icon-*.png)
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/settings.json ${ROPEWICK_SITE_DIR}/settings.json
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/web_audio_worklet.js
           ${ROPEWICK_SITE_DIR}/audio-worklet.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/assets/fonts/LICENSE.txt
+          ${ROPEWICK_SITE_DIR}/font-licence.txt
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/manifest.webmanifest ${ROPEWICK_WEB_ICONS}
           ${ROPEWICK_SITE_DIR}
   VERBATIM)

@@ -121,6 +121,17 @@ std::optional<Config> ParseConfig(const std::string& text, const std::filesystem
       {"icons", [&](const std::string& v) { return c.start.icons = path(v), std::string(); }},
       {"id_salt", text_value(c.start.id_salt)},
       {"threads", integer(c.start.threads, 1, 1024)},
+      {"max_connections", integer(c.start.max_connections, 1, 1000000)},
+      {"max_connections_per_address", integer(c.start.max_per_address, 1, 1000000)},
+      {"header_timeout", integer(c.start.header_timeout, 1, 300)},
+      {"body_timeout", integer(c.start.body_timeout, 1, 300)},
+      {"idle_timeout", integer(c.start.idle_timeout, 1, 3600)},
+      {"access_log",
+       [&](const std::string& v) {
+         c.start.access_log = v;
+         return v == "off" || v == "text" || v == "json" ? std::string()
+                                                         : std::string("needs off, text or json");
+       }},
       {"app_id", integer(c.game.app_id, 0, 1 << 30)},
       {"update_version", integer(c.game.update_version, 0, 1 << 30)},
       {"config_version", integer(c.game.config_version, 1, 1 << 30)},

@@ -1,6 +1,7 @@
 // ropewick-service: the game's online service. See README.md, "The game
 // service", for the configuration file and the endpoints.
 
+#include <sys/resource.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -107,6 +108,26 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Every connection is a file descriptor: take all the kernel allows this
+  // process, and keep the connection cap under it (with room for the
+  // store's files and connections).
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &files);
+      getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const auto room = static_cast<rlim_t>(config.start.max_connections) + 128;
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < room) {
+      const int cap = files.rlim_cur > 256 ? static_cast<int>(files.rlim_cur - 128) : 128;
+      svc::LogInfo("the open-files limit is " + std::to_string(files.rlim_cur) + ": at most " +
+                   std::to_string(cap) + " connections at once (max_connections " +
+                   std::to_string(config.start.max_connections) + ")");
+      config.start.max_connections = cap;
+    }
+  }
+
   std::unique_ptr<svc::Store> store;
   try {
     store = svc::OpenStore(config.start.database, 16);
@@ -124,26 +145,20 @@ int main(int argc, char** argv) {
             << service.port() << "/ (store: " << store->Describe() << ")" << std::endl;
 
   std::atomic<bool> running{true};
-  std::atomic<bool> served{false};
   std::thread control([&] {
     FileStamp seen = loaded;
-    const timespec second{1, 0};
+    const timespec tick{0, 250'000'000};
     while (running) {
       siginfo_t info;
-      const int sig = sigtimedwait(&signals, &info, &second);
+      const int sig = sigtimedwait(&signals, &info, &tick);
+      service.FlushAccessLog();
+      svc::FlushRepeats();
       if (sig == SIGINT || sig == SIGTERM) {
+        // No new connections; the requests in flight are answered (their
+        // writes committed) before Run returns, within the grace time.
         svc::LogInfo("stopping");
         running = false;
         service.Stop();
-        // Idle keep-alive connections hold their threads for seconds; every
-        // answered write is committed already, so after a short grace the
-        // process may end without them.
-        for (int i = 0; i < 100 && !served; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!served) {
-          std::fflush(stdout);
-          std::_Exit(0);
-        }
         return;
       }
       if (!config_file) continue;
@@ -159,20 +174,24 @@ int main(int argc, char** argv) {
       if (port_text) next->start.port = config.start.port;
       if (listen) next->start.listen = config.start.listen;
       if (database) next->start.database = config.start.database;
+      next->start.max_connections = config.start.max_connections;
       if (!(next->start == config.start))
         svc::LogInfo(
-            "listen, port, database, tls, icons, id_salt and threads change at the next start");
+            "listen, port, database, tls, icons, id_salt, threads, connection limits, time-outs "
+            "and "
+            "access_log change at the next start");
       service.Update(next->game, next->limits);
       svc::LogInfo("configuration reloaded from " + *config_file);
     }
   });
   service.Run();
-  served = true;
   if (running) {
-    // The server stopped by itself (it could not accept any more).
+    // The server stopped by itself.
     running = false;
     pthread_kill(control.native_handle(), SIGTERM);
   }
   control.join();
+  service.FlushAccessLog();
+  svc::FlushRepeats();
   return 0;
 }

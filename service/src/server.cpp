@@ -1,23 +1,29 @@
+// The routes (server.h).
+//
+//   Service()      the HTTP layer's options from the start settings
+//   Handle         rate limit, routing; blocking work to the pool
+//   CheckPost      the game's three posts (403 for a foreign origin first)
+//   Write          first contacts and scores, through the writer
+//   Leaderboard    the top list and a player's rank
+//   Icon, Ready    the icon folder; readiness
+//   Finish         CORS headers on every reply
+//   Written        metrics and the access log, for every reply written
+
 #include "server.h"
 
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <chrono>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "form.h"
 #include "id_hash.h"
-#include "log.h"
 #include "protocol.h"
 
 namespace svc {
 namespace {
 
 constexpr const char* kJson = "application/json";
+using Clock = std::chrono::steady_clock;
 
 // Microseconds: posts of the same score a moment apart keep their order.
 std::int64_t NowUs() {
@@ -26,9 +32,24 @@ std::int64_t NowUs() {
       .count();
 }
 
-void Refuse(httplib::Response& res, int status, const std::string& reason) {
-  res.status = status;
-  res.set_content(ErrorReply(reason), kJson);
+http::Response Json(std::string body, int status = 200) {
+  http::Response r;
+  r.status = status;
+  r.content_type = kJson;
+  r.body = std::move(body);
+  return r;
+}
+
+http::Response Refuse(int status, const std::string& reason) {
+  return Json(ErrorReply(reason), status);
+}
+
+http::Response Text(std::string body, int status = 200) {
+  http::Response r;
+  r.status = status;
+  r.content_type = "text/plain";
+  r.body = std::move(body);
+  return r;
 }
 
 // The allowed origin to echo, or "" for none.
@@ -40,6 +61,38 @@ std::string AllowedOrigin(const Limits& limits, const std::string& origin) {
   return {};
 }
 
+Route RouteOf(const http::Request& req) {
+  const std::string& p = req.path;
+  if (p == "/") return Route::kPost;
+  if (p == "/leaderboard") return Route::kLeaderboard;
+  if (p.rfind("/images/icon/", 0) == 0) return Route::kIcon;
+  if (p == "/health") return Route::kHealth;
+  if (p == "/ready") return Route::kReady;
+  if (p == "/metrics") return Route::kMetrics;
+  return Route::kOther;
+}
+
+http::Options HttpOptions(const StartSettings& s) {
+  http::Options o;
+  o.listen = s.listen;
+  o.port = s.port;
+  o.tls_cert = s.tls_cert;
+  o.tls_key = s.tls_key;
+  o.max_connections = s.max_connections;
+  o.max_per_address = s.max_per_address;
+  o.header_timeout = std::chrono::seconds(s.header_timeout);
+  o.body_timeout = std::chrono::seconds(s.body_timeout);
+  o.idle_timeout = std::chrono::seconds(s.idle_timeout);
+  o.error_body = [](const std::string& reason) { return ErrorReply(reason); };
+  return o;
+}
+
+AccessFormat FormatOf(const std::string& name) {
+  if (name == "off") return AccessFormat::kOff;
+  if (name == "json") return AccessFormat::kJson;
+  return AccessFormat::kText;
+}
+
 }  // namespace
 
 Service::Service(const Config& config, Store& store)
@@ -47,22 +100,20 @@ Service::Service(const Config& config, Store& store)
       store_(store),
       writer_(store),
       trust_(OpenCredentials(config.start.database)),
-      live_(std::make_shared<Live>(Live{config.game, config.limits})) {
-  if (!start_.tls_cert.empty())
-    http_ = std::make_unique<httplib::SSLServer>(start_.tls_cert.c_str(), start_.tls_key.c_str());
-  else
-    http_ = std::make_unique<httplib::Server>();
-  const int threads = start_.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http_->set_keep_alive_max_count(10000);
-  // Headers and body go out in separate writes: without this every reply
-  // waits for the client's delayed acknowledgement.
-  http_->set_tcp_nodelay(true);
-  http_->set_payload_max_length(1 << 20);
-  Routes();
+      live_(std::make_shared<Live>(Live{config.game, config.limits})),
+      http_(
+          HttpOptions(config.start),
+          [this](http::Request&& req, http::Reply reply) {
+            Handle(std::move(req), std::move(reply));
+          },
+          [this](const http::Request& req, int status) { Written(req, status); }),
+      pool_(config.start.threads) {
+  access_.SetFormat(FormatOf(start_.access_log));
 }
 
-Service::~Service() = default;
+Service::~Service() {
+  access_.Flush();
+}
 
 std::shared_ptr<const Service::Live> Service::Current() const {
   std::lock_guard lock(live_mutex_);
@@ -75,64 +126,212 @@ void Service::Update(const GameSettings& game, const Limits& limits) {
   live_ = std::move(next);
 }
 
-namespace {
-
-// cpp-httplib listens with a backlog of 5: a burst of new connections (a
-// game update reaching many players) overflows it and the kernel drops
-// SYNs, which clients retry a second later. Listening again on the bound
-// socket raises the backlog; the socket is found by its port.
-void WidenBacklog(int port) {
-  for (int fd = 3; fd < 1024; ++fd) {
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
-    sockaddr_storage addr{};
-    socklen_t alen = sizeof addr;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
-    int bound = 0;
-    if (addr.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-    if (addr.ss_family == AF_INET6)
-      bound = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
-    if (bound == port) listen(fd, 1024);
-  }
-}
-
-}  // namespace
-
 bool Service::Bind(std::string& error) {
-  const bool ok = BindPort(error);
-  if (ok) WidenBacklog(port_);
-  return ok;
-}
-
-bool Service::BindPort(std::string& error) {
-  if (!http_->is_valid()) {
-    error =
-        "the TLS certificate " + start_.tls_cert + " or key " + start_.tls_key + " cannot be used";
-    return false;
-  }
-  if (start_.port == 0) {
-    port_ = http_->bind_to_any_port(start_.listen);
-    if (port_ > 0) return true;
-  } else if (http_->bind_to_port(start_.listen, start_.port)) {
-    port_ = start_.port;
-    return true;
-  }
-  error = "cannot listen on " + start_.listen + " port " + std::to_string(start_.port) +
-          " (in use, or not an address of this machine)";
-  return false;
+  return http_.Bind(error);
 }
 
 void Service::Run() {
-  http_->listen_after_bind();
+  http_.Run();
 }
 
 void Service::Stop() {
-  http_->stop();
+  http_.Stop();
+}
+
+void Service::Written(const http::Request& req, int status) {
+  const Route route = RouteOf(req);
+  const double seconds = req.started == Clock::time_point{}
+                             ? 0.0
+                             : std::chrono::duration<double>(Clock::now() - req.started).count();
+  metrics_.Count(route, status, seconds);
+  access_.Write(req.method.empty() ? "-" : req.method, RouteName(route), status, seconds * 1000);
+}
+
+http::Response Service::Finish(const http::Request& req, const Live& live, http::Response r) const {
+  const std::string allow = AllowedOrigin(live.limits, req.origin);
+  if (!allow.empty()) {
+    r.headers.emplace_back("Access-Control-Allow-Origin", allow);
+    if (allow != "*") r.headers.emplace_back("Vary", "Origin");
+  }
+  return r;
+}
+
+void Service::Blocking(const http::Request& req, http::Reply reply,
+                       std::shared_ptr<const Live> live, std::function<http::Response()> work) {
+  pool_.Post([this, origin = req.origin, method = req.method, path = req.path,
+              reply = std::move(reply), live = std::move(live), work = std::move(work)] {
+    http::Response r;
+    try {
+      r = work();
+    } catch (const std::exception& e) {
+      LogError(method + " " + path + " failed: " + e.what());
+      r = Refuse(500, "internal error");
+    }
+    http::Request meta;
+    meta.origin = origin;
+    reply(Finish(meta, *live, std::move(r)));
+  });
+}
+
+void Service::Handle(http::Request&& req, http::Reply reply) {
+  auto live = Current();
+  const auto answer = [&](http::Response r) { reply(Finish(req, *live, std::move(r))); };
+  if (!rate_.Allow(req.remote, live->limits.rate_per_second, live->limits.rate_burst)) {
+    http::Response r = Refuse(429, "too many requests from this address");
+    r.headers.emplace_back("Retry-After", "1");
+    return answer(std::move(r));
+  }
+  if (req.method == "OPTIONS") {
+    http::Response r;
+    r.status = 204;
+    r.headers = {{"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
+                 {"Access-Control-Allow-Headers", "Content-Type"},
+                 {"Access-Control-Max-Age", "86400"}};
+    return answer(std::move(r));
+  }
+  const Route route = RouteOf(req);
+  if (req.method == "POST" && route == Route::kPost) {
+    Form form;
+    svc::Post post;
+    if (auto refusal = CheckPost(req, *live, form, post)) return answer(std::move(*refusal));
+    if (post.kind == PostKind::kConfiguration)
+      return answer(Json(ConfigurationReply(live->game, post.ver)));
+    // A write: checked here, its credential checked and committed on the pool.
+    return Blocking(req, std::move(reply), live,
+                    [this, form = std::move(form), post = std::move(post), live] {
+                      return Write(form, post, *live);
+                    });
+  }
+  // The board; GET is the older games' form (the id in the query string),
+  // POST the signed one.
+  if (route == Route::kLeaderboard && (req.method == "POST" || req.method == "GET")) {
+    std::string reason;
+    if (req.method == "POST") {
+      if (req.has_origin && AllowedOrigin(live->limits, req.origin).empty())
+        return answer(Refuse(403, "posts from this origin are not allowed"));
+      if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
+        return answer(Refuse(413, "body over " + std::to_string(live->limits.max_body) + " bytes"));
+    }
+    auto form = ParseForm(req.method == "POST" ? req.body : req.query, reason);
+    if (!form) return answer(Refuse(400, reason));
+    const auto board = ReadBoardPost(*form, live->limits.leaderboard_max, reason);
+    if (!board) return answer(Refuse(400, reason));
+    return Blocking(req, std::move(reply), live, [this, form = std::move(*form), board = *board] {
+      return Leaderboard(form, board);
+    });
+  }
+  if (req.method != "GET" && req.method != "HEAD") return answer(Refuse(404, "no such path"));
+  switch (route) {
+    case Route::kHealth:
+      return answer(Text("ok\n"));
+    case Route::kMetrics:
+      return answer(MetricsReply());
+    case Route::kReady:
+      return Blocking(req, std::move(reply), live, [this] { return Ready(); });
+    case Route::kIcon: {
+      static const std::regex kName(R"(/images/icon/([A-Za-z0-9_-]{1,64})\.png)");
+      std::smatch m;
+      if (!std::regex_match(req.path, m, kName)) return answer(Refuse(404, "no such icon"));
+      return Blocking(req, std::move(reply), live,
+                      [this, name = m[1].str()] { return Icon(name); });
+    }
+    default:
+      return answer(Refuse(404, "no such path"));
+  }
+}
+
+// A post's checks: a refusal, or nothing with `post` filled in. A post
+// from a web page of an origin not allowed is refused before anything else
+// (CORS keeps such a page from reading a reply, not from sending a post).
+std::optional<http::Response> Service::CheckPost(const http::Request& req, const Live& live,
+                                                 Form& form, svc::Post& post) const {
+  if (req.has_origin && AllowedOrigin(live.limits, req.origin).empty())
+    return Refuse(403, "posts from this origin are not allowed");
+  if (req.body.size() > static_cast<std::size_t>(live.limits.max_body))
+    return Refuse(413, "body over " + std::to_string(live.limits.max_body) + " bytes");
+  if (req.content_type.rfind("application/x-www-form-urlencoded", 0) != 0)
+    return Refuse(415, "expected a form post (application/x-www-form-urlencoded)");
+  std::string reason;
+  auto parsed = ParseForm(req.body, reason);
+  if (!parsed) return Refuse(400, reason);
+  auto read = ReadPost(*parsed, live.game.app_id, reason);
+  if (!read) return Refuse(400, reason);
+  form = std::move(*parsed);
+  post = std::move(*read);
+  return std::nullopt;
+}
+
+// A first contact or a score: its credential checked, answered once the
+// writer has committed it.
+http::Response Service::Write(const Form& form, const svc::Post& post, const Live& live) {
+  struct Waiting {
+    std::atomic<long>& n;
+    explicit Waiting(std::atomic<long>& c) : n(c) { ++n; }
+    ~Waiting() { --n; }
+  } waiting(writes_waiting_);
+  const std::string hash = HashDeviceId(start_.id_salt, post.phone_id);
+  Proof proof;
+  try {
+    proof = trust_.Check("/", form, hash);
+  } catch (const StoreError& e) {
+    metrics_.StoreError();
+    LogError(std::string("credential read failed: ") + e.what());
+    return Refuse(503, "store unavailable, try again later");
+  }
+  if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
+  const auto name = form.find("name");
+  if (name != form.end()) {
+    if (std::string why = CheckName(name->second, live.limits.name_block); !why.empty())
+      return Refuse(400, why);
+  }
+  // The name is kept once the post itself is.
+  auto keep_name = [&] {
+    if (name == form.end()) return;
+    try {
+      trust_.store().SetName(hash, name->second);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("name not stored: ") + e.what());
+    }
+  };
+  if (post.kind == PostKind::kFirstContact) {
+    Registration r;
+    r.id_hash = hash;
+    r.platform = post.platform;
+    r.ratio = post.ratio;
+    r.welcome_gems = live.game.welcome_gems;
+    r.now = NowUs();
+    if (!writer_.Register(r)) {
+      metrics_.StoreError();
+      return Refuse(503, "store unavailable, try again later");
+    }
+    std::string secret;
+    try {
+      if (!r.known) secret = trust_.Issue(form, hash);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("credential not stored, the install goes without: ") + e.what());
+    }
+    keep_name();
+    return Json(FirstContactReply(live.game, r, secret));
+  }
+  ScorePost p;
+  p.id_hash = hash;
+  p.platform = post.platform;
+  p.ratio = post.ratio;
+  p.score = post.score;
+  p.gems = post.gems;
+  p.now = NowUs();
+  if (!writer_.Post(p)) {
+    metrics_.StoreError();
+    return Refuse(503, "store unavailable, try again later");
+  }
+  keep_name();
+  return Json(ScoreReply(live.game));
 }
 
 Board Service::Top(int count) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = Clock::now();
   const std::uint64_t commits = writer_.Commits();
   {
     std::lock_guard lock(top_mutex_);
@@ -146,192 +345,81 @@ Board Service::Top(int count) {
   return *board;
 }
 
-std::string Service::Leaderboard(const std::string& path, const Form& form, int count,
-                                 const std::string& phone_id, int& status) {
+http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
   try {
     std::optional<BoardEntry> player;
-    if (!phone_id.empty()) {
-      const std::string hash = HashDeviceId(start_.id_salt, phone_id);
-      const Proof proof = trust_.Check(path, form, hash);
-      if (proof.kind == Proof::kRefused) {
-        status = 403;
-        return ErrorReply(proof.reason);
-      }
+    if (!board.phone_id.empty()) {
+      const std::string hash = HashDeviceId(start_.id_salt, board.phone_id);
+      const Proof proof = trust_.Check("/leaderboard", form, hash);
+      if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
       player = store_.ReadPlayer(hash);
       if (player) player->id_hash = hash;
     }
-    const Board top = Top(count);
+    const Board top = Top(board.top);
     std::vector<bool> verified;
     std::vector<std::string> names;
     for (const BoardEntry& e : top.top) {
       verified.push_back(trust_.Holds(e.id_hash));
       names.push_back(trust_.store().NameOf(e.id_hash));
     }
-    return BoardReply(top, player, verified, names);
+    return Json(BoardReply(top, player, verified, names));
   } catch (const StoreError& e) {
+    metrics_.StoreError();
     LogError(std::string("leaderboard read failed: ") + e.what());
-    status = 503;
-    return ErrorReply("store unavailable, try again later");
+    return Refuse(503, "store unavailable, try again later");
   }
 }
 
-void Service::Routes() {
-  httplib::Server& s = *http_;
+http::Response Service::Icon(const std::string& name) const {
+  if (start_.icons.empty()) return Refuse(404, "no icon folder configured");
+  std::ifstream in(std::filesystem::path(start_.icons) / (name + ".png"), std::ios::binary);
+  if (!in) return Refuse(404, "no such icon");
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  http::Response r;
+  r.content_type = "image/png";
+  r.body = bytes.str();
+  r.headers.emplace_back("Cache-Control", "public, max-age=86400");
+  return r;
+}
 
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const auto live = Current();
-    if (!rate_.Allow(req.remote_addr, live->limits.rate_per_second, live->limits.rate_burst)) {
-      res.set_header("Retry-After", "1");
-      Refuse(res, 429, "too many requests from this address");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+// Ready when the store answers; a load balancer sends no player here
+// while it does not (liveness, /health, stays "ok" meanwhile).
+http::Response Service::Ready() {
+  try {
+    store_.Check();
+  } catch (const StoreError& e) {
+    metrics_.StoreError();
+    LogError(std::string("not ready, the store does not answer: ") + e.what());
+    return Text("store unavailable\n", 503);
+  }
+  return Text("ready\n");
+}
 
-  s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::string allow = AllowedOrigin(Current()->limits, req.get_header_value("Origin"));
-    if (!allow.empty()) {
-      res.set_header("Access-Control-Allow-Origin", allow);
-      if (allow != "*") res.set_header("Vary", "Origin");
-    }
-  });
-
-  s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty())
-      res.set_content(ErrorReply(res.status == 404 ? "no such path" : "refused"), kJson);
-  });
-
-  s.set_exception_handler(
-      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown";
-        try {
-          std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        LogError(req.method + " " + req.path + " failed: " + what);
-        Refuse(res, 500, "internal error");
-      });
-
-  s.Options(".*", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 204;
-    res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-    res.set_header("Access-Control-Allow-Headers", "Content-Type");
-    res.set_header("Access-Control-Max-Age", "86400");
-  });
-
-  s.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("ok\n", "text/plain");
-  });
-
-  s.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto live = Current();
-    if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
-      return Refuse(res, 413, "body over " + std::to_string(live->limits.max_body) + " bytes");
-    if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
-      return Refuse(res, 415, "expected a form post (application/x-www-form-urlencoded)");
-    std::string reason;
-    const auto form = ParseForm(req.body, reason);
-    if (!form) return Refuse(res, 400, reason);
-    const auto post = ReadPost(*form, live->game.app_id, reason);
-    if (!post) return Refuse(res, 400, reason);
-    if (post->kind == PostKind::kConfiguration) {
-      res.set_content(ConfigurationReply(live->game, post->ver), kJson);
-      return;
-    }
-    const std::string hash = HashDeviceId(start_.id_salt, post->phone_id);
-    Proof proof;
-    try {
-      proof = trust_.Check("/", *form, hash);
-    } catch (const StoreError& e) {
-      LogError(std::string("credential read failed: ") + e.what());
-      return Refuse(res, 503, "store unavailable, try again later");
-    }
-    if (proof.kind == Proof::kRefused) return Refuse(res, 403, proof.reason);
-    const auto name = form->find("name");
-    if (name != form->end()) {
-      if (std::string why = CheckName(name->second, live->limits.name_block); !why.empty())
-        return Refuse(res, 400, why);
-    }
-    // The name is kept once the post itself is.
-    auto keep_name = [&] {
-      if (name == form->end()) return;
-      try {
-        trust_.store().SetName(hash, name->second);
-      } catch (const StoreError& e) {
-        LogError(std::string("name not stored: ") + e.what());
-      }
-    };
-    if (post->kind == PostKind::kFirstContact) {
-      Registration r;
-      r.id_hash = hash;
-      r.platform = post->platform;
-      r.ratio = post->ratio;
-      r.welcome_gems = live->game.welcome_gems;
-      r.now = NowUs();
-      if (!writer_.Register(r)) return Refuse(res, 503, "store unavailable, try again later");
-      std::string secret;
-      try {
-        if (!r.known) secret = trust_.Issue(*form, hash);
-      } catch (const StoreError& e) {
-        LogError(std::string("credential not stored, the install goes without: ") + e.what());
-      }
-      keep_name();
-      res.set_content(FirstContactReply(live->game, r, secret), kJson);
-      return;
-    }
-    ScorePost p;
-    p.id_hash = hash;
-    p.platform = post->platform;
-    p.ratio = post->ratio;
-    p.score = post->score;
-    p.gems = post->gems;
-    p.now = NowUs();
-    if (!writer_.Post(p)) return Refuse(res, 503, "store unavailable, try again later");
-    keep_name();
-    res.set_content(ScoreReply(live->game), kJson);
-  });
-
-  // The board; the install's place only where the request may see it.
-  // GET is the older games' form (the id in the query string), POST the
-  // signed one.
-  s.Get("/leaderboard", [this](const httplib::Request& req, httplib::Response& res) {
-    Form form;
-    for (const auto& [name, value] : req.params) form[name] = value;
-    std::string reason;
-    const auto board = ReadBoardPost(form, Current()->limits.leaderboard_max, reason);
-    if (!board) return Refuse(res, 400, reason);
-    int status = 200;
-    res.set_content(Leaderboard("/leaderboard", form, board->top, board->phone_id, status), kJson);
-    res.status = status;
-  });
-  s.Post("/leaderboard", [this](const httplib::Request& req, httplib::Response& res) {
-    const auto live = Current();
-    if (req.body.size() > static_cast<std::size_t>(live->limits.max_body))
-      return Refuse(res, 413, "body over " + std::to_string(live->limits.max_body) + " bytes");
-    std::string reason;
-    const auto form = ParseForm(req.body, reason);
-    if (!form) return Refuse(res, 400, reason);
-    const auto board = ReadBoardPost(*form, live->limits.leaderboard_max, reason);
-    if (!board) return Refuse(res, 400, reason);
-    int status = 200;
-    res.set_content(Leaderboard("/leaderboard", *form, board->top, board->phone_id, status), kJson);
-    res.status = status;
-  });
-
-  s.Get(R"(/images/icon/([A-Za-z0-9_-]{1,64})\.png)",
-        [this](const httplib::Request& req, httplib::Response& res) {
-          if (start_.icons.empty()) return Refuse(res, 404, "no icon folder configured");
-          const std::filesystem::path file =
-              std::filesystem::path(start_.icons) / (req.matches[1].str() + ".png");
-          std::ifstream in(file, std::ios::binary);
-          if (!in) return Refuse(res, 404, "no such icon");
-          std::stringstream bytes;
-          bytes << in.rdbuf();
-          res.set_header("Cache-Control", "public, max-age=86400");
-          res.set_content(bytes.str(), "image/png");
-        });
+http::Response Service::MetricsReply() const {
+  const http::Counters& c = http_.counters();
+  std::vector<Metrics::Gauge> g = {
+      {"ropewick_write_queue_depth", "Writes waiting for their commit.", "gauge",
+       static_cast<double>(writes_waiting_.load())},
+      {"ropewick_connections_open", "Open client connections.", "gauge",
+       static_cast<double>(c.open.load())},
+      {"ropewick_connections_accepted_total", "Connections accepted.", "counter",
+       static_cast<double>(c.accepted.load())},
+      {"ropewick_connections_refused_total",
+       "Connections closed at once: the cap in all or per address was reached.", "counter",
+       static_cast<double>(c.over_cap.load())},
+      {"ropewick_request_timeouts_total",
+       "Connections closed because a request's headers or body came too slowly.", "counter",
+       static_cast<double>(c.timed_out.load())},
+      {"ropewick_bad_requests_total", "Requests refused as unreadable HTTP.", "counter",
+       static_cast<double>(c.bad_request.load())},
+  };
+  if (const std::int64_t n = store_.RankIndexSize(); n >= 0)
+    g.push_back({"ropewick_rank_index_size", "Installs in the rank index.", "gauge",
+                 static_cast<double>(n)});
+  http::Response r = Text(metrics_.Text(g));
+  r.content_type = "text/plain; version=0.0.4";
+  return r;
 }
 
 }  // namespace svc

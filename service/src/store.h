@@ -70,6 +70,11 @@ class Store {
   virtual Board ReadTop(int top) = 0;
   // The install's best and rank; nothing when it has no score.
   virtual std::optional<BoardEntry> ReadPlayer(const std::string& id_hash) = 0;
+  // Throws a StoreError when the store cannot serve (the readiness check).
+  // The default reads the board, which every store does from its database.
+  virtual void Check() { ReadTop(1); }
+  // Installs in the store's rank index, for the metrics; -1: no index.
+  virtual std::int64_t RankIndexSize() const { return -1; }
   // "sqlite FILE" or "postgresql", for the start-up line.
   virtual std::string Describe() const = 0;
 };

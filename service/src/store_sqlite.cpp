@@ -201,6 +201,7 @@ class SqliteStore final : public Store {
   }
 
   std::string Describe() const override { return "sqlite " + file_; }
+  std::int64_t RankIndexSize() const override { return ranks_.Size(); }
 
  private:
   void Register(Registration& r) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -11,6 +11,8 @@
 #include <stb_truetype.h>
 
 #include "engine/log.h"
+#include "platform/assets.h"
+#include "platform/files.h"
 
 namespace rw {
 namespace {
@@ -21,24 +23,26 @@ struct Font {
   bool ok = false;
 };
 
+// The font of the assets folder in use, read when text is first drawn
+// from it (a process that changes its assets folder reads that one's).
 const Font& LoadedFont() {
-  static const Font font = [] {
-    Font f;
-    std::ifstream in(TextFontPath(), std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    if (size > 0) {
-      f.data.resize(static_cast<std::size_t>(size));
-      in.seekg(0);
-      in.read(reinterpret_cast<char*>(f.data.data()), size);
-      if (!in) f.data.clear();
-    }
-    f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(),
-                                             stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
-    if (!f.ok)
-      LogError("text", std::string("cannot read the font ") + TextFontPath() +
-                           " (install fonts-dejavu-core)");
-    return f;
-  }();
+  static Font font;
+  static std::string loaded_from;
+  const std::string path = TextFontPath();
+  if (path == loaded_from) return font;
+  loaded_from = path;
+  font = Font{};
+  // A font file is a few hundred KB at most; a larger one is not ours.
+  constexpr std::size_t kMaxFontBytes = 16u << 20;
+  const CappedRead read = ReadFileCapped(path, kMaxFontBytes);
+  if (read.problem == CappedRead::Problem::None)
+    font.data.assign(read.text.begin(), read.text.end());
+  const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), 0);
+  font.ok = offset >= 0 && stbtt_InitFont(&font.info, font.data.data(), offset) != 0;
+  if (!font.ok)
+    LogError("text", "cannot read the font '" + path + "' " +
+                         (read.problem != CappedRead::Problem::None ? read.Why(kMaxFontBytes)
+                                                                    : "(not a TrueType font)"));
   return font;
 }
 
@@ -62,8 +66,8 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
-const char* TextFontPath() {
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+std::string TextFontPath() {
+  return AssetsDir() + "/fonts/DejaVuSans-Bold.ttf";
 }
 
 Image RenderText(std::string_view utf8, const TextStyle& style) {

@@ -1,7 +1,7 @@
 #pragma once
-// Text to images: one line of UTF-8 text rendered with DejaVu Sans Bold
-// (Debian's fonts-dejavu-core) into an RGBA image, for button captions,
-// digit sprites and other labels drawn by the game's own code.
+// Text to images: one line of UTF-8 text rendered with the font the game
+// ships (DejaVu Sans Bold, assets/fonts/) into an RGBA image, for button
+// captions, digit sprites and other labels drawn by the game's own code.
 
 #include <string>
 #include <string_view>
@@ -19,8 +19,8 @@ struct TextStyle {
   int padding = 1;            // transparent pixels on every side, outside the outline
 };
 
-// The font file the text is drawn with.
-const char* TextFontPath();
+// The font file the text is drawn with: fonts/ of the assets folder.
+std::string TextFontPath();
 
 // The rendered line: transparent background, straight (not premultiplied)
 // alpha, one pixel row per line of the font's height plus outline and

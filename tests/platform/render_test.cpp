@@ -1,4 +1,9 @@
-#include "platform/desktop/render_software.h"
+// The frame drawn by the software renderer: the camera's mapping, layers
+// and order, blending and tints, the line pass, captures and PNGs, the
+// window without a GPU (window_software.h), and a whole scene against its
+// golden image.
+
+#include "platform/render_software.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +18,14 @@
 #include "engine/material.h"
 #include "engine/render_geometry.h"
 #include "platform/desktop/render_draw.h"
+#include "platform/desktop/window_software.h"
 #include "platform/png.h"
+#include "platform/sha256.h"
 #include "platform/texture_loader.h"
 #include "support/engine_fixture.h"
+#include "support/golden_image.h"
 #include "support/run_game.h"
+#include "support/sanitizers.h"
 
 #include <SDL.h>
 #include <random>
@@ -420,29 +429,72 @@ TEST_F(RenderTest, ALetterboxedWindowKeepsItsBarsBlack) {
   }
 }
 
-// The headless backend draws with its own span rasteriser, SDL's software
-// renderer (whose picture the window backend's matches) being the
-// reference: the same scene through both gives the same bytes. A table of
+// A window without a GPU shows the game's own picture: the stage drawn by
+// the software renderer at the size it has in the window, the same bytes
+// as a headless picture of that size (in the window surface's channel
+// order), black bars where the window's shape differs, and the mouse
+// mapped back to the stage. SDL's off-screen driver gives the window.
+TEST_F(RenderTest, AWindowWithoutAGpuShowsTheHeadlessPictureBetweenBlackBars) {
+#if defined(ROPEWICK_HAS_LSAN)
+  GTEST_SKIP() << "SDL's video driver is tested in the build without sanitizers";
+#endif
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  Image stripes{4, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 250, 200, 10, 128}};
+  GameObject* picture = Square(0.5f, -0.4f, 1.7f, {1, 1, 1, 1});
+  picture->renderer()->texture = engine.textures().Add(stripes, "stripes");
+  Square(-1.1f, 0.6f, 0.9f, {0.2f, 0.7f, 0.9f, 0.6f});
+  engine.main_camera()->camera()->background = {0.3f, 0.2f, 0.1f, 1};
+  const struct {
+    int w, h;            // the window
+    int vx, vy, vw, vh;  // the stage in it
+  } windows[] = {{800, 480, 0, 0, 800, 480},
+                 {1000, 480, 100, 0, 800, 480},
+                 {800, 600, 0, 60, 800, 480},
+                 {1600, 960, 0, 0, 1600, 960},
+                 {1300, 700, 66, 0, 1167, 700}};
+  for (const auto& c : windows) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, c.w, c.h, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+      SoftwareWindow shown(window, 800, 480);
+      ASSERT_TRUE(shown.ok());
+      engine.SetRenderBackend(&shown);
+      engine.RunFrame(1.0 / 60);
+      engine.SetRenderBackend(&renderer);
+      const SDL_Surface* s = SDL_GetWindowSurface(window);
+      ASSERT_NE(s, nullptr);
+      ASSERT_EQ(s->w, c.w);
+      const Image expected = SoftwareRenderer(c.vw, c.vh).Capture(engine);
+      const bool blue_first = s->format->Bmask == 0xFF;
+      int wrong = 0;
+      for (int y = 0; y < c.h && wrong < 3; ++y)
+        for (int x = 0; x < c.w && wrong < 3; ++x) {
+          const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+          const Rgb got = blue_first ? Rgb{p[2], p[1], p[0]} : Rgb{p[0], p[1], p[2]};
+          const bool stage = x >= c.vx && x < c.vx + c.vw && y >= c.vy && y < c.vy + c.vh;
+          const Rgb want = stage ? PixelAt(expected, x - c.vx, y - c.vy) : Rgb{0, 0, 0};
+          if (got != want) {
+            ++wrong;
+            ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << got << ", expected " << want;
+          }
+        }
+      const StageMapping& m = shown.mapping();
+      EXPECT_NEAR(m.StageX(static_cast<float>(c.vx + c.vw / 2)), 400, 1);
+      EXPECT_NEAR(m.StageY(static_cast<float>(c.vy + c.vh)), 480, 1);
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The headless picture of a whole scene is its golden image: a table of
 // sprites (whole and fractional positions, scales, flips, mirroring,
 // rotation, fading, tints, across the target's edges) and the line pass's
-// quads, fringes and lines, over each other; then seeded random scenes.
-TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 480, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(surface, nullptr);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(sdl, nullptr) << SDL_GetError();
-  auto reference = std::make_unique<FrameDrawer>(sdl);
-  auto sdl_picture = [&]() {
-    Engine::DrawnPoses poses(engine);
-    reference->Draw(engine, 800, 480);
-    SDL_RenderFlush(sdl);
-    std::vector<std::uint8_t> out(800 * 480 * 4);
-    for (int y = 0; y < 480; ++y)
-      std::memcpy(out.data() + y * 800 * 4,
-                  static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, 800 * 4);
-    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
-    return out;
-  };
+// quads, fringes and lines, over each other; then seeded random scenes,
+// whose pictures are known by their hashes.
+TEST_F(RenderTest, TheHeadlessPictureOfAWholeSceneIsItsGoldenImage) {
   std::mt19937 gen(99);
   auto image = [&](int w, int h, bool opaque) {
     Image im{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
@@ -452,9 +504,9 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
       im.rgba[i] = (i / 12) % 2 ? 0 : 255;
     return engine.textures().Add(im);
   };
-  // Drawn by a mirrored sprite only, so only SDL's fallback asks for its
-  // texture; and one whose pixels could not be had, drawn in flat colour
-  // (made without `gen`, which the random scenes go on with).
+  // Drawn by a mirrored sprite only; and one whose pixels could not be
+  // had, drawn in flat colour (made without `gen`, which the random scenes
+  // go on with).
   Image stripes{13, 9, std::vector<std::uint8_t>(13 * 9 * 4)};
   for (std::size_t i = 0; i < stripes.rgba.size(); ++i)
     stripes.rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 37 % 256);
@@ -500,7 +552,7 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
       {"a thin strip", 200.5f, 400.5f, 3, 90, 4},
       {"wider than the target", 400.25f, 440.5f, 1200.5f, 20, 3},
       {"a whole-target backdrop", 400.5f, 240.25f, 802, 481, 3, 0, {1, 1, 1, 0.3f}},
-      {"mirrored, an image SDL alone draws", 720.3f, 130.6f, 39, 27, 5, 0, {1, 1, 1, 1}, false, -1},
+      {"mirrored, an image drawn only so", 720.3f, 130.6f, 39, 27, 5, 0, {1, 1, 1, 1}, false, -1},
       {"an image without its pixels", 60.5f, 260.5f, 30, 20, 6, 0, {0.8f, 0.4f, 0.2f, 0.9f}},
   };
   auto add = [&](const Sprite& s, int order) {
@@ -551,17 +603,20 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
     gl.End();
   };
   {
-    const Image span = Frame();
-    const std::vector<std::uint8_t> expected = sdl_picture();
-    ASSERT_EQ(span.rgba.size(), expected.size());
-    EXPECT_TRUE(span.rgba == expected) << "the table of cases";
-    for (std::size_t i = 0; i < expected.size() && span.rgba != expected; i += 4)
-      if (std::memcmp(&span.rgba[i], &expected[i], 4) != 0) {
-        ADD_FAILURE() << "first difference at pixel (" << i / 4 % 800 << ", " << i / 4 / 800 << ")";
-        break;
-      }
+    const std::string diff = test::GoldenImageDifference(Frame(), "headless_table");
+    EXPECT_TRUE(diff.empty()) << diff;
   }
   // Random scenes: every kind of case at random places, sizes and angles.
+  // (SHA-256 of the RGBA pixels; a failure keeps the picture, see
+  // support/golden_image.h for when to change them.)
+  const char* const kSceneHashes[] = {
+      "ca2b4dbf555ac1ec3e4131ae34a541db3686e19bf6057922c0770eca36873b4e",
+      "99630ef5ef9ddeb38d45b542adee14683b1e3614f0cce9e9fa49fd315a8d7b54",
+      "2f424c924c5912063279ab2a3c73dfdb9ffca90bebd5f30fa0fddaa08c3eb5f5",
+      "2b79090c05bce8be36664a33b695868335b95e182647d675a00f7a944b3ce0c6",
+      "1b82e7a6aecfa9d75cd41ec5ba255802e066d6e039a442491108a066920e2dc4",
+      "5dbf4835926f3937a8a4ee2b04b41530262c02cdcc5c44d9fe1716c9728c1e38",
+  };
   std::uniform_real_distribution<float> unit(0, 1);
   for (int scene = 0; scene < 6; ++scene) {
     SCOPED_TRACE("random scene " + std::to_string(scene));
@@ -590,12 +645,15 @@ TEST_F(RenderTest, TheHeadlessPictureIsSdlSoftwareRenderersPicture) {
       b = unit(gen) < 0.3f ? Vec2{a.x, unit(gen) * 5 - 2.5f}
                            : Vec2{unit(gen) * 8 - 4, unit(gen) * 5 - 2.5f};
     }
-    const Image span = Frame();
-    EXPECT_TRUE(span.rgba == sdl_picture());
+    const Image picture = Frame();
+    const auto digest = Sha256(std::string(picture.rgba.begin(), picture.rgba.end()));
+    const std::string hash = ToHex(digest.data(), digest.size());
+    const std::string kept = (std::filesystem::temp_directory_path() /
+                              ("ropewick-golden-scene-" + std::to_string(scene) + ".png"))
+                                 .string();
+    EXPECT_EQ(hash, kSceneHashes[scene])
+        << "the picture is kept in " << (WritePng(kept, picture) ? kept : "(not kept)");
   }
-  reference.reset();
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, NoMainCameraClearsToBlack) {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/desktop/render_software.h"
 #include "platform/png.h"
+#include "platform/render_software.h"
 #include "support/sanitizers.h"
 
 namespace rw {

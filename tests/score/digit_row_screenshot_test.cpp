@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/render_software.h"
 #include "platform/png.h"
+#include "platform/render_software.h"
 #include "score/digit_templates.h"
 #include "score/game_score_script.h"
 #include "support/engine_fixture.h"

@@ -41,7 +41,7 @@ test('the menu draws whole before the later images, Play waits for them, a faile
     assert.ok(page.lines.some((l) => /ropewick\.later\.data \(HTTP 503\), tried again/.test(l.text)));
     const timing = await page.evaluate(() => ({
       firstFrame: window.ropewick.firstFrameMs,
-      later: performance.getEntriesByType('resource').filter((e) => /ropewick\.later\.data$/.test(e.name))
+      later: performance.getEntriesByType('resource').filter((e) => /ropewick\.later\.data(\?|$)/.test(e.name))
         .map((e) => e.startTime),
     }));
     assert.ok(timing.later.length >= 1 && timing.later.every((s) => s >= timing.firstFrame),

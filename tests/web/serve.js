@@ -17,7 +17,7 @@ const types = {
 // Starts the server; resolves to { server, url, sent, routes, requests }:
 // sent counts the bytes of every body sent, by path; routes maps a path (or
 // a prefix ending in '*') to a function (request, body) that returns
-// { status, type, body }, or a promise of it (the tests' stand-in files and
+// { status, type, body, headers }, or a promise of it (the tests' stand-in files and
 // service), served before the site's files; requests lists every request
 // that reached a route as { method, path, body, at } (at: Date.now()).
 function serve(root, port = 0) {
@@ -44,7 +44,7 @@ function serve(root, port = 0) {
         requests.push({ method: req.method, path: rel, body, at: Date.now() });
         Promise.resolve(route(req, body)).then((reply) => {
           res.writeHead(reply.status || 200, { 'Content-Type': reply.type || 'text/plain',
-                                               'Cache-Control': 'no-cache' });
+                                               'Cache-Control': 'no-cache', ...reply.headers });
           res.end(reply.body === undefined ? '' : reply.body);
         });
       });
@@ -86,7 +86,7 @@ function serve(root, port = 0) {
   });
 }
 
-module.exports = { serve };
+module.exports = { serve, types };
 
 if (require.main === module) {
   const [root, port] = process.argv.slice(2);

@@ -148,8 +148,8 @@ std::vector<std::string> ServiceProcess::ErrorLines() const {
   std::istringstream in(Log());
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("[error]", 0) == 0 || line.find("ERROR") != std::string::npos ||
-        line.find("runtime error") != std::string::npos)
+    if (line.find(" [error] ") != std::string::npos || line.rfind("[error]", 0) == 0 ||
+        line.find("ERROR") != std::string::npos || line.find("runtime error") != std::string::npos)
       lines.push_back(line);
   return lines;
 }

@@ -44,7 +44,7 @@ class ServiceProcess {
   // Sends a signal; Wait collects the exit code (128 + signal when killed).
   void Signal(int sig) const;
   int Wait();
-  // Standard error so far, and its "[error]" lines.
+  // Standard error so far, and its "[error]" lines (after the time stamp).
   std::string Log() const;
   std::vector<std::string> ErrorLines() const;
   std::string Out() const;

@@ -33,6 +33,10 @@ ThrowawayPostgres::ThrowawayPostgres(const std::string& parent) : dir_(parent + 
 }
 
 ThrowawayPostgres::~ThrowawayPostgres() {
+  Stop();
+}
+
+void ThrowawayPostgres::Stop() {
   std::string out;
   Run(std::string(ROPEWICK_PG_THROWAWAY) + " stop " + dir_, out);
 }

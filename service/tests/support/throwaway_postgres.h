@@ -14,6 +14,10 @@ class ThrowawayPostgres {
   ThrowawayPostgres(const ThrowawayPostgres&) = delete;
   ThrowawayPostgres& operator=(const ThrowawayPostgres&) = delete;
 
+  // Stops the server at once (as a crash would); the destructor then has
+  // nothing left to stop.
+  void Stop();
+
   std::string uri;
   std::string why;
 

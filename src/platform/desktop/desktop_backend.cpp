@@ -14,9 +14,9 @@
 #include "platform/audio.h"
 #include "platform/desktop/http_curl.h"
 #include "platform/desktop/prefs_sqlite.h"
-#include "platform/desktop/render_software.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/render_software.h"
 
 namespace rw {
 namespace {

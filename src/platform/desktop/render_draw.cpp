@@ -1,13 +1,11 @@
 #include "platform/desktop/render_draw.h"
 
-#include <climits>
 #include <string>
 
 #include <SDL.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "platform/desktop/render_span.h"
 
 namespace rw {
 namespace {
@@ -18,21 +16,9 @@ bool HasPixels(const Image* image) {
          image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4;
 }
 
-// Whether SDL's software renderer would make a texture of the image, told
-// without making one: besides one without pixels, it refuses only a
-// picture whose rows are more bytes than an int holds (a pitch of 2^31
-// bytes or more), and any when memory runs out (which the image, as large
-// and already in memory, makes unlikely).
-bool SdlWouldHold(const Image* image) {
-  return HasPixels(image) && image->width <= INT_MAX / 4;
-}
-
 }  // namespace
 
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-FrameDrawer::FrameDrawer(SDL_Renderer* renderer, SDL_Surface* target)
-    : renderer_(renderer), span_target_(target) {}
 
 FrameDrawer::~FrameDrawer() {
   for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
@@ -80,10 +66,6 @@ void FrameDrawer::DrawWithSdl(Engine& engine, const DrawCall& call, const DrawVe
 
 void FrameDrawer::Draw(Engine& engine, int width, int height) {
   BuildFrameGeometry(engine, width, height, geometry_);
-  if (span_target_) {
-    DrawSpans(engine);
-    return;
-  }
   const Color bg = geometry_.background;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
@@ -93,47 +75,6 @@ void FrameDrawer::Draw(Engine& engine, int width, int height) {
   for (const DrawCall& call : geometry_.calls)
     DrawWithSdl(engine, call, call.vertices.data(), static_cast<int>(call.vertices.size()),
                 call.indices.data(), static_cast<int>(call.indices.size()));
-}
-
-void FrameDrawer::DrawSpans(Engine& engine) {
-  SDL_Surface* surface = span_target_;
-  const SpanTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h,
-                          surface->pitch};
-  const Color bg = geometry_.background;
-  SpanClear(target, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-  static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  for (const DrawCall& call : geometry_.calls) {
-    // An image SDL would have no texture for draws vertex colours only, as
-    // SDL draws it. The rasteriser reads the image's own pixels: SDL gets a
-    // texture of it only for a quad or call it draws itself (DrawWithSdl).
-    SpanImage image;
-    if (call.textured) {
-      const Image* source = engine.textures().Get(call.texture);
-      if (SdlWouldHold(source))
-        image = SpanImage{source->rgba.data(), source->width, source->height};
-    }
-    const SpanImage* img = image.rgba ? &image : nullptr;
-    const std::size_t quads = call.vertices.size() / 4;
-    bool quad_form = call.indices.size() == quads * 6;
-    for (std::size_t i = 0; quad_form && i < call.indices.size(); ++i)
-      quad_form = call.indices[i] == static_cast<int>(i / 6 * 4) + kQuad[i % 6];
-    if (!quad_form) {
-      DrawWithSdl(engine, call, call.vertices.data(), static_cast<int>(call.vertices.size()),
-                  call.indices.data(), static_cast<int>(call.indices.size()));
-      SDL_RenderFlush(renderer_);
-      continue;
-    }
-    // Quads share no corner, so SDL takes each on its own: one that the
-    // span rasteriser leaves goes to SDL alone, in its place.
-    for (std::size_t q = 0; q < quads; ++q) {
-      const DrawVertex* v = call.vertices.data() + q * 4;
-      const DrawVertex quad[4] = {v[0], v[1], v[2], v[3]};
-      if (!SpanQuad(target, quad, img, call.blend)) {
-        DrawWithSdl(engine, call, v, 4, kQuad, 6);
-        SDL_RenderFlush(renderer_);
-      }
-    }
-  }
 }
 
 }  // namespace rw

@@ -1,9 +1,7 @@
 #pragma once
-// Draws one engine frame onto an SDL renderer: the sprites of the scene
-// through the main camera, with the immediate batches of the line pass
-// between the "Scene" and "Figure" layers.
-// Shared by the software (headless, screenshot) and window backends, so
-// both draw the same picture. Internal to platform/.
+// Draws one engine frame onto an accelerated SDL renderer (a window with a
+// GPU): the same draw calls as the software renderer's (render_frame.h),
+// rasterised by the GPU. Internal to platform/.
 
 #include <cstdint>
 #include <unordered_map>
@@ -13,7 +11,6 @@
 #include "engine/render_geometry.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -24,10 +21,6 @@ class Engine;
 class FrameDrawer {
  public:
   explicit FrameDrawer(SDL_Renderer* renderer);
-  // Draws into `target`, the surface of SDL's software renderer `renderer`,
-  // with the span rasteriser (render_span.h): the same pixels as SDL's,
-  // what it does not handle drawn by SDL.
-  FrameDrawer(SDL_Renderer* renderer, SDL_Surface* target);
   FrameDrawer(const FrameDrawer&) = delete;
   FrameDrawer& operator=(const FrameDrawer&) = delete;
   ~FrameDrawer();
@@ -39,10 +32,8 @@ class FrameDrawer {
   SDL_Texture* TextureFor(Engine& engine, TextureId id);
   void DrawWithSdl(Engine& engine, const DrawCall& call, const DrawVertex* vertices,
                    int vertex_count, const int* indices, int index_count);
-  void DrawSpans(Engine& engine);
 
   SDL_Renderer* renderer_;
-  SDL_Surface* span_target_ = nullptr;  // set: the span rasteriser draws
   FrameGeometry geometry_;
   std::vector<SDL_Vertex> vertices_;  // of one call, in SDL's form
   const void* store_ = nullptr;       // the texture store the cache belongs to

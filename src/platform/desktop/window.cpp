@@ -17,9 +17,10 @@
 #include "platform/density.h"
 #include "platform/desktop/audio_sdl.h"
 #include "platform/desktop/render_draw.h"
-#include "platform/desktop/render_software.h"
+#include "platform/desktop/window_software.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "platform/render_software.h"
 
 namespace rw {
 namespace {
@@ -31,13 +32,13 @@ constexpr double kFrameSeconds = 1.0 / 60;
 // by this much only, so the game does not jump.
 constexpr double kMaxFrameSeconds = 0.25;
 
-// Draws every frame into the window; the renderer's logical size is the
-// engine's screen, the window's size in points (kept so when the window
-// is resized), so SDL maps the mouse to it. The game fits its picture to
-// that screen's shape.
-class WindowBackend : public RenderBackend {
+// Draws every frame into the window through a GPU; the renderer's logical
+// size is the engine's screen, the window's size in points (kept so when
+// the window is resized), so SDL maps the mouse to it. The game fits its
+// picture to that screen's shape.
+class AcceleratedWindow : public RenderBackend {
  public:
-  explicit WindowBackend(SDL_Renderer* renderer) : renderer_(renderer), drawer_(renderer) {}
+  explicit AcceleratedWindow(SDL_Renderer* renderer) : renderer_(renderer), drawer_(renderer) {}
   void RenderFrame(Engine& engine) override {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -111,7 +112,14 @@ void ToggleFullscreen(SDL_Window* window) {
     LogWarning("window", std::string("cannot switch full screen: ") + SDL_GetError());
 }
 
-void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
+// `stage` maps the window's points to the stage's pixels (SDL maps them
+// itself for a renderer with a logical size: then none).
+void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window, const StageMapping* stage) {
+  auto at = [stage](InputKind kind, int x, int y) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    return stage ? InputEvent{kind, stage->StageX(fx), stage->StageY(fy)}
+                 : InputEvent{kind, fx, fy};
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -127,18 +135,18 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-          input.Queue(engine, {e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
-                               static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          input.Queue(engine, at(e.type == SDL_MOUSEBUTTONDOWN ? InputKind::Down : InputKind::Up,
+                                 e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        input.Queue(engine, {InputKind::Move, static_cast<float>(e.motion.x),
-                             static_cast<float>(e.motion.y)});
+        input.Queue(engine, at(InputKind::Move, e.motion.x, e.motion.y));
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 &&
             e.window.data2 > 0) {
           engine.SetScreen({e.window.data1, e.window.data2});
-          SDL_RenderSetLogicalSize(SDL_GetRenderer(window), e.window.data1, e.window.data2);
+          if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+            SDL_RenderSetLogicalSize(renderer, e.window.data1, e.window.data2);
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -169,6 +177,23 @@ int InitVideoWithoutComposeTable() {
 #else
   return SDL_InitSubSystem(SDL_INIT_VIDEO);
 #endif
+}
+
+// SDL's accelerated renderer for the window with vsync, or none: no driver
+// for a GPU, or the software one named (SDL_RENDER_DRIVER=software).
+SDL_Renderer* AcceleratedRenderer(SDL_Window* window) {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver && SDL_strcasecmp(driver, "software") == 0) return nullptr;
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_RendererInfo info;
+  if (renderer &&
+      (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+       (info.flags & SDL_RENDERER_ACCELERATED) == 0)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  return renderer;
 }
 
 }  // namespace
@@ -207,20 +232,28 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
   }
   SetWindowIcon(window, options);
   const double refresh = RefreshRate(window);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // A GPU draws the pictures where SDL has an accelerated renderer; else
+  // the game's own renderer draws them into the window's surface.
+  SDL_Renderer* renderer = AcceleratedRenderer(window);
+  std::unique_ptr<SoftwareWindow> software;
   if (!renderer) {
-    NoDisplay(SDL_GetError());
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 1;
+    software = std::make_unique<SoftwareWindow>(window, options.width, options.height);
+    if (!software->ok()) {
+      NoDisplay(SDL_GetError());
+      SDL_DestroyWindow(window);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return 1;
+    }
   }
-  SDL_RenderSetLogicalSize(renderer, options.width, options.height);
   // The stage's pixels on this display (a high-density screen gives more
   // than the window's size in points): the density of start-up images.
   int output_w = options.width, output_h = options.height;
-  SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+  if (renderer) {
+    SDL_RenderSetLogicalSize(renderer, options.width, options.height);
+    SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+  } else {
+    software->OutputSize(output_w, output_h);
+  }
   SetTextureDensity(DensityFor(output_w, output_h));
 
   int result = 0;
@@ -242,18 +275,21 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     AppServices services(options, BuildBackend(), hooks.make_host);
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
-    WindowBackend backend(renderer);
-    engine.SetRenderBackend(&backend);
+    std::unique_ptr<RenderBackend> backend;
+    if (renderer) backend = std::make_unique<AcceleratedWindow>(renderer);
+    engine.SetRenderBackend(renderer ? backend.get() : software.get());
     if (hooks.setup) hooks.setup(engine, options);
 
     // Frames run at 60 a second by the real clock, whatever the display;
-    // pictures come at the display's rate (vsync waits for it), each drawn
-    // as far past the last frame as the clock has come, so the motion is as
-    // smooth as the display. The sleep caps the pictures at the refresh rate
-    // where the present does not wait (a hidden window).
+    // pictures come at the display's rate, each drawn as far past the last
+    // frame as the clock has come, so the motion is as smooth as the
+    // display. With a GPU the present waits for the display (vsync), and
+    // the sleep, a little shorter than a refresh, only caps the pictures
+    // where it does not (a hidden window); the window's surface is shown at
+    // once, so there the sleep is what paces them, a whole refresh apart.
     engine.SetDrawInFrames(false);
-    const auto picture =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.9 / refresh));
+    const auto picture = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>((renderer ? 0.9 : 1.0) / refresh));
     const auto start = Clock::now();
     auto seconds = [&start](Clock::time_point t) {
       return std::chrono::duration<double>(t - start).count();
@@ -261,6 +297,8 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     double due = 0;  // real time of the next frame
     bool first = true;
     bool shown = false;  // the first picture
+    long pictures = 0;
+    Clock::time_point first_picture, last_picture;
     std::size_t next = 0;
     InputGate input;
     auto run_frame = [&](double dt) {
@@ -273,7 +311,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     };
     auto deadline = start;
     while (!engine.quit_requested()) {
-      PumpEvents(engine, input, window);
+      PumpEvents(engine, input, window, software ? &software->mapping() : nullptr);
       const double now = seconds(Clock::now());
       if (first) {
         run_frame(0.0);
@@ -291,8 +329,11 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
       if (engine.quit_requested()) break;
       const double lag = now - (due - kFrameSeconds);
       engine.DrawBetween(lag < 0 ? 0 : (lag > kFrameSeconds ? kFrameSeconds : lag));
+      last_picture = Clock::now();
+      ++pictures;
       if (!shown) {
         shown = true;
+        first_picture = last_picture;
         LogInfo("window", "first picture shown");
         if (sound_card) sound_card->Open();
       }
@@ -303,12 +344,24 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
       else if (after - deadline > picture)
         deadline = after;
     }
+    if (pictures > 1) {
+      // How the pictures kept to the display (scripts/bench reads it).
+      char line[160];
+      std::snprintf(line, sizeof line,
+                    "%ld pictures, one every %.2f ms (the display's refresh: %.2f ms), %s",
+                    pictures,
+                    1e3 * std::chrono::duration<double>(last_picture - first_picture).count() /
+                        static_cast<double>(pictures - 1),
+                    1e3 / refresh, renderer ? "drawn by the GPU" : "drawn in software");
+      LogInfo("window", line);
+    }
     if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
     engine.NotifyQuit();
     if (hooks.on_exit) hooks.on_exit(engine, options);
     services.Detach(engine);
   }
-  SDL_DestroyRenderer(renderer);
+  software.reset();
+  if (renderer) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return result;

@@ -318,7 +318,7 @@ mergeInto(LibraryManager.library, {
       Module._rw_web_later_arrived();
       loaded();
     }).catch(function (e) {
-      console.warn('ropewick: ' + later.file + ' (' + e.message + '), tried again in ' + wait + ' s');
+      console.warn('ropewick: ' + later.file.split('?')[0] + ' (' + e.message + '), tried again in ' + wait + ' s');
       setTimeout(function () { rwFetchLater(Math.min(2 * wait, 30)); }, wait * 1000);
     });
   },
@@ -558,7 +558,7 @@ mergeInto(LibraryManager.library, {
         if (ctx.sampleRate !== rate) console.warn('ropewick: sound at ' + ctx.sampleRate + ' Hz, mixed at ' + rate + ' Hz');
         rw.audio = ctx;
         if (window.AudioWorkletNode && ctx.audioWorklet) {
-          ctx.audioWorklet.addModule('audio-worklet.js').then(function () {
+          ctx.audioWorklet.addModule('audio-worklet.js' + (Module.siteVersion || '')).then(function () {
             if (rw.audio === ctx) play(ctx, workletOutput(ctx), 'worklet');
           }, function (err) {
             console.warn('ropewick: no audio worklet (' + err + '); sound through a script processor');

@@ -1,6 +1,7 @@
 #include "platform/web/web_prefs.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -88,34 +89,61 @@ WebPrefs::WebPrefs() {
   }
 }
 
-void WebPrefs::Store(std::string_view key, int kind, const std::string& value) {
-  if (rw_prefs_set(std::string(key).c_str(), kind, value.c_str()) || warned_) return;
+bool WebPrefs::Write(std::string_view key) {
+  const std::string name(key);
+  if (const std::optional<int> n = MemoryPrefs::GetInt(key))
+    return rw_prefs_set(name.c_str(), kStoredInt, std::to_string(*n).c_str()) != 0;
+  if (const std::optional<std::string> text = MemoryPrefs::GetString(key)) {
+    // Text as it is (readable in the browser's storage); any other bytes
+    // (a NUL, a byte that is not UTF-8) as hex digits, so every byte is kept.
+    if (IsPlainText(*text)) return rw_prefs_set(name.c_str(), kStoredText, text->c_str()) != 0;
+    return rw_prefs_set(name.c_str(), kStoredBytes, ToHexText(*text).c_str()) != 0;
+  }
+  rw_prefs_remove(name.c_str());
+  return true;
+}
+
+void WebPrefs::Store(std::string_view key) {
+  if (Write(key)) {
+    if (auto it = unstored_.find(key); it != unstored_.end()) unstored_.erase(it);
+    return;
+  }
+  unstored_.emplace(key);
+  if (warned_) return;
   warned_ = true;
-  LogWarning("prefs", "the browser refused to store preferences; they last for this visit only");
+  LogWarning("prefs",
+             "the browser refused to store preferences (storage full or turned off); they are "
+             "kept in memory and stored as soon as it takes them");
+}
+
+void WebPrefs::RetryQueuedWrites() {
+  if (unstored_.empty()) return;
+  for (auto it = unstored_.begin(); it != unstored_.end();)
+    it = Write(*it) ? unstored_.erase(it) : std::next(it);
+  if (unstored_.empty() && warned_) {
+    warned_ = false;
+    LogInfo("prefs", "the browser stores preferences again; every value held back is stored");
+  }
 }
 
 void WebPrefs::SetInt(std::string_view key, int value) {
   MemoryPrefs::SetInt(key, value);
-  Store(key, kStoredInt, std::to_string(value));
+  Store(key);
 }
 
 void WebPrefs::SetString(std::string_view key, std::string_view value) {
   MemoryPrefs::SetString(key, value);
-  // Text as it is (readable in the browser's storage); any other bytes
-  // (a NUL, a byte that is not UTF-8) as hex digits, so every byte is kept.
-  if (IsPlainText(value))
-    Store(key, kStoredText, std::string(value));
-  else
-    Store(key, kStoredBytes, ToHexText(value));
+  Store(key);
 }
 
 void WebPrefs::Delete(std::string_view key) {
   MemoryPrefs::Delete(key);
-  rw_prefs_remove(std::string(key).c_str());
+  Store(key);
 }
 
 void WebPrefs::DeleteAll() {
   MemoryPrefs::DeleteAll();
+  unstored_.clear();
   rw_prefs_clear();
 }
 

@@ -3,9 +3,17 @@
 // build (@SITE_VERSION@, a hash of the files written by the build), taken
 // whole at install so the script, module and data always match; the icons
 // the game fetches from its web server are kept in a cache of their own
-// that outlives visits and builds.
+// that outlives visits and builds. The page itself comes from the network
+// whenever there is one, and a page asks for the files of its own build
+// (NAME?v=FILES_VERSION): an updated site reaches the player at the next
+// visit, and no page ever runs with another build's files.
 'use strict';
 const SITE = 'ropewick-site-@SITE_VERSION@';
+// The version a page of this build names its files with (NAME?v=...).
+const FILES_VERSION = '@FILES_VERSION@';
+// How long a visit waits for the page from the network before it takes
+// the kept one (a network that answers nothing, say).
+const PAGE_WAIT_MS = 3000;
 const ICONS = 'ropewick-icons';
 // With the icons the page names; the largest home-screen icon is left to
 // the browser, which fetches it when the site is added (it would be a
@@ -14,8 +22,17 @@ const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.dat
                'audio-worklet.js', 'settings.json', 'manifest.webmanifest', 'icon-32.png',
                'icon-192.png'];
 
+// The first install keeps the files the page has just fetched (from the
+// browser's HTTP cache: no second download) and takes over at once. An
+// update asks the server again for every file (a revalidation, so that no
+// stale copy from the HTTP cache joins the new version) and waits until no
+// page of the old worker is open: a page still running the old build may
+// yet ask for its later files, which only the old cache holds.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(SITE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  const update = Boolean(self.registration.active);
+  const requests = FILES.map((f) => new Request(f, { cache: update ? 'no-cache' : 'default' }));
+  event.waitUntil(caches.open(SITE).then((c) => c.addAll(requests))
+    .then(() => (update ? undefined : self.skipWaiting())));
 });
 
 self.addEventListener('activate', (event) => {
@@ -23,6 +40,32 @@ self.addEventListener('activate', (event) => {
     keys.filter((k) => k.startsWith('ropewick-site-') && k !== SITE).map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });
+
+function pageFromNetwork(request) {
+  const kept = () => caches.open(SITE).then((c) => c.match(request, { ignoreSearch: true })
+    .then((hit) => hit || c.match('./')));
+  return new Promise((resolve) => {
+    let settled = false;
+    const fallBack = (response) => {
+      if (settled) return;
+      settled = true;
+      resolve(kept().then((hit) => hit || response || fetch(request)));
+    };
+    const timer = setTimeout(() => fallBack(null), PAGE_WAIT_MS);
+    fetch(request).then((response) => {
+      clearTimeout(timer);
+      if (!response.ok) {
+        fallBack(response);
+      } else if (!settled) {
+        settled = true;
+        resolve(response);
+      }
+    }, () => {
+      clearTimeout(timer);
+      fallBack(null);
+    });
+  });
+}
 
 const isIcon = (url) => /\/images\/icon\/[^/]+\.png$/.test(url.pathname);
 
@@ -41,6 +84,16 @@ self.addEventListener('fetch', (event) => {
     return;
   }
   if (url.origin !== self.location.origin) return;
+  if (request.mode === 'navigate') {
+    // The page comes from the network when there is one, so an updated site
+    // reaches the player at the next visit; the kept page only offline.
+    event.respondWith(pageFromNetwork(request));
+    return;
+  }
+  const version = url.searchParams.get('v');
+  // A page of another build (newer, from the network) gets its own files
+  // from the network: never this cache's, which belong to another build.
+  if (version !== null && version !== FILES_VERSION) return;
   if (url.pathname.endsWith('/settings.json')) {
     // The site's operator may change it: the network first.
     event.respondWith(fetch(request).then((response) => {

@@ -1,10 +1,8 @@
 #pragma once
-// The headless render backend: draws frames into a surface in memory with
-// exactly the pixels of SDL's software renderer, mostly by the span
-// rasteriser of render_span.h (a fraction of SDL's cost), the rare quads
-// it leaves by SDL's renderer itself. It needs no display. Drawing a frame
-// still fills every pixel, so by default it draws only the frames it is
-// asked for (Capture: the screenshot of the last frame); with
+// The headless render backend: draws frames into pixels in memory with
+// the game's software renderer (render_frame.h). It needs no display.
+// Drawing a frame still fills every pixel, so by default it draws only the
+// frames it is asked for (Capture: the screenshot of the last frame); with
 // draw_every_frame it draws each frame the engine renders.
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/texture.h"
 #include "platform/backend.h"
+#include "platform/render_frame.h"
 
 namespace rw {
 
@@ -20,7 +19,6 @@ class SoftwareRenderer : public FrameRenderer {
  public:
   // A target of width x height pixels (the engine's screen size).
   SoftwareRenderer(int width, int height);
-  ~SoftwareRenderer() override;
 
   void RenderFrame(Engine& engine) override;
   bool DrawsEveryFrame() const override { return draw_every_frame_; }
@@ -39,8 +37,14 @@ class SoftwareRenderer : public FrameRenderer {
   std::uint64_t PixelHash() const override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  void Draw(Engine& engine);
+
+  int width_ = 0, height_ = 0;
+  // Left unfilled: every frame writes every pixel, and nothing reads them
+  // before a frame is drawn (Pixels and PixelHash wait for `drawn_`).
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  SoftwareFrameDrawer drawer_;
+  bool drawn_ = false;
   bool draw_every_frame_ = false;
   int frames_drawn_ = 0;
 };

@@ -1,4 +1,10 @@
-#include "platform/desktop/render_span.h"
+// The software rasteriser (render_span.h). In this file:
+//   triangles: fixed point, the fill rule, the set-up of the edge functions
+//     and their spans; solid fills and textured blits with their blends
+//   rectangles: copies (nearest texel, mirrored, scaled) and fills
+//   far shapes: the cut to a band around the target
+//   the entry points: SpanClear, SpanTriangle, SpanQuad
+#include "platform/render_span.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +18,17 @@ namespace {
 
 using i64 = std::int64_t;
 
-// SDL keeps positions in fixed point with one fraction bit (a pixel's
-// centre is at an odd value) after truncating the float to whole pixels.
+// Positions in fixed point with one fraction bit (a pixel's centre is at an
+// odd value), after truncating the float to whole pixels.
 constexpr int kFpBits = 1;
 constexpr int kFpOne = 1 << kFpBits;
 
 // Far beyond any target: the products below stay well inside 64 bits.
 constexpr float kMaxCoordinate = 1 << 20;
+// A triangle with a corner further than this past the target's edges is
+// cut at that distance first (SpanTriangle); a rectangle beyond
+// kMaxCoordinate is drawn as its triangles.
+constexpr float kGuard = 4096;
 
 struct Point {
   int x, y;
@@ -32,7 +42,7 @@ i64 Cross(Point a, Point b, int cx, int cy) {
   return static_cast<i64>(b.x - a.x) * (cy - a.y) - static_cast<i64>(b.y - a.y) * (cx - a.x);
 }
 
-// SDL's top-left rule: which edges own the pixels whose centres lie on them.
+// The top-left rule: which edges own the pixels whose centres lie on them.
 bool IsTopLeft(Point a, Point b, bool clockwise) {
   if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
   return (a.y == b.y && b.x < a.x) || a.y < b.y;
@@ -48,12 +58,12 @@ i64 CeilDiv(i64 n, i64 d) {  // d > 0
   return -FloorDiv(-n, d);
 }
 
-// The integer division of a blend: SDL's blitters divide by 255.
+// The integer division of a modulating blend.
 inline int Div255(int v) {
   return v / 255;
 }
 
-// One triangle set up as SDL sets it up: the box of pixels it may cover
+// One triangle set up: the box of pixels it may cover
 // (clipped to the target), the three edge functions at the centre of the
 // box's top-left pixel with their steps, and the fill rule's biases.
 struct Setup {
@@ -120,13 +130,17 @@ Point FixedPoint(const DrawVertex& v) {
   return {static_cast<int>(v.x) * kFpOne, static_cast<int>(v.y) * kFpOne};
 }
 
-// The texel coordinates of the corners as SDL takes them: truncated, and
-// since it interpolates up to the largest coordinate included, the right
-// and bottom ones one texel back.
+float Unit(float f) {
+  return f >= 0 ? (f <= 1 ? f : 1) : 0;  // NaN too goes to 0
+}
+
+// The texel coordinates of the corners: truncated, and since texels are
+// interpolated up to the largest coordinate included, the right and bottom
+// ones one texel back; never outside the image.
 void TexelCoordinates(const DrawVertex* const (&v)[3], const SpanImage& image, Point (&src)[3]) {
   for (int i = 0; i < 3; ++i)
-    src[i] = {static_cast<int>(v[i]->u * static_cast<float>(image.width)),
-              static_cast<int>(v[i]->v * static_cast<float>(image.height))};
+    src[i] = {static_cast<int>(Unit(v[i]->u) * static_cast<float>(image.width)),
+              static_cast<int>(Unit(v[i]->v) * static_cast<float>(image.height))};
   const int min_x = std::min({src[0].x, src[1].x, src[2].x});
   const int max_x = std::max({src[0].x, src[1].x, src[2].x});
   const int min_y = std::min({src[0].y, src[1].y, src[2].y});
@@ -134,6 +148,8 @@ void TexelCoordinates(const DrawVertex* const (&v)[3], const SpanImage& image, P
   for (Point& p : src) {
     if (max_x > min_x && p.x == max_x) --p.x;
     if (max_y > min_y && p.y == max_y) --p.y;
+    p.x = std::min(p.x, image.width - 1);
+    p.y = std::min(p.y, image.height - 1);
   }
 }
 
@@ -153,8 +169,7 @@ Rgba Interpolate(const Rgba (&c)[3], const i64 (&w)[3], i64 area) {
           static_cast<int>((w[0] * c[0].a + w[1] * c[1].a + w[2] * c[2].a) / area)};
 }
 
-// A blended solid triangle: SDL fills a temporary surface and blits it
-// with per-pixel alpha; this is that blit's arithmetic for one pixel.
+// A blended solid triangle's pixel: the per-pixel alpha blend (>> 8).
 inline void BlendSolid(std::uint8_t* p, Rgba c) {
   if (c.a == 0) return;
   if (c.a == 255) {
@@ -199,9 +214,9 @@ void FillSolid(const SpanTarget& t, const DrawVertex* const (&v)[3], const Point
   }
 }
 
-// One texel s onto the target pixel p as SDL's modulating paths draw it:
-// colour and alpha modulated by m where asked, then blended (the texel
-// premultiplied by its alpha) or stored as it is.
+// One texel s onto the target pixel p: colour and alpha modulated by m
+// where asked, then blended (the texel premultiplied by its alpha) or
+// stored as it is.
 inline void ModulateTexel(std::uint8_t* p, const std::uint8_t* s, const Rgba& m, bool mod_color,
                           bool mod_alpha, bool blend) {
   int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
@@ -246,7 +261,7 @@ void BlitTextured(const SpanTarget& t, const DrawVertex* const (&v)[3], const Po
   const bool copy = !blend && uniform && !mod_color && !mod_alpha;
   const i64 s20x = src[0].x - src[2].x, s21x = src[1].x - src[2].x;
   const i64 s20y = src[0].y - src[2].y, s21y = src[1].y - src[2].y;
-  // SDL holds these two in 32 bits; SpanHandles keeps them inside.
+  // Inside 64 bits: the area is below 2^40 (kGuard), an image side below 2^24.
   const i64 s2ax = src[2].x * s.area, s2ay = src[2].y * s.area;
   for (int y = 0; y < s.h; ++y, s.NextRow()) {
     int first, last;
@@ -270,13 +285,11 @@ void BlitTextured(const SpanTarget& t, const DrawVertex* const (&v)[3], const Po
 }
 
 // --- Rectangles -----------------------------------------------------------
-// SDL's software renderer takes a quad whose two triangles make an
-// axis-aligned rectangle of one colour for a rectangle: a textured one is
-// an SDL_RenderCopyF (a surface blit, scaled by its own stepping when the
-// sizes differ), a solid one an SDL_RenderFillRectF. These repeat those.
+// A quad whose two triangles make an axis-aligned rectangle of one colour
+// is drawn as a rectangle: a textured one is copied (nearest texel, scaled
+// by 16.16 stepping when the sizes differ), a solid one filled.
 
-// How a blit combines a source pixel with the target's, by the blitter SDL
-// picks for the copy's flags.
+// How a copy combines a source pixel with the target's.
 enum class BlitOp {
   kCopy,      // no blending, no modulation: the texel as it is
   kAlpha,     // blending alone, unscaled: the per-pixel alpha blitter (>> 8)
@@ -317,7 +330,7 @@ struct IntRect {
   int x, y, w, h;
 };
 
-// Whether a float rectangle overlaps the target at all (SDL_HasIntersectionF).
+// Whether a float rectangle overlaps the target at all.
 bool Overlaps(float x, float y, float w, float h, int tw, int th) {
   if (!(w > 0) || !(h > 0)) return false;
   const float x0 = std::max(x, 0.0f), x1 = std::min(x + w, static_cast<float>(tw));
@@ -375,15 +388,37 @@ void CopyMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const 
   }
 }
 
+// The texels [first, first + count) of one axis, from the image's
+// coordinates at the rectangle's two sides (backwards: mirrored); at least
+// one texel, inside the image.
+void TexelRange(float from, float to, int size, int& first, int& count) {
+  const float lo = Unit(std::min(from, to)), hi = Unit(std::max(from, to));
+  const float s = static_cast<float>(size);
+  first = std::min(static_cast<int>(lo * s), size - 1);
+  count = std::clamp(static_cast<int>(hi * s - static_cast<float>(first)), 1, size - first);
+}
+
+// Nearest texels of `count` from `first` over `n` pixels, in 16.16 fixed
+// point from half a step in; right to left when mirrored.
+void MapTexels(int first, int count, int n, bool mirrored, int* out) {
+  if (count == n) {
+    for (int i = 0; i < n; ++i) out[i] = first + i;
+  } else {
+    const std::uint32_t inc =
+        (static_cast<std::uint32_t>(count) << 16) / static_cast<std::uint32_t>(n);
+    std::uint32_t pos = inc / 2;
+    for (int i = 0; i < n; ++i, pos += inc) out[i] = first + static_cast<int>(pos >> 16);
+  }
+  if (mirrored) std::reverse(out, out + n);  // the mirror image of the unmirrored copy
+}
+
+// False, with nothing drawn, for a rectangle less than a pixel wide or high
+// (drawn as its triangles instead).
 bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& image, bool blend) {
-  const float tw = static_cast<float>(image.width), th = static_cast<float>(image.height);
   IntRect src;
-  src.x = static_cast<int>(v[0].u * tw);
-  src.y = static_cast<int>(v[0].v * th);
-  src.w = static_cast<int>(v[2].u * tw - static_cast<float>(src.x));
-  src.h = static_cast<int>(v[2].v * th - static_cast<float>(src.y));
-  // A mirrored image goes through SDL's rotating copy: left to SDL.
-  if (src.w <= 0 || src.h <= 0) return false;
+  TexelRange(v[0].u, v[2].u, image.width, src.x, src.w);
+  TexelRange(v[0].v, v[2].v, image.height, src.y, src.h);
+  const bool mirror_x = v[0].u > v[2].u, mirror_y = v[0].v > v[2].v;
   const float fx = v[0].x, fy = v[0].y, fw = v[2].x - v[0].x, fh = v[2].y - v[0].y;
   if (!Overlaps(fx, fy, fw, fh, t.width, t.height)) return true;
   const IntRect dst{static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
@@ -395,9 +430,8 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
   m.alpha = m.a != 255;
   m.blend = blend;
   const bool scaled = src.w != dst.w || src.h != dst.h;
-  // Scaled onto whole pixels of the target SDL blits straight; scaled
-  // across its edge it scales into a temporary surface first and blits
-  // that, so the combining is the unscaled one's.
+  // Scaled across the target's edge a blended copy combines by the
+  // unscaled arithmetic (>> 8), inside it by the modulating one (/ 255).
   const bool clipped =
       dst.x < 0 || dst.y < 0 || dst.x + dst.w > t.width || dst.y + dst.h > t.height;
   BlitOp op = BlitOp::kCopy;
@@ -408,22 +442,8 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
   thread_local std::vector<int> col, row;
   col.resize(static_cast<std::size_t>(dst.w));
   row.resize(static_cast<std::size_t>(dst.h));
-  if (scaled) {
-    // Nearest texel in 16.16 fixed point from half a step in.
-    const std::uint32_t inc_x =
-        (static_cast<std::uint32_t>(src.w) << 16) / static_cast<std::uint32_t>(dst.w);
-    const std::uint32_t inc_y =
-        (static_cast<std::uint32_t>(src.h) << 16) / static_cast<std::uint32_t>(dst.h);
-    std::uint32_t pos = inc_x / 2;
-    for (int i = 0; i < dst.w; ++i, pos += inc_x)
-      col[static_cast<std::size_t>(i)] = src.x + static_cast<int>(pos >> 16);
-    pos = inc_y / 2;
-    for (int j = 0; j < dst.h; ++j, pos += inc_y)
-      row[static_cast<std::size_t>(j)] = src.y + static_cast<int>(pos >> 16);
-  } else {
-    for (int i = 0; i < dst.w; ++i) col[static_cast<std::size_t>(i)] = src.x + i;
-    for (int j = 0; j < dst.h; ++j) row[static_cast<std::size_t>(j)] = src.y + j;
-  }
+  MapTexels(src.x, src.w, dst.w, mirror_x, col.data());
+  MapTexels(src.y, src.h, dst.h, mirror_y, row.data());
   switch (op) {
     case BlitOp::kCopy:
       CopyMapped(t, image, dst, col.data(), row.data());
@@ -439,10 +459,15 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
   return true;
 }
 
-// SDL fills such a rectangle blended whatever the draw's blend mode (at
-// full alpha that is the same as replacing).
-bool RectFill(const SpanTarget& t, const DrawVertex (&v)[4]) {
-  const float fx = v[0].x, fy = v[0].y, fw = v[2].x - v[0].x, fh = v[2].y - v[0].y;
+// A rectangle is filled blended whatever the draw's blend mode (at full
+// alpha that is the same as replacing).
+void RectFill(const SpanTarget& t, const DrawVertex (&v)[4]) {
+  float left = v[0].x, top = v[0].y, right = v[0].x, bottom = v[0].y;
+  for (const DrawVertex& d : v) {
+    left = std::min(left, d.x), right = std::max(right, d.x);
+    top = std::min(top, d.y), bottom = std::max(bottom, d.y);
+  }
+  const float fx = left, fy = top, fw = right - left, fh = bottom - top;
   IntRect r{static_cast<int>(fx), static_cast<int>(fy), std::max(static_cast<int>(fw), 1),
             std::max(static_cast<int>(fh), 1)};
   const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.w, t.width);
@@ -454,31 +479,97 @@ bool RectFill(const SpanTarget& t, const DrawVertex (&v)[4]) {
     std::uint8_t* out = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch;
     for (int x = x0; x < x1; ++x) ModulatePixel(out + x * 4, c, m);
   }
-  return true;
 }
 
-bool AnySharedCoordinate(const DrawVertex (&v)[4]) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = i + 1; j < 4; ++j)
-      if (v[i].x == v[j].x || v[i].y == v[j].y) return true;
-  return false;
+bool InRange(float f) {
+  return std::isfinite(f) && std::fabs(f) < kMaxCoordinate;
+}
+
+// An axis-aligned rectangle with its corners in either turning order from
+// any of them, not so far out that its pixel coordinates overflow.
+bool AnyRectangle(const DrawVertex (&v)[4]) {
+  for (const DrawVertex& d : v)
+    if (!InRange(d.x) || !InRange(d.y)) return false;
+  const bool side_x = v[0].x == v[1].x && v[2].x == v[3].x && v[1].y == v[2].y &&
+                      v[3].y == v[0].y && v[0].x != v[2].x && v[0].y != v[2].y;
+  const bool side_y = v[0].y == v[1].y && v[2].y == v[3].y && v[1].x == v[2].x &&
+                      v[3].x == v[0].x && v[0].x != v[2].x && v[0].y != v[2].y;
+  return side_x || side_y;
 }
 
 // The frame's form of an axis-aligned rectangle: corners top-left,
-// top-right, bottom-right, bottom-left, the image unmirrored along the
-// same axes.
+// top-right, bottom-right, bottom-left, the image along the same axes
+// (either way round), not so far out that its pixel coordinates overflow.
 bool FrameRectangle(const DrawVertex (&v)[4], bool textured) {
   if (!(v[0].x == v[3].x && v[1].x == v[2].x && v[0].y == v[1].y && v[2].y == v[3].y &&
         v[0].x < v[1].x && v[0].y < v[3].y))
     return false;
+  for (const DrawVertex& d : v)
+    if (!InRange(d.x) || !InRange(d.y)) return false;
   if (!textured) return true;
   for (const DrawVertex& d : v)
     if (!(d.u >= 0 && d.u <= 1 && d.v >= 0 && d.v <= 1)) return false;
   return v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v;
 }
 
-bool InRange(float f) {
-  return std::isfinite(f) && std::fabs(f) < kMaxCoordinate;
+// --- Far shapes and the entry points ----------------------------------------
+
+void DrawTriangle(const SpanTarget& target, const DrawVertex* const (&v)[3], const SpanImage* image,
+                  bool blend) {
+  const Point d[3] = {FixedPoint(*v[0]), FixedPoint(*v[1]), FixedPoint(*v[2])};
+  if (image)
+    BlitTextured(target, v, d, *image, blend);
+  else
+    FillSolid(target, v, d, blend);
+}
+
+DrawVertex Between(const DrawVertex& a, const DrawVertex& b, float t) {
+  auto mix = [t](float p, float q) { return p + (q - p) * t; };
+  auto mix8 = [t](std::uint8_t p, std::uint8_t q) {
+    return static_cast<std::uint8_t>(
+        std::lround(static_cast<float>(p) + static_cast<float>(q - p) * t));
+  };
+  return {mix(a.x, b.x),  mix(a.y, b.y),  mix8(a.r, b.r), mix8(a.g, b.g),
+          mix8(a.b, b.b), mix8(a.a, b.a), mix(a.u, b.u),  mix(a.v, b.v)};
+}
+
+// A triangle reaching past the band of kGuard around the target, cut to it
+// (each side of the band in turn) and drawn as a fan.
+void DrawClipped(const SpanTarget& target, const DrawVertex* const (&v)[3], const SpanImage* image,
+                 bool blend) {
+  DrawVertex poly[9] = {*v[0], *v[1], *v[2]}, next[9];
+  int n = 3;
+  const float lo_x = -kGuard, hi_x = static_cast<float>(target.width) + kGuard;
+  const float lo_y = -kGuard, hi_y = static_cast<float>(target.height) + kGuard;
+  for (int side = 0; side < 4 && n > 0; ++side) {
+    // Signed distance inside the side's line.
+    auto inside = [side, lo_x, hi_x, lo_y, hi_y](const DrawVertex& p) {
+      switch (side) {
+        case 0:
+          return p.x - lo_x;
+        case 1:
+          return hi_x - p.x;
+        case 2:
+          return p.y - lo_y;
+        default:
+          return hi_y - p.y;
+      }
+    };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const DrawVertex& p = poly[i];
+      const DrawVertex& q = poly[(i + 1) % n];
+      const float dp = inside(p), dq = inside(q);
+      if (dp >= 0) next[m++] = p;
+      if ((dp >= 0) != (dq >= 0)) next[m++] = Between(p, q, dp / (dp - dq));
+    }
+    std::copy(next, next + m, poly);
+    n = m;
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    const DrawVertex* const fan[3] = {&poly[0], &poly[i], &poly[i + 1]};
+    DrawTriangle(target, fan, image, blend);
+  }
 }
 
 }  // namespace
@@ -493,54 +584,53 @@ void SpanClear(const SpanTarget& target, std::uint8_t r, std::uint8_t g, std::ui
                 static_cast<std::size_t>(target.width) * 4);
 }
 
-bool SpanHandles(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
-                 const SpanImage* image) {
-  for (const DrawVertex* v : {&a, &b, &c}) {
-    if (!InRange(v->x) || !InRange(v->y)) return false;
-    if (image && !(v->u >= 0 && v->u <= 1 && v->v >= 0 && v->v <= 1)) return false;
-  }
-  if (!image) return true;
-  if (!image->rgba || image->width <= 0 || image->height <= 0) return false;
-  // A texel coordinate left at the image's width or height (all three
-  // corners on its right or bottom edge) reads past the image in SDL.
-  const DrawVertex* const v[3] = {&a, &b, &c};
-  Point src[3];
-  TexelCoordinates(v, *image, src);
-  for (const Point& p : src)
-    if (p.x >= image->width || p.y >= image->height) return false;
-  // SDL keeps a texel coordinate times the triangle's area in 32 bits.
-  const Point d[3] = {FixedPoint(a), FixedPoint(b), FixedPoint(c)};
-  i64 area = Cross(d[0], d[1], d[2].x, d[2].y);
-  if (area < 0) area = -area;
-  return area * std::max(image->width, image->height) <= std::numeric_limits<std::int32_t>::max();
-}
-
 void SpanTriangle(const SpanTarget& target, const DrawVertex& a, const DrawVertex& b,
                   const DrawVertex& c, const SpanImage* image, bool blend) {
   const DrawVertex* const v[3] = {&a, &b, &c};
-  const Point d[3] = {FixedPoint(a), FixedPoint(b), FixedPoint(c)};
-  if (image)
-    BlitTextured(target, v, d, *image, blend);
+  if (image && (!image->rgba || image->width <= 0 || image->height <= 0 ||
+                image->width > kSpanMaxImageSide || image->height > kSpanMaxImageSide))
+    image = nullptr;
+  const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+  bool far = false;
+  for (const DrawVertex* p : v) {
+    if (!std::isfinite(p->x) || !std::isfinite(p->y)) return;
+    far = far || p->x < -kGuard || p->y < -kGuard || p->x > w + kGuard || p->y > h + kGuard;
+  }
+  if (far)
+    DrawClipped(target, v, image, blend);
   else
-    FillSolid(target, v, d, blend);
+    DrawTriangle(target, v, image, blend);
 }
 
-bool SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
-              bool blend) {
-  for (const DrawVertex& d : v)
-    if (!InRange(d.x) || !InRange(d.y)) return false;
-  // SDL takes only a quad of one colour for a rectangle; of that, only the
-  // frame's own form is known to be taken the same way here.
+bool SpanQuadCovers(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
+                    bool blend) {
+  if (blend || !image || !image->rgba || image->width <= 0 || image->height <= 0 ||
+      image->width > kSpanMaxImageSide || image->height > kSpanMaxImageSide)
+    return false;
   const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
-  if (one_color && AnySharedCoordinate(v)) {
-    if (!FrameRectangle(v, image != nullptr)) return false;
-    if (image) return image->rgba && RectCopy(target, v, *image, blend);
-    return RectFill(target, v);
+  if (!one_color || !FrameRectangle(v, true)) return false;
+  // RectCopy's destination rectangle, which it writes wholly (no blending).
+  const int x = static_cast<int>(v[0].x), y = static_cast<int>(v[0].y);
+  const int w = static_cast<int>(v[2].x - v[0].x), h = static_cast<int>(v[2].y - v[0].y);
+  return x <= 0 && y <= 0 && static_cast<i64>(x) + w >= target.width &&
+         static_cast<i64>(y) + h >= target.height;
+}
+
+void SpanQuad(const SpanTarget& target, const DrawVertex (&v)[4], const SpanImage* image,
+              bool blend) {
+  if (image && (!image->rgba || image->width <= 0 || image->height <= 0 ||
+                image->width > kSpanMaxImageSide || image->height > kSpanMaxImageSide))
+    image = nullptr;
+  const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
+  // A rectangle of one colour is filled as one whichever corner comes
+  // first; a textured one only in the frame's order (the image upright).
+  if (one_color && !image && AnyRectangle(v)) {
+    RectFill(target, v);
+    return;
   }
-  if (!SpanHandles(v[0], v[1], v[2], image) || !SpanHandles(v[0], v[2], v[3], image)) return false;
+  if (one_color && image && FrameRectangle(v, true) && RectCopy(target, v, *image, blend)) return;
   SpanTriangle(target, v[0], v[1], v[2], image, blend);
   SpanTriangle(target, v[0], v[2], v[3], image, blend);
-  return true;
 }
 
 }  // namespace rw
