@@ -81,6 +81,71 @@ Canvas PauseButton(float scale) {
   return k;
 }
 
+// The switches' round buttons: a white symbol on a coloured face when on;
+// grey with a slash across when off.
+Canvas SwitchButton(float scale, bool on, ButtonColours c, const Sdf& symbol) {
+  Canvas k = RoundButton(scale, 44, on ? c : kGrey);
+  k.Fill(symbol, on ? kWhite : Mix(kWhite, kGrey.face, 0.35f));
+  if (!on) {
+    k.Fill(Segment(12, 31, 32, 11, 3.2f), kGrey.edge);
+    k.Fill(Segment(12, 31, 32, 11, 1.8f), kWhite);
+  }
+  return k;
+}
+
+// A note: two heads on stems joined by a beam.
+Sdf MusicSymbol() {
+  return Union(
+      Union(Ellipse(16, 28, 4.2f, 3.3f), Ellipse(27.5f, 25.5f, 4.2f, 3.3f)),
+      Union(Union(Segment(19.6f, 28, 19.6f, 12.5f, 1.3f), Segment(31, 25.5f, 31, 10, 1.3f)),
+            Polygon({18.3f, 11.5f, 32.3f, 8.5f, 32.3f, 12.5f, 18.3f, 15.5f})));
+}
+
+// A loudspeaker with two waves.
+Sdf SoundSymbol() {
+  const Sdf waves = Intersect(Union(Ring(20, 20.5f, 8, 1.3f), Ring(20, 20.5f, 13, 1.3f)),
+                              Polygon({24, 20.5f, 40, 6, 40, 35}));
+  return Union(Union(RoundRect(10, 16, 6, 9, 1), Polygon({14, 16.5f, 21, 11, 21, 30, 14, 24.5f})),
+               waves);
+}
+
+// A phone that shakes: its outline and short strokes either side.
+Sdf VibrateSymbol() {
+  const Sdf phone = Subtract(RoundRect(15, 9, 14, 23, 3), RoundRect(17.5f, 12, 9, 16, 1));
+  const Sdf strokes = Union(
+      Union(Segment(10, 15, 10, 26, 1.3f), Segment(34, 15, 34, 26, 1.3f)),
+      Union(Segment(6.5f, 17.5f, 6.5f, 23.5f, 1.2f), Segment(37.5f, 17.5f, 37.5f, 23.5f, 1.2f)));
+  return Union(phone, strokes);
+}
+
+// The picture of a phone held upright: turn it on its side. A large phone
+// outline, a curved arrow round it and the same phone lying down, on a
+// dark panel with the words.
+Canvas TurnPhone(float scale) {
+  Canvas k(320, 300, scale);
+  k.Shadow(RoundRect(8, 10, 304, 284, 26), Hex(0x000000, 0.35f), 5);
+  k.Fill(RoundRect(6, 4, 308, 286, 26), WithAlpha(kInk, 0.94f));
+  const Rgba line = Hex(0xa9d4ee);
+  // Upright, dimmed: as it is held now.
+  k.Fill(Subtract(RoundRect(46, 36, 74, 132, 12), RoundRect(53, 48, 60, 106, 4)),
+         WithAlpha(line, 0.55f));
+  k.Fill(Circle(83, 161, 3.2f), WithAlpha(line, 0.55f));
+  // Lying down, bright: as it should be.
+  k.Fill(Subtract(RoundRect(160, 92, 132, 74, 12), RoundRect(172, 99, 106, 60, 4)), kWhite);
+  k.Fill(Circle(285, 129, 3.2f), kWhite);
+  k.Fill(RoundRect(176, 103, 98, 52, 3), WithAlpha(kBlue.face, 0.85f));
+  // The turn: an arc from above the upright phone to the lying one.
+  const Sdf arc = Intersect(Ring(160, 132, 92, 5), Polygon({160, 132, 100, 0, 300, 0, 300, 80}));
+  k.Fill(arc, kOrange.face);
+  k.Fill(Polygon({236, 66, 264, 58, 254, 88}), kOrange.face);
+  const TextImage t = k.Text("Turn your phone sideways", Style(26, kWhite), 290);
+  k.DrawTextShadow(t, 160, 222, kBlue.edge, 0, 2);
+  k.DrawText(t, 160, 222);
+  const TextImage small = k.Text("The game waits", Style(19, line), 290);
+  k.DrawText(small, 160, 258);
+  return k;
+}
+
 // A big title: white letters, ink outline, a coloured drop.
 void TitleText(Canvas& k, const std::string& text, float height, Rgba drop, float max_width) {
   const TextImage t = k.Text(text, Style(height, kWhite, 4, kInk), max_width);
@@ -242,6 +307,19 @@ std::vector<TextureRecipe> Build() {
       {"button_feedback", [](float s) { return Button(s, 140, 44, kGrey, "Feedback", 22); }, 3},
       {"button_facebook", [](float s) { return Button(s, 140, 44, kFacebook, "Facebook", 22); }, 3},
       {"button_pause", PauseButton, 3},
+      {"button_resume", [](float s) { return Button(s, 180, 64, kOrange, "Resume", 34); }, 3},
+      {"button_restart", [](float s) { return Button(s, 140, 52, kTeal, "Restart", 26); }, 3},
+      {"button_share", [](float s) { return Button(s, 140, 52, kGreen, "Share", 28); }, 3},
+      {"switch_music_on", [](float s) { return SwitchButton(s, true, kPurple, MusicSymbol()); }, 3},
+      {"switch_music_off", [](float s) { return SwitchButton(s, false, kPurple, MusicSymbol()); },
+       3},
+      {"switch_sound_on", [](float s) { return SwitchButton(s, true, kTeal, SoundSymbol()); }, 3},
+      {"switch_sound_off", [](float s) { return SwitchButton(s, false, kTeal, SoundSymbol()); }, 3},
+      {"switch_vibrate_on", [](float s) { return SwitchButton(s, true, kOrange, VibrateSymbol()); },
+       3},
+      {"switch_vibrate_off",
+       [](float s) { return SwitchButton(s, false, kOrange, VibrateSymbol()); }, 3},
+      {"turn_phone", TurnPhone, 3},
       {"title_logo", Logo, 3},
       {"title_game_over", [](float s) { return Title(s, "Game Over", kOrange.face); }, 3},
       {"title_best_score", [](float s) { return Title(s, "Best Score", kTeal.face); }, 3},

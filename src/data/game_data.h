@@ -23,8 +23,12 @@ class GameData {
   static int Platform;                   // compared with GameConfig::IPHONE / ANDROID
   static bool IsDebug;                   // the build's debug switch (ROPEWICK_DEBUG_GAME)
   static bool Init;                      // the bridge and the start-up load have run
+  // The music and effects switches (pages/sound_switches.h), stored under
+  // kMusicOnKey and kSoundOnKey (1 on, 0 off; on when absent).
   static bool music;
   static bool sound;
+  static constexpr const char* kMusicOnKey = "MusicOn";
+  static constexpr const char* kSoundOnKey = "SoundOn";
   static int levelMode_Index;
   static int scoreMode_Index;
   static int LeaderNum;

@@ -21,6 +21,12 @@ int StoredInt(const char* key) {
   return prefs ? prefs->GetInt(key).value_or(0) : 0;
 }
 
+// A switch stored as 1 (on) or 0 (off); on when missing or of another kind.
+bool StoredSwitch(const char* key) {
+  rw::PrefsStore* prefs = rw::GetServices().prefs;
+  return !prefs || prefs->GetInt(key).value_or(1) != 0;
+}
+
 int NonNegative(const char* key) {
   return std::max(0, StoredInt(key));
 }
@@ -77,6 +83,9 @@ void GameData::InitGameData() {
   InterAd_rate = inter_ad_rate > 0 ? inter_ad_rate : 5;
   showhelp = NonNegative("showhelp");
   GameConfig::GemsNum = NonNegative("GemNum");
+  // The player's music and effects switches, on unless turned off.
+  music = StoredSwitch(kMusicOnKey);
+  sound = StoredSwitch(kSoundOnKey);
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
   ServiceSecret = ReadStringPrefs("ServiceSecret", "");

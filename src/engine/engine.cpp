@@ -311,6 +311,9 @@ void Engine::ApplyInput() {
       case InputKind::Back:
         if (back_handler_) Guard("back key", back_handler_);
         break;
+      case InputKind::Screen:
+        SetScreen({static_cast<int>(ev.x), static_cast<int>(ev.y)});
+        break;
     }
   }
   if (press_active_ && pointer_.is_down && !pointer_.went_down) {

@@ -54,7 +54,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
                   std::string(words[0]) + "'");
     if (ev.seconds < last_time) return fail("times must not decrease");
     if (words.size() < 2)
-      return fail("expected down, move, up, focus, back or quit after the time");
+      return fail("expected down, move, up, focus, back, screen or quit after the time");
     const std::string_view kind = words[1];
     if (kind == "down" || kind == "move" || kind == "up") {
       double x = 0, y = 0;
@@ -70,12 +70,21 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         return fail("expected 'focus 0' or 'focus 1'");
       ev.event.kind = InputKind::Focus;
       ev.event.focus = words[2] == "1";
+    } else if (kind == "screen") {
+      double w = 0, h = 0;
+      if (words.size() != 4 || !ParseNumber(words[2], w) || !ParseNumber(words[3], h) ||
+          !(w >= 16 && h >= 16 && w <= 8192 && h <= 8192) || w != std::floor(w) ||
+          h != std::floor(h))
+        return fail("expected 'screen <width_px> <height_px>' (16 to 8192 each)");
+      ev.event.kind = InputKind::Screen;
+      ev.event.x = static_cast<float>(w);
+      ev.event.y = static_cast<float>(h);
     } else if (kind == "quit" || kind == "back") {
       if (words.size() != 2) return fail("'" + std::string(kind) + "' takes no arguments");
       ev.event.kind = kind == "quit" ? InputKind::Quit : InputKind::Back;
     } else {
       return fail("unknown event '" + std::string(kind) +
-                  "' (expected down, move, up, focus, back or quit)");
+                  "' (expected down, move, up, focus, back, screen or quit)");
     }
     last_time = ev.seconds;
     result.events.push_back(ev);

@@ -19,16 +19,18 @@ struct PointerState {
 };
 
 // Back: the back key (Esc on the desktop), handed to the engine's back handler.
-enum class InputKind { Down, Move, Up, Focus, Quit, Back };
+// Screen: the screen takes a new size (a window resized, a phone turned).
+enum class InputKind { Down, Move, Up, Focus, Quit, Back, Screen };
 
 struct InputEvent {
   InputKind kind = InputKind::Move;
-  float x = 0, y = 0;  // pixels, for Down, Move and Up
+  float x = 0, y = 0;  // pixels, for Down, Move and Up; the new size for Screen
   bool focus = true;   // for Focus
 };
 
 // One line of an input script: `<seconds> down|move|up <x_px> <y_px>`,
-// `<seconds> focus 0|1`, `<seconds> back` or `<seconds> quit`.
+// `<seconds> focus 0|1`, `<seconds> back`, `<seconds> screen <w_px> <h_px>`
+// or `<seconds> quit`.
 struct ScriptEvent {
   double seconds = 0;
   InputEvent event;

@@ -13,6 +13,7 @@
 #include "engine/tween.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
+#include "pages/sound_switches.h"
 #include "platform/device_id.h"
 #include "platform/services.h"
 #include "stage/c_event.h"
@@ -85,6 +86,8 @@ void GameControl::Start() {
     GameData::Phone_UUID = rw::DeviceUniqueIdentifier(rw::GetServices().prefs);
   if (GameData::IsDebug) GameData::Phone_UUID = "umxw904cg17";
   StartProcessOnce(engine, this, AndInterface, IpInterface);
+  // The player's stored music and effects switches.
+  SoundSwitches::Apply(this);
   OnStartAdapters();
 
   GAME_STATE = MENU_INDEX;

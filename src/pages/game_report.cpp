@@ -20,8 +20,10 @@
 #include "pages/main_page.h"
 #include "pages/over_page.h"
 #include "pages/page_interface.h"
+#include "pages/pausewin.h"
 #include "pages/popup_parts.h"
 #include "pages/run_report.h"
+#include "pages/turn_phone.h"
 #include "pages/windows_base.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -245,9 +247,39 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   j << ",\"new_best\":"
     << (over && over->NewBest ? (over->NewBest->activeInHierarchy() ? "true" : "false") : "null");
 
+  // The player's switches as stored, and whether each player is heard
+  // now (a switch off, or --mute for the whole run, silences it).
+  {
+    rw::AudioDevice* device = rw::GetServices().audio;
+    auto heard = [device](SoundBase* player) {
+      return player && device && !device->master_mute() && !device->IsMuted(player->audio.id());
+    };
+    j << ",\"switches\":{\"music\":" << (GameData::music ? "true" : "false")
+      << ",\"sound\":" << (GameData::sound ? "true" : "false")
+      << ",\"music_heard\":" << (heard(control ? control->Music : nullptr) ? "true" : "false")
+      << ",\"sound_heard\":" << (heard(control ? control->Sound : nullptr) ? "true" : "false")
+      << "}";
+  }
+  // The open pause window's buttons (Resume, Restart, Menu and the
+  // switches) once they answer, else null.
+  {
+    const Pausewin* pause = play ? play->Pausewin_Obj : nullptr;
+    if (pause && pause->gameObject()) {
+      std::vector<ButtonEntry> own;
+      CollectButtons(engine, *pause->gameObject(), own);
+      j << ",\"pause_window\":{\"closing\":" << (pause->closing() ? "true" : "false")
+        << ",\"buttons\":[";
+      for (std::size_t i = 0; i < own.size(); ++i) j << (i ? "," : "") << Quote(own[i].name);
+      j << "]}";
+    } else {
+      j << ",\"pause_window\":null";
+    }
+  }
+
   // The screen and where the 800 x 480 stage lies on it (pixels: left,
   // top, width, height); a screen wider than the stage shows more world
-  // beside it, a narrower one bars.
+  // beside it, a narrower one bars; whether the picture asking to turn the
+  // phone shows (the screen is upright).
   {
     const rw::ScreenSize screen = engine.screen();
     j << ",\"screen\":{\"width\":" << screen.width << ",\"height\":" << screen.height;
@@ -258,7 +290,9 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
       j << ",\"stage\":[" << Number(a.x) << "," << Number(a.y) << "," << Number(b.x - a.x) << ","
         << Number(b.y - a.y) << "]";
     }
-    j << "}";
+    const TurnPhone* turn =
+        engine.main_camera() ? engine.main_camera()->GetBehaviour<TurnPhone>() : nullptr;
+    j << ",\"turn_phone\":" << (turn && turn->shown() ? "true" : "false") << "}";
   }
 
   j << ",\"buttons\":[";

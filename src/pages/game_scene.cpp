@@ -17,6 +17,7 @@
 #include "pages/play_templates.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
+#include "pages/turn_phone.h"
 #include "pages/window_templates.h"
 #include "pages/windows_base.h"
 #include "platform/app.h"
@@ -57,7 +58,9 @@ ScreenAdaptation* MakeCamera(rw::Engine& engine) {
   camera->AddCamera();
   camera->SetPosition({0, 0, -10});
   engine.SetMainCamera(camera);
-  return camera->AddBehaviour<ScreenAdaptation>();
+  ScreenAdaptation* adapter = camera->AddBehaviour<ScreenAdaptation>();
+  camera->AddBehaviour<TurnPhone>();  // after the adapter: its late step sees the new fit
+  return adapter;
 }
 
 // The banner from assets/banner.json: the root carries FlowAds, "Image"

@@ -175,6 +175,25 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   Play(Control, GameConfig::GameOverClip);
 }
 
+void MainPage::LeaveRun(bool again) {
+  if (!human) return;
+  human->Dispose();
+  human = nullptr;
+  RemoveHint();
+  RemoveEnterFrame();
+  // The best score as at the end of a run: kept if beaten, posted as then.
+  const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
+  GameData::saveHighSore(GameData::scoreMode_Index, score, true);
+  RunReport::RunEnded(score);
+  RemoveRunParts();
+  if (!Control) return;
+  if (again) {
+    Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
+  } else {
+    Control->BackToPage(GameControl::MENU_INDEX, nullptr);
+  }
+}
+
 rw::TableRef MainPage::GameOverPara() {
   rw::TableRef Para = rw::ParamTable::Make();
   if (field_index > 5 && gameObject()->engine().RandomRange(0, 10) > 5) Para->Set("Ad", 1);
@@ -305,12 +324,15 @@ void MainPage::ShowPauseWins() {
 }
 
 void MainPage::PauseWinCloseHandle(const std::string& Type) {
-  (void)Type;
   if (Pausewin_Obj) {
     Pausewin_Obj->Dispose();
     Pausewin_Obj = nullptr;
   }
   GameData::HideAd();
+  if (Type == Pausewin::kRestart || Type == Pausewin::kMenu) {
+    LeaveRun(Type == Pausewin::kRestart);
+    return;
+  }
   Paused = false;
   SetHintShown(true);
   // Left while the window was closing: back to it, not to a lost run.

@@ -83,8 +83,13 @@ class MainPage : public PageInterface {
   // has no focus.
   void PauseForLeaving();
   void ShowPauseWins();
-  // The pause window's closing animation has ended: resume. Type is not used.
+  // The pause window's closing animation has ended: resume, or with the
+  // type Pausewin::kRestart or kMenu leave the run (LeaveRun).
   void PauseWinCloseHandle(const std::string& Type);
+  // A run left from the pause window ends as a run end does for the best
+  // score (kept if beaten, posted), without the game-over page: then a new
+  // run (again) or the menu.
+  void LeaveRun(bool again);
   void showNewRecord();
   // Named messages at the end of the new-record window's two tweens.
   void ShowNewScordWindows();

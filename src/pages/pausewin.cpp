@@ -1,8 +1,11 @@
 #include "pages/pausewin.h"
 
+#include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
+#include "pages/game_control.h"
 #include "pages/page_interface.h"
+#include "sound/sound_base.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
@@ -19,10 +22,35 @@ void Pausewin::WindowsIn() {
   if (Black)
     Black->addEventListener(Event::EVENT_MOUSE_UP,
                             EventHandlerFunction(this, &Pausewin::ClosePaused));
+  if (Resume)
+    Resume->addEventListener(Event::EVENT_MOUSE_UP,
+                             EventHandlerFunction(this, &Pausewin::ClosePaused));
+  if (Restart)
+    Restart->addEventListener(Event::EVENT_MOUSE_UP,
+                              EventHandlerFunction(this, &Pausewin::RestartHandle));
+  if (Menu)
+    Menu->addEventListener(Event::EVENT_MOUSE_UP,
+                           EventHandlerFunction(this, &Pausewin::MenuHandle));
+}
+
+void Pausewin::Close(const char* type, bool click) {
+  if (closing_) return;
+  closing_ = true;
+  if (click && Game && Game->Control && Game->Control->Sound)
+    Game->Control->Sound->PlaySound(GameConfig::BubbleClip, 1, 0);
+  Hide(type);
 }
 
 void Pausewin::ClosePaused() {
-  Hide("test");
+  Close(kResume, false);
+}
+
+void Pausewin::RestartHandle() {
+  Close(kRestart, true);
+}
+
+void Pausewin::MenuHandle() {
+  Close(kMenu, true);
 }
 
 void Pausewin::WindowsOut(const std::string& Type) {

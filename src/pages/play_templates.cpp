@@ -13,6 +13,7 @@
 #include "pages/over_page.h"
 #include "pages/page_kinds.h"
 #include "pages/scene_assets.h"
+#include "pages/sound_switches.h"
 #include "platform/assets.h"
 #include "play/field.h"
 #include "play/sandbox.h"
@@ -215,15 +216,18 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterPauseButton(engine);
   RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
-  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
-                             {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn"},
-                             [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
-                               p.Go = ButtonNamed(o, "Go");
-                               p.Rank = ButtonNamed(o, "Rank");
-                               p.High = ButtonNamed(o, "High");
-                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-                             });
+  RegisterIdlePage<MenuPage>(
+      engine, "pages/menu_page.json",
+      {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch", "SoundSwitch"},
+      [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+        p.Go = ButtonNamed(o, "Go");
+        p.Rank = ButtonNamed(o, "Rank");
+        p.High = ButtonNamed(o, "High");
+        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+        p.gameObject()->AddBehaviour<SoundSwitches>()->Bind(ButtonNamed(o, "MusicSwitch"),
+                                                            ButtonNamed(o, "SoundSwitch"));
+      });
   RegisterIdlePage<OverPage>(
       engine, "pages/over_page.json",
       {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn", "ScoreNum", "BestNum", "NewBest"},

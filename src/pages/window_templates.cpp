@@ -9,6 +9,7 @@
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
 #include "pages/scene_assets.h"
+#include "pages/sound_switches.h"
 #include "stage/base_sprite_anim.h"
 #include "stage/interval_timer.h"
 
@@ -24,6 +25,11 @@ void RegisterPauseWindow(rw::Engine& engine) {
     Pausewin* win = o->AddBehaviour<Pausewin>();
     win->IOType = node.Int("IOType", win->IOType);
     win->Black = ButtonNamed(o, "Black");
+    win->Resume = ButtonNamed(o, "Resume");
+    win->Restart = ButtonNamed(o, "Restart");
+    win->Menu = ButtonNamed(o, "Menu");
+    o->AddBehaviour<SoundSwitches>()->Bind(ButtonNamed(o, "MusicSwitch"),
+                                           ButtonNamed(o, "SoundSwitch"));
     if (rw::GameObject* txt = o->FindDescendant("PauseTxt"))
       win->PauseTxt = txt->AddBehaviour<BaseSpriteAnim>();
     return o;

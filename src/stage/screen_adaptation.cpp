@@ -58,7 +58,7 @@ void ScreenAdaptation::Adaptation() {
   rw::Camera* camera = object->camera();
   const rw::ScreenSize screen = object->engine().screen();
   const float r = static_cast<float>(screen.height) / static_cast<float>(screen.width);
-  if (height / width >= r) return;
+  if (height / width >= r || Portrait(object->engine())) return;
   // A taller screen: the visible width, and the camera moved by half of
   // what it cuts off (which is next to nothing: ClipW is the stage width
   // up to rounding).
@@ -86,6 +86,16 @@ bool ScreenAdaptation::Fit() {
   const float r = static_cast<float>(screen.height) / static_cast<float>(screen.width);
   camera->rect_x = camera->rect_y = 0;
   camera->rect_w = camera->rect_h = 1;
+  camera->orthographic_size = height / 100 * 0.5f;
+  side_width = 0;
+  if (Portrait(object->engine())) {
+    // Held upright: the game waits under a picture asking to turn the
+    // phone (pages/turn_phone.h), which the whole screen shows: the stage's
+    // width across it, the world above and below.
+    camera->aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    camera->orthographic_size = width / camera->aspect / 100 * 0.5f;
+    return true;
+  }
   if (height / width >= r) {
     // As wide as 5:3 or wider: the stage fills the height and the world
     // goes on beside it, up to 21:9; past that, bars left and right.
@@ -105,7 +115,6 @@ bool ScreenAdaptation::Fit() {
   camera->aspect = height / maxRatio / height;
   camera->rect_h = height / width / r;
   camera->rect_y = (1 - camera->rect_h) * 0.5f;
-  side_width = 0;
   return true;
 }
 

@@ -7,8 +7,10 @@
 // On a screen wider than 5:3 the camera shows more of the world beside the
 // stage (side_width design units each side, up to a 21:9 screen; wider
 // still, black bars beside); on a narrower one the stage keeps its shape
-// with black bars above and below. The fit follows the screen when its
-// size changes (a window resized, a phone turned).
+// with black bars above and below. A screen held upright shows the stage's
+// width across it (the game waits there under a picture asking to turn the
+// phone, pages/turn_phone.h). The fit follows the screen when its size
+// changes (a window resized, a phone turned).
 //
 // Stage code cannot name the page classes, so each page kind that draws
 // lines registers itself once with AddPageKind<T>() (T has a draw()); a

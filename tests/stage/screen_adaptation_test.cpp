@@ -75,7 +75,7 @@ TEST_F(ScreenAdaptationTest, ShowsTheWorldBesideTheStageUpToTwentyOneByNineAndBa
       {2560, 1080, 168.889f, {0, 0, 1, 1}, 380, 0},         // the widest of the 21:9 kind
       {3840, 1080, 176, {0.1625f, 0, 0.675f, 1}, 1020, 0},  // 32:9: bars beside
       {1024, 768, 0, {0, 0.1f, 1, 0.8f}, 0, 76.8f},         // 4:3: bars above and below
-      {390, 844, 0, {0, 0.361374f, 1, 0.277251f}, 0, 305},  // held upright
+      {390, 844, 0, {0, 0, 1, 1}, 0, 305},                  // held upright: the whole screen
   };
   for (const Case& c : cases) {
     ScreenAdaptation::ResetStatics();
@@ -113,10 +113,18 @@ TEST_F(ScreenAdaptationTest, FollowsTheScreenWhenItsSizeChanges) {
   engine.SetScreen({2532, 1170});
   RunFrames(1);
   EXPECT_NEAR(ScreenAdaptation::side_width, 119.385f, 0.01f);
-  engine.SetScreen({1170, 2532});
+  engine.SetScreen({1024, 768});
   RunFrames(1);
   EXPECT_EQ(ScreenAdaptation::side_width, 0);
-  EXPECT_LT(cam->camera()->rect_h, 0.5f) << "bars above and below";
+  EXPECT_FLOAT_EQ(cam->camera()->rect_h, 0.8f) << "bars above and below";
+  engine.SetScreen({1170, 2532});
+  RunFrames(1);
+  EXPECT_EQ(cam->camera()->rect_h, 1) << "upright: the whole screen, the stage's width across it";
+  EXPECT_NEAR(cam->camera()->orthographic_size * cam->camera()->aspect, 4, 1e-5f);
+  engine.SetScreen({2532, 1170});
+  RunFrames(1);
+  EXPECT_EQ(cam->camera()->orthographic_size, 2.4f) << "turned back: the stage's height again";
+  EXPECT_NEAR(ScreenAdaptation::side_width, 119.385f, 0.01f);
 }
 
 TEST_F(ScreenAdaptationTest, LinePassRunsOnlyWithDrawingAllowedAndAPage) {

@@ -91,6 +91,68 @@ test('held sideways, no column of the screen is black: the menu and a run show t
   await context.close();
 });
 
+// How many pixels of a PNG have about this colour, read by the page.
+async function countColour(page, png, rgb) {
+  return page.evaluate(async ([b64, want]) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (Math.abs(d[i] - want[0]) < 12 && Math.abs(d[i + 1] - want[1]) < 12 &&
+          Math.abs(d[i + 2] - want[2]) < 12) n++;
+    }
+    return { n, total: d.length / 4 };
+  }, [png.toString('base64'), rgb]);
+}
+
+test('held upright, a large picture asks to turn the phone and the run waits; turned back it goes on', async (t) => {
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
+  await tapButton(page, 'Go');
+  await waitForPage(page, 'MainPage', 10000);
+  await page.waitForTimeout(1000);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => window.ropewick.report().screen.turn_phone === true, null,
+                             { timeout: 5000, polling: 100 });
+  let r = await report(page);
+  assert.deepStrictEqual([r.screen.width, r.screen.height], [390, 844]);
+  assert.strictEqual(r.open_windows, 1, 'the run waits in its pause window');
+  const score = r.score;
+  // The picture: its orange arrow and its white phone, large on the screen.
+  const png = await page.screenshot();
+  const arrow = await countColour(page, png, [0xf3, 0x9c, 0x32]);
+  const white = await countColour(page, png, [255, 255, 255]);
+  assert.ok(arrow.n > arrow.total * 0.005, `arrow: ${arrow.n} of ${arrow.total} pixels`);
+  assert.ok(white.n > white.total * 0.01, `phone and words: ${white.n} of ${white.total} pixels`);
+  // A touch upright reaches nothing under the picture.
+  await page.touchscreen.tap(195, 600);
+  await page.waitForTimeout(500);
+  r = await report(page);
+  assert.strictEqual(r.open_windows, 1);
+  assert.strictEqual(r.score, score, 'the run stands still');
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => window.ropewick.report().screen.turn_phone === false, null,
+                             { timeout: 5000, polling: 100 });
+  r = await report(page);
+  assert.strictEqual(r.open_windows, 1, 'turned back: the pause window, where the run was');
+  assert.strictEqual(r.score, score);
+  await page.waitForTimeout(300);
+  await tapButton(page, 'Resume');
+  await page.waitForFunction((s) => window.ropewick.report().open_windows === 0 &&
+                                    window.ropewick.report().score > s, score,
+                             { timeout: 10000, polling: 100 });
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});
+
 test('the service and web-server addresses come from settings.json beside the page', async (t) => {
   if (session.skip(t)) return;
   // A stand-in service on this server: the game posts to sync_host + ":" + port.

@@ -1,0 +1,73 @@
+#include "pages/sound_switches.h"
+
+#include "data/game_config.h"
+#include "data/game_data.h"
+#include "engine/engine.h"
+#include "pages/game_control.h"
+#include "pages/game_scene.h"
+#include "sound/sound_base.h"
+#include "stage/event_handler.h"
+#include "stage/events.h"
+#include "stage/game_button.h"
+
+namespace {
+
+void ShowSwitch(GameButton* button, const std::string& name, bool on) {
+  if (!button) return;
+  rw::GameObject* o = button->gameObject();
+  if (!o->renderer()) return;
+  const rw::TextureId id = o->engine().textures().Find(name + (on ? "_on" : "_off"));
+  if (id != 0) o->renderer()->texture = id;
+}
+
+void ApplyTo(SoundBase* player, bool on) {
+  if (!player) return;
+  if (on) {
+    player->UnMute();
+  } else {
+    player->Mute();
+  }
+}
+
+}  // namespace
+
+void SoundSwitches::Bind(GameButton* music, GameButton* sound) {
+  Music = music;
+  Sound = sound;
+  if (Music)
+    Music->addEventListener(Event::EVENT_MOUSE_UP,
+                            EventHandlerFunction(this, &SoundSwitches::MusicHandle));
+  if (Sound)
+    Sound->addEventListener(Event::EVENT_MOUSE_UP,
+                            EventHandlerFunction(this, &SoundSwitches::SoundHandle));
+  Show();
+}
+
+void SoundSwitches::Show() {
+  ShowSwitch(Music, "switch_music", GameData::music);
+  ShowSwitch(Sound, "switch_sound", GameData::sound);
+}
+
+void SoundSwitches::Apply(GameControl* control) {
+  if (!control) return;
+  ApplyTo(control->Music, GameData::music);
+  ApplyTo(control->Sound, GameData::sound);
+}
+
+void SoundSwitches::Flip(bool& flag, const char* key) {
+  flag = !flag;
+  GameData::SaveIntPrefs(key, flag ? 1 : 0);
+  GameControl* control = SceneController(gameObject()->engine());
+  Apply(control);
+  Show();
+  // The click is heard when effects are on (just turned on included).
+  if (control && control->Sound) control->Sound->PlaySound(GameConfig::BubbleClip, 1, 0);
+}
+
+void SoundSwitches::MusicHandle() {
+  Flip(GameData::music, GameData::kMusicOnKey);
+}
+
+void SoundSwitches::SoundHandle() {
+  Flip(GameData::sound, GameData::kSoundOnKey);
+}
