@@ -5,11 +5,14 @@
 #include "pages/game_scene.h"
 #include "platform/app.h"
 #include "platform/backend.h"
+#include "ropewick_version.h"
 #include "sound/game_sounds.h"
 
 int main(int argc, char** argv) {
   // Before the sound device opens, which then makes the clips ahead of their first play.
   RegisterGameSounds();
-  return rw::RunApp(argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport, MakeGameHost},
+  return rw::RunApp(argc, argv,
+                    rw::GameHooks{BuildGameScene, PrintGameReport,
+                                  "ropewick " ROPEWICK_VERSION_TEXT, MakeGameHost},
                     rw::BuildBackend());
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/base_address.h"
 #include "platform/device_id.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
@@ -37,14 +38,18 @@ rw::TableRef OwnScores(int request, const std::string& reason) {
 }
 
 // The service's address as the game builds it: the stored sync address
-// wins over the setting, the stored port is appended after a ":".
+// wins over the setting (when it is an address), the stored port goes
+// after the host unless the address names its own, and without either the
+// scheme's port applies.
 std::string SyncAddress(const rw::Settings& settings, rw::PrefsStore& prefs) {
-  const auto stored = prefs.GetString("SyncServerHost");
-  std::string host = stored && !stored->empty() ? *stored : settings.Get(rw::setting::kSyncHost);
-  if (host.empty()) return "";
-  if (host.back() == '/') host.pop_back();
+  std::optional<rw::BaseAddress> address;
+  if (const auto stored = prefs.GetString("SyncServerHost"); stored && !stored->empty())
+    address = rw::ParseBaseAddress(*stored, nullptr);
+  if (!address) address = rw::ParseBaseAddress(settings.Get(rw::setting::kSyncHost), nullptr);
+  if (!address) return "";
   const auto port = prefs.GetString("ProxyPort");
-  return host + ":" + (port && !port->empty() ? *port : std::string("80"));
+  return rw::WithPort(*address,
+                      port && rw::IsPortText(*port) ? *port : rw::DefaultPort(address->scheme));
 }
 
 }  // namespace
@@ -137,10 +142,31 @@ void DesktopHost::SetNetworkUp(bool up) {
     }
 }
 
+// The commands these builds answer with nothing (no ads, no level data).
+static bool DoesNothing(HostCommandId id) {
+  switch (id) {
+    case HostCommandId::kInterstitial:
+    case HostCommandId::kShowAds:
+    case HostCommandId::kHideAds:
+    case HostCommandId::kRequestGameData:
+    case HostCommandId::kSaveStarString:
+    case HostCommandId::kSaveScoreString:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void DesktopHost::OnCommand(const rw::HostCommand& command) {
-  rw::LogInfo(kHostLog, "onEvent \"" + rw::EscapeForLog(command.first) + "\" \"" +
-                            rw::EscapeForLog(command.second) + "\"");
   const std::optional<HostCommandId> id = FindHostCommand(command.first);
+  // The command word as read: without the terminator some words carry
+  // ("SubmitScoreAuto" and its NUL). The commands that do nothing here are
+  // logged for debugging only.
+  std::string_view word = command.first;
+  while (!word.empty() && word.back() == '\0') word.remove_suffix(1);
+  rw::Log(
+      id && DoesNothing(*id) ? rw::LogLevel::Debug : rw::LogLevel::Info, kHostLog,
+      "onEvent \"" + rw::EscapeForLog(word) + "\" \"" + rw::EscapeForLog(command.second) + "\"");
   if (!id) return;  // not a command of this game: logged above, nothing to do
   switch (*id) {
     case HostCommandId::kGetNetWork:

@@ -53,6 +53,9 @@ struct GameHooks {
   std::function<void(Engine&, const AppOptions&)> setup;
   // After the quit notification, before the engine goes: e.g. the --report output.
   std::function<void(Engine&, const AppOptions&)> on_exit;
+  // What --version prints (the program's name, version and commit); without
+  // one the program has no --version.
+  const char* version = nullptr;
   // The game's native host; without one, a RecordingHost (it records the
   // commands and answers none).
   MakeHost make_host;

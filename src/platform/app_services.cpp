@@ -1,11 +1,13 @@
 #include "platform/app_services.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
+#include "platform/base_address.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -57,9 +59,18 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend,
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
+    if (const std::string problem = AddressSettingProblem(name, value); !problem.empty())
+      Fatal(kExitUsage, problem);
   }
 
-  const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
+  const std::string assets = options.assets_dir.empty() ? BuiltInAssetsDir() : options.assets_dir;
+  if (std::error_code error; !std::filesystem::is_directory(assets, error))
+    Fatal(kExitUsage,
+          "no assets folder at '" + assets + "'" +
+              (options.assets_dir.empty()
+                   ? " (the game looks for share/ropewick/assets beside the folder of its "
+                     "executable); give one with --assets DIR"
+                   : ""));
   files_ = backend.MakeFileStore(options.data_dir, assets);
   SetAssetsDir(files_->assets_dir());
   prefs_ = backend.OpenPrefs(*files_);

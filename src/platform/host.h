@@ -26,7 +26,7 @@ struct HostCommand {
 };
 
 // The fields of a leaderboard request, made when it is sent (the game signs
-// them, see DesktopHost).
+// them, see DesktopHost in bridge/desktop_host.h).
 using LeaderboardForm = std::function<FormFields()>;
 
 class NativeHost : public FrameService {
