@@ -37,6 +37,13 @@ struct Limits {
   int leaderboard_max = 100;
   // Display names holding one of these words (lower case) are refused.
   std::vector<std::string> name_block;
+  // Runs (verifier.h): whether the board takes only scores verified by
+  // replay; the checks made before any replay.
+  int verified_only = 1;
+  int score_ceiling = 1000000;
+  int max_run_steps = 72000;
+  int max_points_per_step = 20;  // a run of N steps scores at most N times this
+  int max_run_bytes = 65536;
   bool operator==(const Limits&) const = default;
 };
 
@@ -55,6 +62,8 @@ struct StartSettings {
   int body_timeout = 10;            // seconds for its body, and for the client to take the reply
   int idle_timeout = 60;            // seconds an idle keep-alive connection stays open
   std::string access_log = "text";  // "off", "text" or "json" (lines on standard output)
+  std::string verify_program;       // the game's executable, for replays; "" = none
+  int verify_workers = 2;
   bool operator==(const StartSettings&) const = default;
 };
 

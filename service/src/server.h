@@ -25,6 +25,7 @@
 #include "rate_limit.h"
 #include "store.h"
 #include "trust.h"
+#include "verifier.h"
 #include "work_pool.h"
 #include "writer.h"
 
@@ -64,6 +65,11 @@ class Service {
   std::optional<http::Response> CheckPost(const http::Request& req, const Live& live, Form& form,
                                           Post& post) const;
   http::Response Write(const Form& form, const Post& post, const Live& live);
+  // The score a post may put on the board: its own, or under verified_only
+  // without a verified run the install's best verified one. "" or why the
+  // post's run is refused (422).
+  std::string ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
+                          bool proven, int& score);
   // The board with the install's place where the request may see it.
   http::Response Leaderboard(const Form& form, const BoardPost& board);
   http::Response Icon(const std::string& name) const;
@@ -75,6 +81,7 @@ class Service {
   Store& store_;
   Writer writer_;
   Trust trust_;
+  Verifier verifier_;
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};
