@@ -56,7 +56,7 @@ struct StartSettings {
   std::string icons;                // folder of the app icons (<name>.png)
   std::string id_salt;              // mixed into every stored device-id hash
   int threads = 64;                 // for the work that may block (store, files)
-  int max_connections = 10000;      // open at once, in all
+  int max_connections = 20000;      // open at once, in all
   int max_per_address = 256;        // from one client address
   int header_timeout = 10;          // seconds for a request's headers, from its first byte
   int body_timeout = 10;            // seconds for its body, and for the client to take the reply

@@ -162,8 +162,17 @@ http::Response Service::Finish(const http::Request& req, const Live& live, http:
 
 void Service::Blocking(const http::Request& req, http::Reply reply,
                        std::shared_ptr<const Live> live, std::function<http::Response()> work) {
-  pool_.Post([this, origin = req.origin, method = req.method, path = req.path,
-              reply = std::move(reply), live = std::move(live), work = std::move(work)] {
+  // Overload: past a bound, a request is refused at once rather than
+  // queued behind seconds of work its client may not wait for.
+  auto refuse = [&] {
+    http::Response r = Refuse(503, "the service is busy, try again later");
+    r.headers.emplace_back("Retry-After", "1");
+    ++shed_;
+    return r;
+  };
+  const std::size_t bound = static_cast<std::size_t>(start_.threads) * 32;
+  auto task = [this, origin = req.origin, method = req.method, path = req.path, reply, live,
+               work = std::move(work)] {
     http::Response r;
     try {
       r = work();
@@ -174,7 +183,8 @@ void Service::Blocking(const http::Request& req, http::Reply reply,
     http::Request meta;
     meta.origin = origin;
     reply(Finish(meta, *live, std::move(r)));
-  });
+  };
+  if (!pool_.Post(std::move(task), bound)) reply(Finish(req, *live, refuse()));
 }
 
 void Service::Handle(http::Request&& req, http::Reply reply) {
@@ -448,11 +458,15 @@ http::Response Service::Ready() {
   return Text("ready\n");
 }
 
-http::Response Service::MetricsReply() const {
+http::Response Service::MetricsReply() {
   const http::Counters& c = http_.counters();
   std::vector<Metrics::Gauge> g = {
       {"ropewick_write_queue_depth", "Writes waiting for their commit.", "gauge",
        static_cast<double>(writes_waiting_.load())},
+      {"ropewick_work_queue_depth", "Requests waiting for a thread of the pool.", "gauge",
+       static_cast<double>(pool_.Waiting())},
+      {"ropewick_requests_shed_total", "Requests refused (503) because the pool's queue was full.",
+       "counter", static_cast<double>(shed_.load())},
       {"ropewick_connections_open", "Open client connections.", "gauge",
        static_cast<double>(c.open.load())},
       {"ropewick_connections_accepted_total", "Connections accepted.", "counter",

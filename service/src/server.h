@@ -8,7 +8,8 @@
 // Cheap answers are made on the event loop; whatever may block (the
 // store, the writer's commit, icon files) runs on a pool of `threads`
 // threads, and the reply goes back when it is done: a write is answered
-// only after its commit.
+// only after its commit. With 32 requests per thread waiting, the next is
+// refused at once (503, Retry-After: 1).
 
 #include <atomic>
 #include <chrono>
@@ -74,7 +75,7 @@ class Service {
   http::Response Leaderboard(const Form& form, const BoardPost& board);
   http::Response Icon(const std::string& name) const;
   http::Response Ready();
-  http::Response MetricsReply() const;
+  http::Response MetricsReply();
   Board Top(int count);
 
   StartSettings start_;
@@ -85,6 +86,7 @@ class Service {
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};
+  std::atomic<long> shed_{0};
   mutable std::mutex live_mutex_;
   std::shared_ptr<const Live> live_;
   RateLimit rate_;
