@@ -181,6 +181,7 @@ void MainPage::RemoveRunParts() {
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
   if (!(v.y() > 650 || c_x - v.x() > 500)) return;
+  RunReport::end_state = EndStateHash(*human);
   human->Dispose();
   human = nullptr;
   RemoveHint();
