@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/flow_ads.h"
+#include "bridge/host_commands.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "pages/game_control.h"
@@ -37,6 +38,7 @@
 
 std::optional<int> RunReport::last_score;
 std::string RunReport::replay_refused;
+std::string RunReport::end_state;
 
 namespace {
 
@@ -168,6 +170,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     << (RunReport::last_score ? std::to_string(*RunReport::last_score) : "null");
   j << ",\"last_run\":"
     << (GameData::LastRunRecord.empty() ? std::string("null") : Quote(GameData::LastRunRecord));
+  j << ",\"end_state\":"
+    << (RunReport::end_state.empty() ? std::string("null") : Quote(RunReport::end_state));
   j << ",\"replay_refused\":"
     << (RunReport::replay_refused.empty() ? std::string("null") : Quote(RunReport::replay_refused));
   int high = 0;
@@ -204,7 +208,7 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
 
   // What the host has the game show: the leaderboard or dialog and its
   // lines, the toast.
-  const rw::GameObject* windows_object = engine.Find(rw::kHostWindowsTarget);
+  const rw::GameObject* windows_object = engine.Find(kHostWindowsTarget);
   const HostWindows* windows =
       windows_object ? windows_object->GetBehaviour<HostWindows>() : nullptr;
   if (windows && !windows->shown().empty()) {

@@ -181,6 +181,7 @@ void MainPage::RemoveRunParts() {
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
   if (!(v.y() > 650 || c_x - v.x() > 500)) return;
+  RunReport::end_state = EndStateHash(*human);
   human->Dispose();
   human = nullptr;
   RemoveHint();
@@ -493,12 +494,9 @@ void MainPage::RemoveFirstField() {
 }
 
 void MainPage::AddCollierAreas(const SceneObjectList& Para) {
-  areas.insert(areas.end(), Para.begin(), Para.end());
+  areas.Append(Para);
 }
 
 void MainPage::RemoveCollierAreas(const SceneObjectList& Para) {
-  for (const rw::ObjectRef& a : Para) {
-    auto it = std::find(areas.begin(), areas.end(), a);
-    if (it != areas.end()) areas.erase(it);
-  }
+  areas.RemoveEach(Para);
 }
