@@ -44,6 +44,7 @@ void ResetGameStatics() {
   ScreenAdaptation::ResetStatics();
   RunReport::ResetStatics();
   MainPage::Replay.reset();
+  MainPage::Watching = false;
 }
 
 void RegisterTemplates(rw::Engine& engine) {
