@@ -1,4 +1,5 @@
 #include "scenes.h"
+#include "bridge/desktop_host.h"
 
 #include <valgrind/callgrind.h>
 
@@ -353,7 +354,7 @@ void Box2DScene::TrackPenetration() {
 GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
     : options_(SessionOptions(data_dir, seed)),
       audio_(rw::BuildBackend().OpenAudioDevice(true), false),
-      services_(options_, rw::BuildBackend()),
+      services_(options_, rw::BuildBackend(), MakeGameHost),
       engine_(rw::EngineOptions{seed, rw::ScreenSize{options_.width, options_.height}}),
       bot_state_(seed * 0x9E3779B97F4A7C15ull + 1) {
   // Class-wide data as in a fresh process (a session may follow another).
