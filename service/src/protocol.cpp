@@ -242,6 +242,15 @@ std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::strin
   return b;
 }
 
+std::string RunReply(int score, const std::string& name, const std::string& record) {
+  Json j;
+  j["state"] = "success";
+  j["score"] = score;
+  j["name"] = name;
+  j["run"] = record;
+  return Dump(j);
+}
+
 std::string ErrorReply(const std::string& reason) {
   Json j;
   j["state"] = "error";
