@@ -57,7 +57,8 @@ std::string FormatGeneral(double v, int digits) {
     const std::string e = Digits(static_cast<std::uint64_t>(std::abs(exponent)));
     return out + (e.size() < 2 ? "0" : "") + e;
   }
-  if (exponent < 0) return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + m;
+  if (exponent < 0)
+    return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + m;
   const auto whole = static_cast<std::size_t>(exponent) + 1;
   if (m.size() <= whole) return out + m + std::string(whole - m.size(), '0');
   return out + m.substr(0, whole) + "." + m.substr(whole);
@@ -76,7 +77,8 @@ std::string FormatFixed(double v, int decimals) {
   out += Digits(units / scale);
   if (decimals == 0) return out;
   const std::string fraction = Digits(units % scale);
-  return out + "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') + fraction;
+  return out + "." + std::string(static_cast<std::size_t>(decimals) - fraction.size(), '0') +
+         fraction;
 }
 
 std::string FormatHex(std::uint64_t v, int width) {

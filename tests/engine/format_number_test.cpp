@@ -25,9 +25,27 @@ std::string PrintfFixed(double v, int precision) {
 }
 
 TEST(FormatNumberTest, GeneralWritesAsPrintfDoes) {
-  const double values[] = {0.0,    -0.0,      1.0,         -1.0,    0.5,       0.1f,   123.456,
-                           -42.25, 799.999f,  999999.0,    999999.6, 1000000.0, 1e-4,   1.5e-5,
-                           1e-7f,  123456789, 0.000123456, 2400.0,  1e300,     -3e-300, 65.4321f,
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.5,
+                           0.1f,
+                           123.456,
+                           -42.25,
+                           799.999f,
+                           999999.0,
+                           999999.6,
+                           1000000.0,
+                           1e-4,
+                           1.5e-5,
+                           1e-7f,
+                           123456789,
+                           0.000123456,
+                           2400.0,
+                           1e300,
+                           -3e-300,
+                           65.4321f,
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()};
   for (int digits : {1, 3, 6, 10}) {
