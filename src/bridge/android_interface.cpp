@@ -122,6 +122,9 @@ void AndroidInterface::ShowTwitter() {
 void AndroidInterface::ShowShare() {
   Send("Share", kNoArgument);
 }
+void AndroidInterface::ShowShare(int score) {
+  Send("Share", std::to_string(score));
+}
 void AndroidInterface::ReadLoaclData() {
   Send("RequestGameData", kNoArgument);
 }

@@ -38,6 +38,8 @@ class AndroidInterface : public PhoneInterface {
   void GetNetWorkState();
   void ShowTwitter();
   void ShowShare();
+  // Share with a run's score (the game-over page's and the leaderboard's Share).
+  void ShowShare(int score);
   void ReadLoaclData();
   void SaveStarData(const std::string& data);
   void SaveScoreData(const std::string& data);

@@ -46,6 +46,7 @@ class PhoneInterface : public EventDispatcher {
   void ShowFaceBook() {}
   void ShowTwitter() {}
   void ShowShare() {}
+  void ShowShare(int score) { (void)score; }
   void ShowInterstitial() {}
   void HideAd() {}
   void ShowAd() {}

@@ -190,7 +190,7 @@ void DesktopHost::OnCommand(const HostCommand& command) {
   } else if (c == "Twitter") {
     Open("Twitter", "twitter_url", config_.twitter_url);
   } else if (c == "Share") {
-    ShareScore();
+    ShareScore(command.second);
   } else if (c == "TostMessage") {
     PostToWindows("ShowToast", command.second);
   } else if (c == "ShowWindows") {
@@ -269,8 +269,13 @@ void DesktopHost::OnFrame(Engine& engine) {
   NativeHost::OnFrame(engine);
 }
 
-void DesktopHost::ShareScore() {
-  std::string text = best_score_.empty()
+void DesktopHost::ShareScore(const std::string& argument) {
+  // A run's own score (the game-over page's Share) when the command
+  // carries one, else the best score known.
+  const bool run_score = !argument.empty() && argument.size() <= 10 &&
+                         argument.find_first_not_of("0123456789") == std::string::npos;
+  std::string text = run_score ? "I swung " + argument + " in Ropewick. Can you swing further?"
+                     : best_score_.empty()
                          ? std::string("Swing across the world on two ropes in Ropewick!")
                          : "My best run in Ropewick: " + best_score_ + ". Can you swing further?";
   if (!config_.share_url.empty()) text += " " + config_.share_url;

@@ -136,7 +136,9 @@ struct HostConfig {
 //  - "OpenGooglePlay" (store_url + the app id), "MoreGame", "FeedBack",
 //    "FaceBook", "Twitter": opens the address; with none set, nothing
 //    happens and one log line says why.
-//  - "Share": the share sheet or the clipboard; a copy shows a toast.
+//  - "Share": the share sheet or the clipboard; a copy shows a toast. The
+//    text has the run's score when the argument is one (the game-over
+//    page), else the best score known; then share_url.
 //  - "TostMessage": a toast; "ShowWindows": a dialog with the text.
 //  - "SubmitScoreAuto": the score is kept for a shared text; the score
 //    itself reaches the service's leaderboard in the game's score post.
@@ -169,7 +171,7 @@ class DesktopHost : public NativeHost {
   void Open(const char* command, const std::string& setting_name, const std::string& url);
   void ShowLeaderBoard();
   void FinishLeaderBoard();
-  void ShareScore();
+  void ShareScore(const std::string& argument);
   std::string NetState() const;
 
   HostConfig config_;

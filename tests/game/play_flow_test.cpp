@@ -172,6 +172,33 @@ TEST(PlayFlowTest, FirstHintShowsUntilTheFirstRopeSticksThenFadesOut) {
   }
 }
 
+TEST(PlayFlowTest, ShareOnTheGameOverPageHandsTheRunsScoreToTheHost) {
+  // Play and nothing more: the run ends by itself; then Share, where the
+  // game-over page shows it. The stored best is higher: the run's score
+  // is what is shared.
+  TempDir dir;
+  const AssetNode over =
+      RunWithTaps(dir, {{0.5, kMenuGo}}, 900, {"--pref-int", "HIGHSCORES_0=50000"});
+  ASSERT_EQ(over["page"].AsString(), "OverPage");
+  const int score = over["last_score"].AsInt();
+  ASSERT_GT(score, 0);
+  std::string share;
+  for (std::size_t i = 0; i < over["buttons"].size(); ++i)
+    if (over["buttons"].at(i)["name"].AsString() == "Share")
+      share = std::to_string(over["buttons"].at(i)["x"].AsFloat()) + " " +
+              std::to_string(over["buttons"].at(i)["y"].AsFloat());
+  ASSERT_FALSE(share.empty()) << "a Share button on the game-over page";
+  TempDir again;
+  const AssetNode shared = RunWithTaps(again, {{0.5, kMenuGo}, {15.5, share.c_str()}}, 960,
+                                       {"--pref-int", "HIGHSCORES_0=50000"});
+  const AssetNode commands = shared["host_commands"];
+  ASSERT_GT(commands.size(), 0u);
+  const AssetNode last = commands.at(commands.size() - 1);
+  EXPECT_EQ(last.at(0).AsString(), "Share");
+  EXPECT_EQ(last.at(1).AsString(), std::to_string(score));
+  EXPECT_EQ(shared["sounds"].Int("2", 0), over["sounds"].Int("2", 0) + 1) << "its click";
+}
+
 TEST(PlayFlowTest, TheHintPointsAtABlockAheadAndSaysOnceWhenATapMeetsOnlySky) {
   // Play; taps on the sky straight above (no block there or on the way)
   // at 1.3 s and 4.4 s; the rope fired at the Play button's own release is

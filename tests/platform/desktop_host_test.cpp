@@ -268,6 +268,30 @@ TEST_F(DesktopHostTest, ToastsDialogsAndSharesReachTheGamesWindows) {
   }
 }
 
+TEST_F(DesktopHostTest, AShareWithARunsScoreSharesThatScoreAndTheShareAddress) {
+  HostConfig config;
+  config.share_url = "https://games.example/ropewick";
+  DesktopHost& h = Make(config);
+  h.onEvent(std::string("SubmitScoreAuto") + '\0', "1520");
+  struct Case {
+    const char* argument;
+    const char* score_in_text;
+  } cases[] = {
+      {"369", "369"},           // the game-over page's run
+      {"vell", "1520"},         // no score with it: the best known
+      {"36a9", "1520"},         // not a number: the best known
+      {"12345678901", "1520"},  // longer than any score
+  };
+  for (const Case& c : cases) {
+    shared->clear();
+    h.onEvent("Share", c.argument);
+    RunFrames(1);
+    ASSERT_EQ(shared->size(), 1u) << c.argument;
+    EXPECT_NE(shared->at(0).find(c.score_in_text), std::string::npos) << shared->at(0);
+    EXPECT_NE(shared->at(0).find(" https://games.example/ropewick"), std::string::npos);
+  }
+}
+
 TEST_F(DesktopHostTest, TheNetworkStateFollowsTheMachineOnceTheGameHasAsked) {
   HostConfig config;
   config.online = true;
