@@ -6,11 +6,20 @@
 //
 //   ropewick-service-load --port N [--seconds S] [--connections C]
 //       [--installs K] [--reads F] [--rate R] [--acked FILE]
+//       [--top-max T] [--scores M]
+//
+// Reads ask for the top 10, or with --top-max for a top of 1 to T picked
+// at random, with a random install's rank. Posts send a growing counter,
+// or with --scores a random score from 1 to M (a new best or not).
 //
 // With --rate the requests are sent on a schedule (R a second in all) and
 // each latency counts from its scheduled time, so a slow reply also
 // counts against the requests that had to wait behind it.
 //   ropewick-service-load --port N --verify FILE
+//
+// With --follow PORT2 it measures how long a post on one instance takes
+// to show on another's board: one post at a time (a score above all
+// others) on --port, then reads on PORT2 until it shows, --count times.
 
 #include <httplib.h>
 
@@ -40,6 +49,10 @@ struct Options {
   double rate = 0;     // requests a second in all, paced; 0 = each connection as fast as it can
   std::string acked;
   std::string verify;
+  int top_max = 0;  // 0: top 10
+  int scores = 0;   // 0: a growing counter
+  int follow = 0;
+  int count = 200;
 };
 
 int Usage(const char* why) {
@@ -47,7 +60,9 @@ int Usage(const char* why) {
                "ropewick-service-load: %s\n"
                "usage: ropewick-service-load --port N [--seconds S] [--connections C]"
                " [--installs K] [--reads F] [--rate R] [--acked FILE]\n"
-               "       ropewick-service-load --port N --verify FILE\n",
+               "       [--top-max T] [--scores M]\n"
+               "       ropewick-service-load --port N --verify FILE\n"
+               "       ropewick-service-load --port N --follow PORT2 [--count K]\n",
                why);
   return 2;
 }
@@ -113,6 +128,47 @@ int Verify(const Options& o) {
   return missing == 0 && checked > 0 ? 0 : 1;
 }
 
+std::string ScoreBody(int install, int score) {
+  return "synctype=updatedata&appId=25&phoneType=android&phoneId=" + Id(install) +
+         "&gems=1&score=" + std::to_string(score) +
+         "&lStarString=1&lScoreString=1&Ratio=800x480&PName=&Emails=";
+}
+
+int Follow(const Options& o) {
+  auto writer = Connect(o.port);
+  auto reader = Connect(o.follow);
+  Stats shown;
+  // Above every score of the board (--scores bounds them).
+  int score = std::max(o.scores, 1 << 24);
+  for (int i = 0; i < o.count; ++i) {
+    const int who = i % o.installs;
+    ++score;
+    auto p = writer->Post("/", ScoreBody(who, score), "application/x-www-form-urlencoded");
+    if (!p || p->status != 200) {
+      ++shown.failed;
+      continue;
+    }
+    const auto t0 = Clock::now();
+    const std::string query = "/leaderboard?top=1&phoneId=" + Id(who);
+    const std::string want = "\"score\":" + std::to_string(score);
+    for (;;) {
+      auto r = reader->Get(query);
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (r && r->status == 200 && r->body.find(want) != std::string::npos) {
+        shown.ms.push_back(ms);
+        break;
+      }
+      if (ms > 5000) {
+        ++shown.failed;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  Print("shown elsewhere", shown, 1);
+  return shown.failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,12 +193,21 @@ int main(int argc, char** argv) {
       o.acked = v;
     else if (a == "--verify")
       o.verify = v;
+    else if (a == "--top-max")
+      o.top_max = std::atoi(v);
+    else if (a == "--scores")
+      o.scores = std::atoi(v);
+    else if (a == "--follow")
+      o.follow = std::atoi(v);
+    else if (a == "--count")
+      o.count = std::atoi(v);
     else
       return Usage(("unknown option " + a).c_str());
   }
   if (o.port <= 0 || o.connections < 1 || o.installs < 1 || o.seconds <= 0 || o.seconds > 600)
     return Usage("bad --port, --connections, --installs or --seconds");
   if (!o.verify.empty()) return Verify(o);
+  if (o.follow > 0) return Follow(o);
 
   std::atomic<bool> stop{false};
   std::atomic<long> score_counter{0};
@@ -159,6 +224,8 @@ int main(int argc, char** argv) {
       std::mt19937 random(static_cast<unsigned>(t) * 7919u + 1u);
       std::uniform_int_distribution<int> install(0, o.installs - 1);
       std::uniform_real_distribution<double> coin(0, 1);
+      std::uniform_int_distribution<int> top(1, std::max(o.top_max, 1));
+      std::uniform_int_distribution<int> random_score(1, std::max(o.scores, 1));
       auto c = Connect(o.port);
       c->Get("/health");
       if (++connected == o.connections) {
@@ -186,15 +253,12 @@ int main(int argc, char** argv) {
         bool ok = false;
         int score = 0;
         if (read) {
-          auto r = c->Get("/leaderboard?top=10&phoneId=" + Id(who));
+          const int n = o.top_max > 0 ? top(random) : 10;
+          auto r = c->Get("/leaderboard?top=" + std::to_string(n) + "&phoneId=" + Id(who));
           ok = r && r->status == 200;
         } else {
-          score = static_cast<int>(++score_counter);
-          auto r = c->Post("/",
-                           "synctype=updatedata&appId=25&phoneType=android&phoneId=" + Id(who) +
-                               "&gems=1&score=" + std::to_string(score) +
-                               "&lStarString=1&lScoreString=1&Ratio=800x480&PName=&Emails=",
-                           "application/x-www-form-urlencoded");
+          score = o.scores > 0 ? random_score(random) : static_cast<int>(++score_counter);
+          auto r = c->Post("/", ScoreBody(who, score), "application/x-www-form-urlencoded");
           ok = r && r->status == 200;
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "admin.h"
 #include "config.h"
 #include "log.h"
 #include "server.h"
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "  --listen ADDRESS     address to listen on (default 127.0.0.1); overrides the file\n"
     "  --database CONNECTION\n"
     "                       sqlite:FILE (default ropewick-service.sqlite) or\n"
-    "                       postgresql://user@host/dbname; overrides the file\n";
+    "                       postgresql://user@host/dbname; overrides the file\n"
+    "       ropewick-service admin ...   the operator's edits (admin --help)\n";
 
 int Usage(const std::string& why) {
   std::cerr << "ropewick-service: " << why << "\n" << kUsage;
@@ -53,6 +55,7 @@ FileStamp Stamp(const std::filesystem::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "admin") == 0) return svc::AdminMain(argc - 1, argv + 1);
   std::optional<std::string> config_file, port_text, listen, database;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<svc::Store> store;
   try {
     store = svc::OpenStore(config.start.database, 16);
+    if (config.start.id_salt.empty()) config.start.id_salt = store->IdSalt();
   } catch (const svc::StoreError& e) {
     std::cerr << "ropewick-service: cannot open the store: " << e.what() << "\n";
     return 1;
@@ -174,6 +178,7 @@ int main(int argc, char** argv) {
       if (port_text) next->start.port = config.start.port;
       if (listen) next->start.listen = config.start.listen;
       if (database) next->start.database = config.start.database;
+      if (next->start.id_salt.empty()) next->start.id_salt = config.start.id_salt;
       next->start.max_connections = config.start.max_connections;
       if (!(next->start == config.start))
         svc::LogInfo(

@@ -288,7 +288,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   auto keep_name = [&] {
     if (name == form.end()) return;
     try {
-      trust_.store().SetName(hash, name->second);
+      trust_.SetName(hash, name->second);
     } catch (const StoreError& e) {
       metrics_.StoreError();
       LogError(std::string("name not stored: ") + e.what());
@@ -330,19 +330,10 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   return Json(ScoreReply(live.game));
 }
 
+// The stores answer the top from the board in memory (rank_index.h), in
+// microseconds and always as of the last commit they know of.
 Board Service::Top(int count) {
-  const auto now = Clock::now();
-  const std::uint64_t commits = writer_.Commits();
-  {
-    std::lock_guard lock(top_mutex_);
-    const TopCache& c = top_cache_;
-    if (c.board && c.count == count && c.commits == commits && now - c.at < std::chrono::seconds(1))
-      return *c.board;
-  }
-  auto board = std::make_shared<const Board>(store_.ReadTop(count));
-  std::lock_guard lock(top_mutex_);
-  top_cache_ = TopCache{commits, now, count, board};
-  return *board;
+  return store_.ReadTop(count);
 }
 
 http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
@@ -360,7 +351,7 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
     std::vector<std::string> names;
     for (const BoardEntry& e : top.top) {
       verified.push_back(trust_.Holds(e.id_hash));
-      names.push_back(trust_.store().NameOf(e.id_hash));
+      names.push_back(trust_.NameOf(e.id_hash));
     }
     return Json(BoardReply(top, player, verified, names));
   } catch (const StoreError& e) {

@@ -82,17 +82,6 @@ class Service {
   std::shared_ptr<const Live> live_;
   RateLimit rate_;
 
-  // The top of the board, kept until the next commit (or a second, for the
-  // commits of other instances on a shared database).
-  struct TopCache {
-    std::uint64_t commits = 0;
-    std::chrono::steady_clock::time_point at{};
-    int count = 0;
-    std::shared_ptr<const Board> board;
-  };
-  std::mutex top_mutex_;
-  TopCache top_cache_;
-
   // Last: stopped first, so no task or reply outlives what it uses.
   http::Server http_;
   WorkPool pool_;

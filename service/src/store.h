@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,14 +78,65 @@ class Store {
   virtual std::int64_t RankIndexSize() const { return -1; }
   // "sqlite FILE" or "postgresql", for the start-up line.
   virtual std::string Describe() const = 0;
+
+  // The salt of device-id hashes when the configuration sets none: made
+  // at random once and kept in the store, so every instance and every
+  // restart hashes alike.
+  virtual std::string IdSalt() = 0;
+
+  // The operator's edits (ropewick-service admin). Each is one
+  // transaction, and running instances follow it within a second.
+  // False when no such install is stored.
+  virtual bool SetBanned(const std::string& id_hash, bool banned) = 0;
+  virtual bool RemoveScore(const std::string& id_hash) = 0;
+  // Every best back to none; installs and their gems stay.
+  virtual void ResetBoard() = 0;
+  // Every install as CSV (kCsvHeader, then one line each); the count.
+  virtual long Export(std::ostream& out) = 0;
+  // Rows of an export, added or replacing the stored ones, all or none
+  // (a bad line throws StoreError naming it); the count.
+  virtual long Import(std::istream& in) = 0;
+  // A consistent copy of the store while it runs (SQLite's backup API).
+  virtual void Backup(const std::string& file) = 0;
+  // After an edit by hand: the running instances read the whole board
+  // again (SQLite's service notices by itself).
+  virtual void AnnounceEdit() = 0;
 };
 
-// "postgresql://..." or "postgres://..." opens PostgreSQL, "sqlite:FILE"
-// (or a plain path) SQLite. `readers` connections serve reads at once.
-std::unique_ptr<Store> OpenStore(const std::string& connection, int readers);
+// Who opens the store: the service loads the ranks and follows edits;
+// an admin command only runs its statement.
+enum class StoreRole { kService, kAdmin };
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& file, int readers);
-std::unique_ptr<Store> OpenPostgresStore(const std::string& uri, int readers);
+// "postgresql://..." or "postgres://..." opens PostgreSQL, "sqlite:FILE"
+// (or a plain path) SQLite. Migrates the schema (StoreError when the
+// store's is newer than this program's).
+std::unique_ptr<Store> OpenStore(const std::string& connection, int readers,
+                                 StoreRole role = StoreRole::kService);
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& file, StoreRole role);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& uri, StoreRole role);
+
+// One stored install, as exported and imported.
+struct InstallRow {
+  std::string id_hash;
+  std::string platform;
+  std::string ratio;
+  std::int64_t gems = 0;
+  std::int64_t best = 0;
+  std::int64_t best_at = 0;
+  std::int64_t first_seen = 0;
+  std::int64_t last_seen = 0;
+  std::int64_t banned = 0;
+};
+inline constexpr const char* kCsvHeader =
+    "id_hash,platform,ratio,gems,best,best_at,first_seen,last_seen,banned";
+std::string CsvLine(const InstallRow& row);
+// Reads the next row; false at the end. A bad line throws StoreError.
+bool ReadCsvRow(std::istream& in, long& line, InstallRow& row);
+// What a stored id hash looks like: 64 lowercase hex digits.
+bool IsIdHash(const std::string& s);
+// A fresh random salt (hex).
+std::string RandomSalt();
 
 // Merges posts of the same install (highest score, last gems) so a batch
 // touches each row once.

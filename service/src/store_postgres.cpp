@@ -1,11 +1,26 @@
-// PostgreSQL through libpq, over its wire protocol only: parameterised
-// statements, ON CONFLICT, plain types. The engines that speak the same
-// protocol take the same statements; their serialisation failures
-// (SQLSTATE 40001) are retried.
+// PostgreSQL through libpq, over its wire protocol: parameterised
+// statements, ON CONFLICT, plain types; serialisation failures (SQLSTATE
+// 40001) are retried. Several instances may share the database. Each
+// keeps the ranks in memory (rank_index.h): loaded at start, raised after
+// its own commits, and following the others through the channel
+// `ropewick_board`: every commit that changes the board announces its
+// rows with pg_notify in the same transaction, and each instance's
+// listener applies them (see kChannel's messages below).
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <istream>
+#include <mutex>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
+
+#include "rank_index.h"
 
 #include "log.h"
 #include "schema.h"
@@ -89,18 +104,37 @@ class Conn {
   PGconn* c_;
 };
 
+// The board's channel. Messages: "r HASH BEST BEST_AT" (a best raised),
+// "d HASH" (off the board: banned, score removed), "reload" (read the
+// whole board again: a reset, an import, an edit by hand).
+constexpr const char* kChannel = "ropewick_board";
+
+std::string Notify(const std::string& message_sql) {
+  return std::string("SELECT pg_notify('") + kChannel + "', " + message_sql + ")";
+}
+
 class PostgresStore final : public Store {
  public:
-  PostgresStore(const std::string& uri, int readers) : writer_(uri) {
-    for (const char* sql : schema::kCreate) writer_.Run(sql);
-    for (int i = 0; i < readers; ++i) readers_.Give(std::make_unique<Conn>(uri));
+  PostgresStore(const std::string& uri, StoreRole role) : uri_(uri), writer_(uri) {
+    Migrate();
+    if (role != StoreRole::kService) return;
+    listener_conn_ = std::make_unique<Conn>(uri_);
+    Listen(*listener_conn_);
+    listener_ = std::thread([this] { Follow(); });
+  }
+
+  ~PostgresStore() override {
+    stopping_ = true;
+    if (listener_.joinable()) listener_.join();
   }
 
   void Write(WriteBatch& batch) override {
     const std::vector<ScorePost> scores = MergeScores(batch.scores);
     for (int attempt = 1;; ++attempt) {
       try {
-        WriteOnce(batch, scores);
+        std::vector<RankIndex::Row> raised;
+        WriteOnce(batch, scores, raised);
+        ranks_.Raise(raised);
         return;
       } catch (const Conn::PgError& e) {
         Rollback();
@@ -112,46 +146,332 @@ class PostgresStore final : public Store {
     }
   }
 
-  Board ReadTop(int top) override {
-    auto c = readers_.Take();
-    c->Ready();
-    Board b;
-    {
-      Result total = c->Run(schema::kTotal);
-      b.total = total.integer(0, 0);
-    }
-    Result r = c->Run(std::string(schema::kTop) + "$1", {std::to_string(top)});
-    for (int i = 0; i < r.rows(); ++i) {
-      BoardEntry e;
-      e.id_hash = r.text(i, 0);
-      e.score = static_cast<int>(r.integer(i, 1));
-      b.top.push_back(std::move(e));
-    }
-    RankTop(b.top);
-    return b;
-  }
+  Board ReadTop(int top) override { return ranks_.Top(top); }
 
   std::optional<BoardEntry> ReadPlayer(const std::string& id_hash) override {
-    auto c = readers_.Take();
-    c->Ready();
-    Result r = c->Run(
-        "SELECT best, (SELECT COUNT(*) FROM installs AS o WHERE o.best > i.best)"
-        " FROM installs AS i WHERE id_hash = $1",
-        {id_hash});
-    if (r.rows() == 0 || r.integer(0, 0) <= 0) return std::nullopt;
-    BoardEntry e;
-    e.you = true;
-    e.score = static_cast<int>(r.integer(0, 0));
-    e.rank = 1 + r.integer(0, 1);
+    auto e = ranks_.Find(id_hash);
+    if (e) e->you = true;
     return e;
   }
 
   std::string Describe() const override { return "postgresql"; }
 
+  std::int64_t RankIndexSize() const override { return ranks_.Size(); }
+
+  // The board is answered from memory: ready when the database answers a
+  // statement and this instance follows the others' commits.
+  void Check() override {
+    if (following_failed_) throw StoreError("postgresql: not following the board's changes");
+    std::lock_guard lock(check_mutex_);
+    try {
+      if (!check_) check_ = std::make_unique<Conn>(uri_);
+      check_->Run("SELECT 1");
+    } catch (const StoreError&) {
+      check_.reset();
+      throw;
+    }
+  }
+
+  std::string IdSalt() override {
+    writer_.Ready();
+    const std::string fresh = RandomSalt();
+    // The first instance to get here wins; the others read its salt.
+    writer_.Run(
+        "INSERT INTO settings (name, value) VALUES ('id_salt', $1) ON CONFLICT (name) DO NOTHING",
+        {fresh});
+    return writer_.Run("SELECT value FROM settings WHERE name = 'id_salt'").text(0, 0);
+  }
+
+  bool SetBanned(const std::string& id_hash, bool banned) override {
+    return Edit(banned ? "UPDATE installs SET banned = 1 WHERE id_hash = $1"
+                       : "UPDATE installs SET banned = 0 WHERE id_hash = $1",
+                id_hash,
+                banned ? Notify("'d ' || $1::TEXT")
+                       : Notify("'r ' || id_hash || ' ' || best || ' ' || best_at") +
+                             " FROM installs WHERE id_hash = $1");
+  }
+  bool RemoveScore(const std::string& id_hash) override {
+    return Edit("UPDATE installs SET best = 0, best_at = 0 WHERE id_hash = $1", id_hash,
+                Notify("'d ' || $1::TEXT"));
+  }
+  void ResetBoard() override {
+    Transaction([&] {
+      writer_.Run("UPDATE installs SET best = 0, best_at = 0 WHERE best > 0");
+      writer_.Run(Notify("'reload'"));
+    });
+  }
+
+  long Export(std::ostream& out) override {
+    writer_.Ready();
+    out << kCsvHeader << "\n";
+    long n = 0;
+    // COPY streams: a million rows never sit in memory at once.
+    CopyOut(writer_, std::string("COPY (SELECT ") + schema::kColumns + " FROM installs) TO STDOUT",
+            [&](const std::vector<std::string>& f) {
+              InstallRow r;
+              r.id_hash = f[0];
+              r.platform = f[1];
+              r.ratio = f[2];
+              std::int64_t* numbers[] = {&r.gems,       &r.best,      &r.best_at,
+                                         &r.first_seen, &r.last_seen, &r.banned};
+              for (int i = 0; i < 6; ++i) *numbers[i] = std::stoll(f[static_cast<size_t>(3 + i)]);
+              out << CsvLine(r);
+              ++n;
+            });
+    return n;
+  }
+
+  long Import(std::istream& in) override {
+    long n = 0;
+    Transaction([&] {
+      writer_.Run("CREATE TEMPORARY TABLE import (LIKE installs) ON COMMIT DROP");
+      Result started(
+          PQexec(writer_.raw(),
+                 (std::string("COPY import (") + schema::kColumns + ") FROM STDIN").c_str()));
+      if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+        throw StoreError("postgresql: " + std::string(PQerrorMessage(writer_.raw())));
+      std::string chunk;
+      long line = 0;
+      InstallRow r;
+      bool read_all = false;
+      try {
+        while (ReadCsvRow(in, line, r)) {
+          chunk += r.id_hash + '\t' + CopyText(r.platform) + '\t' + CopyText(r.ratio) + '\t' +
+                   std::to_string(r.gems) + '\t' + std::to_string(r.best) + '\t' +
+                   std::to_string(r.best_at) + '\t' + std::to_string(r.first_seen) + '\t' +
+                   std::to_string(r.last_seen) + '\t' + std::to_string(r.banned) + '\n';
+          ++n;
+          if (chunk.size() > (1 << 16)) {
+            PQputCopyData(writer_.raw(), chunk.data(), static_cast<int>(chunk.size()));
+            chunk.clear();
+          }
+        }
+        read_all = true;
+      } catch (const StoreError&) {
+        PQputCopyEnd(writer_.raw(), "bad input");
+        Result(PQgetResult(writer_.raw()));
+        throw;
+      }
+      if (read_all && !chunk.empty())
+        PQputCopyData(writer_.raw(), chunk.data(), static_cast<int>(chunk.size()));
+      PQputCopyEnd(writer_.raw(), nullptr);
+      Result done(PQgetResult(writer_.raw()));
+      if (PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+        throw StoreError("postgresql: " + std::string(PQerrorMessage(writer_.raw())));
+      while (PGresult* rest = PQgetResult(writer_.raw())) PQclear(rest);
+      std::string set;
+      for (const char* c :
+           {"platform", "ratio", "gems", "best", "best_at", "first_seen", "last_seen", "banned"})
+        set += std::string(set.empty() ? "" : ", ") + c + " = excluded." + c;
+      writer_.Run(std::string("INSERT INTO installs (") + schema::kColumns + ") SELECT " +
+                  schema::kColumns + " FROM import ON CONFLICT (id_hash) DO UPDATE SET " + set);
+      writer_.Run(Notify("'reload'"));
+    });
+    return n;
+  }
+
+  void Backup(const std::string&) override {
+    throw StoreError(
+        "the PostgreSQL store is backed up with pg_dump (docs/SERVICE.md, \"Backups\")");
+  }
+
+  void AnnounceEdit() override {
+    writer_.Ready();
+    writer_.Run(Notify("'reload'"));
+  }
+
  private:
-  void WriteOnce(WriteBatch& batch, const std::vector<ScorePost>& scores) {
+  // COPY's text format: backslash, tab and line ends escaped.
+  static std::string CopyText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '\\')
+        out += "\\\\";
+      else if (c == '\t')
+        out += "\\t";
+      else if (c == '\n')
+        out += "\\n";
+      else if (c == '\r')
+        out += "\\r";
+      else
+        out += c;
+    }
+    return out;
+  }
+  static std::string FromCopyText(const char* p, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != '\\' || i + 1 == n) {
+        out += p[i];
+        continue;
+      }
+      const char e = p[++i];
+      out += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    }
+    return out;
+  }
+
+  // Runs a COPY ... TO STDOUT and hands each row's fields to `row`.
+  template <class Row>
+  static void CopyOut(Conn& c, const std::string& sql, Row row) {
+    Result started(PQexec(c.raw(), sql.c_str()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_OUT)
+      throw StoreError("postgresql: " + std::string(PQerrorMessage(c.raw())));
+    std::vector<std::string> fields;
+    for (;;) {
+      char* data = nullptr;
+      const int n = PQgetCopyData(c.raw(), &data, 0);
+      if (n < 0) break;
+      fields.clear();
+      const char* p = data;
+      const char* end = data + n;
+      if (end > p && end[-1] == '\n') --end;
+      while (p <= end) {
+        const char* tab =
+            static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+        const char* stop = tab ? tab : end;
+        fields.push_back(FromCopyText(p, static_cast<std::size_t>(stop - p)));
+        p = stop + 1;
+      }
+      PQfreemem(data);
+      row(fields);
+    }
+    Result done(PQgetResult(c.raw()));
+    if (PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+      throw StoreError("postgresql: " + std::string(PQerrorMessage(c.raw())));
+    while (PGresult* rest = PQgetResult(c.raw())) PQclear(rest);
+  }
+
+  template <class Work>
+  void Transaction(Work work) {
+    writer_.Ready();
+    writer_.Run("BEGIN");
+    try {
+      work();
+      writer_.Run("COMMIT");
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+
+  bool Edit(const std::string& sql, const std::string& id_hash, const std::string& notify) {
+    bool found = false;
+    Transaction([&] {
+      found = std::strcmp(PQcmdTuples(writer_.Run(sql, {id_hash}).get()), "0") != 0;
+      if (found) writer_.Run(notify, {id_hash});
+    });
+    return found;
+  }
+
+  void Migrate() {
+    // Instances starting together may race to create the table.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        writer_.Run(schema::kVersionTable);
+        break;
+      } catch (const Conn::PgError& e) {
+        if (e.sqlstate != "23505" || attempt == 3) throw;
+      }
+    }
+    Transaction([&] {
+      // One instance migrates; the others starting at the same time wait here.
+      writer_.Run("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+      Result got = writer_.Run("SELECT version FROM schema_version");
+      const int version = got.rows() > 0 ? static_cast<int>(got.integer(0, 0)) : 0;
+      if (version > schema::kVersion)
+        throw StoreError("the store's schema is version " + std::to_string(version) +
+                         ", newer than this program's " + std::to_string(schema::kVersion) +
+                         ": run the newer ropewick-service");
+      for (int v = version; v < schema::kVersion; ++v) {
+        const schema::Migration& m = schema::kMigrations[v];
+        for (std::size_t i = 0; i < m.count; ++i) writer_.Run(m.statements[i]);
+      }
+      if (version < schema::kVersion)
+        writer_.Run(got.rows() > 0 ? "UPDATE schema_version SET version = $1::INTEGER"
+                                   : "INSERT INTO schema_version (version) VALUES ($1::INTEGER)",
+                    {std::to_string(schema::kVersion)});
+    });
+  }
+
+  void Listen(Conn& c) {
+    c.Run(std::string("LISTEN ") + kChannel);
+    LoadRanks(c);
+  }
+
+  // The whole board, read after LISTEN: what commits meanwhile arrives as
+  // messages afterwards, and applying those again is harmless.
+  void LoadRanks(Conn& c) {
+    ranks_.BeginReplace();
+    std::vector<RankIndex::Row> rows;
+    CopyOut(c, std::string("COPY (") + schema::kBoard + ") TO STDOUT",
+            [&](const std::vector<std::string>& f) {
+              rows.push_back({f[0], std::stoi(f[1]), std::stoll(f[2])});
+            });
+    ranks_.Replace(rows);
+  }
+
+  void Apply(const char* message, Conn& c) {
+    std::istringstream in(message);
+    std::string kind, hash;
+    in >> kind;
+    if (kind == "r") {
+      RankIndex::Row r;
+      in >> r.id_hash >> r.best >> r.best_at;
+      if (in) ranks_.Raise(r);
+    } else if (kind == "d") {
+      in >> hash;
+      ranks_.Remove(hash);
+    } else if (kind == "reload") {
+      LoadRanks(c);
+    }
+  }
+
+  // The listener: applies the board's messages; when its connection is
+  // lost it opens a new one, listens and reads the whole board again
+  // (messages sent meanwhile are lost with the connection).
+  void Follow() {
+    bool failing = false;
+    while (!stopping_) {
+      try {
+        if (!listener_conn_) {
+          listener_conn_ = std::make_unique<Conn>(uri_);
+          Listen(*listener_conn_);
+          if (failing) LogInfo("following the board again");
+          failing = false;
+          following_failed_ = false;
+        }
+        Conn& c = *listener_conn_;
+        pollfd p{PQsocket(c.raw()), POLLIN, 0};
+        if (poll(&p, 1, 200) < 0) continue;
+        if (!PQconsumeInput(c.raw()) || PQstatus(c.raw()) != CONNECTION_OK)
+          throw StoreError("postgresql: " + std::string(PQerrorMessage(c.raw())));
+        while (PGnotify* n = PQnotifies(c.raw())) {
+          try {
+            // This instance's own rows are in its ranks already.
+            if (n->be_pid != writer_pid_) Apply(n->extra, c);
+          } catch (...) {
+            PQfreemem(n);
+            throw;
+          }
+          PQfreemem(n);
+        }
+      } catch (const StoreError& e) {
+        listener_conn_.reset();
+        if (!failing) LogError(std::string("not following the board: ") + e.what());
+        failing = true;
+        following_failed_ = true;
+        for (int i = 0; i < 10 && !stopping_; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  }
+
+  void WriteOnce(WriteBatch& batch, const std::vector<ScorePost>& scores,
+                 std::vector<RankIndex::Row>& raised) {
     constexpr std::size_t kRowsPerStatement = 1000;
     writer_.Ready();
+    writer_pid_ = PQbackendPID(writer_.raw());
     // A batch of score posts only is one statement, a transaction of its
     // own: one round trip instead of three.
     const bool one_statement = batch.registrations.empty() && scores.size() <= kRowsPerStatement;
@@ -160,8 +480,8 @@ class PostgresStore final : public Store {
     // One statement for each 1000 rows; each row appears once (merged).
     for (std::size_t from = 0; from < scores.size(); from += kRowsPerStatement) {
       std::string sql =
-          "INSERT INTO installs (id_hash, platform, ratio, gems, best, best_at, first_seen,"
-          " last_seen) VALUES ";
+          "WITH up AS (INSERT INTO installs (id_hash, platform, ratio, gems, best, best_at,"
+          " first_seen, last_seen) VALUES ";
       std::vector<std::string> params;
       const std::size_t to = std::min(scores.size(), from + kRowsPerStatement);
       for (std::size_t i = from; i < to; ++i) {
@@ -175,7 +495,15 @@ class PostgresStore final : public Store {
         params.insert(params.end(), {s.id_hash, s.platform, s.ratio, std::to_string(s.gems),
                                      std::to_string(s.score), std::to_string(s.now)});
       }
-      writer_.Run(sql + schema::kUpsertTail, params);
+      // The rows as they now stand, announced to the other instances with
+      // the commit (a banned install's row is not updated, so not returned).
+      Result r = writer_.Run(
+          sql + schema::kUpsertTail +
+              " RETURNING id_hash, best, best_at) SELECT id_hash, best, best_at, pg_notify('" +
+              kChannel + "', 'r ' || id_hash || ' ' || best || ' ' || best_at) FROM up",
+          params);
+      for (int i = 0; i < r.rows(); ++i)
+        raised.push_back({r.text(i, 0), static_cast<int>(r.integer(i, 1)), r.integer(i, 2)});
     }
     if (!one_statement) writer_.Run("COMMIT");
   }
@@ -217,14 +545,22 @@ class PostgresStore final : public Store {
     }
   }
 
+  std::string uri_;
   Conn writer_;
-  Pool<Conn> readers_;
+  RankIndex ranks_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> writer_pid_{0};
+  std::atomic<bool> following_failed_{false};
+  std::mutex check_mutex_;
+  std::unique_ptr<Conn> check_;  // its server process, which signs its messages
+  std::unique_ptr<Conn> listener_conn_;
+  std::thread listener_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& uri, int readers) {
-  return std::make_unique<PostgresStore>(uri, readers);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& uri, StoreRole role) {
+  return std::make_unique<PostgresStore>(uri, role);
 }
 
 }  // namespace svc

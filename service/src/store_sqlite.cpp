@@ -1,16 +1,25 @@
-// SQLite: one file in WAL mode, written by this process alone (so the
-// ranks can be kept in memory, see rank_index.h). The writer's commits are synced to disk
-// before they return (synchronous=FULL), so an acknowledged score survives
-// a killed process and a lost machine; readers see the last commit and
-// never wait for the writer.
+// SQLite: one file in WAL mode (mode 0600), written by one service
+// process; the ranks are kept in memory (rank_index.h) and answered from
+// there. The writer's commits are synced to disk before they return
+// (synchronous=FULL), so an acknowledged score survives a killed process
+// and a lost machine. A commit by anything else (an admin command, an
+// edit by hand) changes the file's data_version, and the ranks are read
+// again.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <istream>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
+#include "log.h"
 #include "rank_index.h"
 #include "schema.h"
 #include "store.h"
@@ -88,28 +97,26 @@ struct Use {
   sqlite3_stmt* stmt;
 };
 
-struct Reader {
-  explicit Reader(const std::string& file) : db(file, true) {
-    db.Exec("PRAGMA query_only = 1");
-    top = db.Prepare(std::string(schema::kTop) + "?");
-    best = db.Prepare("SELECT best FROM installs WHERE id_hash = ?");
-  }
-  Db db;
-  sqlite3_stmt* top;
-  sqlite3_stmt* best;
-};
+// The data files are the operator's alone: created 0600, and tightened
+// to that when found wider.
+void KeepPrivate(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((file + suffix).c_str(), 0600);
+}
 
 class SqliteStore final : public Store {
  public:
-  SqliteStore(const std::string& file, int readers) : file_(file), writer_(file, false) {
+  SqliteStore(const std::string& file, StoreRole role)
+      : file_(file), role_(role), writer_((KeepPrivate(file), file), false) {
     writer_.Exec("PRAGMA journal_mode = WAL");
     writer_.Exec("PRAGMA synchronous = FULL");
     // Checkpoints (copying the log into the file, with its syncs) run on a
     // thread of their own, not inside a commit that posts wait for.
     writer_.Exec("PRAGMA wal_autocheckpoint = 0");
     sqlite3_wal_hook(writer_.handle(), &SqliteStore::AfterCommit, this);
-    for (const char* sql : schema::kCreate) writer_.Exec(sql);
-    find_ = writer_.Prepare("SELECT best, gems FROM installs WHERE id_hash = ?");
+    Migrate();
+    find_ = writer_.Prepare("SELECT best, gems, banned FROM installs WHERE id_hash = ?");
     seen_ = writer_.Prepare("UPDATE installs SET last_seen = ? WHERE id_hash = ?");
     insert_ = writer_.Prepare(
         "INSERT INTO installs (id_hash, platform, ratio, gems, best, best_at, first_seen,"
@@ -118,33 +125,43 @@ class SqliteStore final : public Store {
         std::string("INSERT INTO installs (id_hash, platform, ratio, gems, best, best_at,"
                     " first_seen, last_seen) VALUES (?, ?, ?, ?, ?, ?, ?, ?)") +
         schema::kUpsertTail);
-    for (int i = 0; i < readers; ++i) readers_.Give(std::make_unique<Reader>(file));
-    LoadRanks();
-    checkpointer_ = std::thread([this] { Checkpoints(); });
+    version_ = writer_.Prepare("PRAGMA data_version");
+    check_ = writer_.Prepare("SELECT 1 FROM installs LIMIT 1");
+    if (role_ != StoreRole::kService) return;
+    data_version_ = DataVersion();
+    LoadRanks(writer_);
+    watcher_ = std::thread([this] { Watch(); });
   }
 
   ~SqliteStore() override {
+    if (!watcher_.joinable()) return;
     {
-      std::lock_guard lock(checkpoint_mutex_);
+      std::lock_guard lock(watch_mutex_);
       stopping_ = true;
     }
-    checkpoint_wake_.notify_one();
-    checkpointer_.join();
+    watch_wake_.notify_one();
+    watcher_.join();
   }
 
   void Write(WriteBatch& batch) override {
-    std::vector<RankIndex::Change> changes;
+    std::lock_guard lock(writer_mutex_);
+    std::vector<RankIndex::Row> raised;
     writer_.Exec("BEGIN IMMEDIATE");
     try {
       for (Registration* r : batch.registrations) Register(*r);
       for (const ScorePost& s : MergeScores(batch.scores)) {
         int old_best = 0;
+        bool banned = false;
         {
           Use u(find_);
           BindText(find_, 1, s.id_hash);
-          if (writer_.Step(find_)) old_best = sqlite3_column_int(find_, 0);
+          if (writer_.Step(find_)) {
+            old_best = sqlite3_column_int(find_, 0);
+            banned = sqlite3_column_int(find_, 2) != 0;
+          }
         }
-        if (s.score > old_best) changes.push_back({RankIndex::Key(s.id_hash), old_best, s.score});
+        if (banned) continue;  // nothing of theirs changes
+        if (s.score > old_best) raised.push_back({s.id_hash, s.score, s.now});
         Use u(upsert_);
         BindText(upsert_, 1, s.id_hash);
         BindText(upsert_, 2, s.platform);
@@ -159,51 +176,183 @@ class SqliteStore final : public Store {
       writer_.Exec("COMMIT");
     } catch (...) {
       // Nothing of the batch reaches the ranks either.
-      try {
-        writer_.Exec("ROLLBACK");
-      } catch (const StoreError&) {
-        // The failed statement may have rolled the transaction back already.
-      }
+      Rollback();
       throw;
     }
-    ranks_.Apply(changes);
+    ranks_.Raise(raised);
   }
 
-  Board ReadTop(int top) override {
-    auto r = readers_.Take();
-    Board b;
-    b.total = ranks_.Size();
-    Use u(r->top);
-    sqlite3_bind_int(r->top, 1, top);
-    while (r->db.Step(r->top)) {
-      BoardEntry e;
-      e.id_hash = reinterpret_cast<const char*>(sqlite3_column_text(r->top, 0));
-      e.score = sqlite3_column_int(r->top, 1);
-      b.top.push_back(std::move(e));
-    }
-    RankTop(b.top);
-    return b;
-  }
+  Board ReadTop(int top) override { return ranks_.Top(top); }
 
   std::optional<BoardEntry> ReadPlayer(const std::string& id_hash) override {
-    auto r = readers_.Take();
-    BoardEntry e;
-    e.you = true;
-    {
-      Use u(r->best);
-      BindText(r->best, 1, id_hash);
-      if (!r->db.Step(r->best)) return std::nullopt;
-      e.score = sqlite3_column_int(r->best, 0);
-    }
-    if (e.score <= 0) return std::nullopt;
-    e.rank = 1 + ranks_.Above(e.score);
+    auto e = ranks_.Find(id_hash);
+    if (e) e->you = true;
     return e;
   }
 
   std::string Describe() const override { return "sqlite " + file_; }
   std::int64_t RankIndexSize() const override { return ranks_.Size(); }
 
+  // The board is answered from memory; this asks the file itself.
+  void Check() override {
+    std::lock_guard lock(writer_mutex_);
+    Use u(check_);
+    writer_.Step(check_);
+  }
+
+  std::string IdSalt() override {
+    std::lock_guard lock(writer_mutex_);
+    return Transaction([&] {
+      sqlite3_stmt* get = writer_.Prepare("SELECT value FROM settings WHERE name = 'id_salt'");
+      Use u(get);
+      if (writer_.Step(get)) return std::string(Text(get, 0));
+      const std::string salt = RandomSalt();
+      sqlite3_stmt* put =
+          writer_.Prepare("INSERT INTO settings (name, value) VALUES ('id_salt', ?)");
+      Use p(put);
+      BindText(put, 1, salt);
+      writer_.Step(put);
+      return salt;
+    });
+  }
+
+  bool SetBanned(const std::string& id_hash, bool banned) override {
+    return Edit(banned ? "UPDATE installs SET banned = 1 WHERE id_hash = ?"
+                       : "UPDATE installs SET banned = 0 WHERE id_hash = ?",
+                id_hash);
+  }
+  bool RemoveScore(const std::string& id_hash) override {
+    return Edit("UPDATE installs SET best = 0, best_at = 0 WHERE id_hash = ?", id_hash);
+  }
+  void ResetBoard() override {
+    std::lock_guard lock(writer_mutex_);
+    Transaction([&] {
+      writer_.Exec("UPDATE installs SET best = 0, best_at = 0");
+      return 0;
+    });
+  }
+
+  long Export(std::ostream& out) override {
+    std::lock_guard lock(writer_mutex_);
+    sqlite3_stmt* all =
+        writer_.Prepare(std::string("SELECT ") + schema::kColumns + " FROM installs");
+    out << kCsvHeader << "\n";
+    long n = 0;
+    Use u(all);
+    while (writer_.Step(all)) {
+      InstallRow r;
+      r.id_hash = Text(all, 0);
+      r.platform = Text(all, 1);
+      r.ratio = Text(all, 2);
+      std::int64_t* numbers[] = {&r.gems,       &r.best,      &r.best_at,
+                                 &r.first_seen, &r.last_seen, &r.banned};
+      for (int i = 0; i < 6; ++i) *numbers[i] = sqlite3_column_int64(all, 3 + i);
+      out << CsvLine(r);
+      ++n;
+    }
+    return n;
+  }
+
+  long Import(std::istream& in) override {
+    std::lock_guard lock(writer_mutex_);
+    sqlite3_stmt* put = writer_.Prepare(std::string("INSERT OR REPLACE INTO installs (") +
+                                        schema::kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return Transaction([&] {
+      long n = 0, line = 0;
+      InstallRow r;
+      while (ReadCsvRow(in, line, r)) {
+        Use u(put);
+        BindText(put, 1, r.id_hash);
+        BindText(put, 2, r.platform);
+        BindText(put, 3, r.ratio);
+        std::int64_t numbers[] = {r.gems, r.best, r.best_at, r.first_seen, r.last_seen, r.banned};
+        for (int i = 0; i < 6; ++i) sqlite3_bind_int64(put, 4 + i, numbers[i]);
+        writer_.Step(put);
+        ++n;
+      }
+      return n;
+    });
+  }
+
+  void Backup(const std::string& file) override {
+    // Written beside the target and renamed: the target is whole or untouched.
+    const std::string part = file + ".part";
+    std::remove(part.c_str());
+    const int fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw StoreError("cannot create " + part);
+    ::close(fd);
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(part.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(copy);
+      std::remove(part.c_str());
+      throw StoreError("cannot open " + part);
+    }
+    std::string why;
+    {
+      std::lock_guard lock(writer_mutex_);
+      sqlite3_backup* b = sqlite3_backup_init(copy, "main", writer_.handle(), "main");
+      if (!b) {
+        why = sqlite3_errmsg(copy);
+      } else {
+        // Whole in one step: a WAL reader never holds up the service's writer.
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) why = sqlite3_errstr(rc);
+      }
+    }
+    if (why.empty() &&
+        sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      why = sqlite3_errmsg(copy);
+    sqlite3_close(copy);
+    if (why.empty() && std::rename(part.c_str(), file.c_str()) != 0) why = "cannot rename";
+    if (!why.empty()) {
+      std::remove(part.c_str());
+      throw StoreError("backup to " + file + " failed: " + why);
+    }
+  }
+
+  void AnnounceEdit() override {}
+
  private:
+  static const char* Text(sqlite3_stmt* s, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return t ? t : "";
+  }
+
+  void Rollback() {
+    try {
+      writer_.Exec("ROLLBACK");
+    } catch (const StoreError&) {
+      // The failed statement may have rolled the transaction back already.
+    }
+  }
+
+  // Runs `work` in one write transaction; its value, or the error thrown.
+  template <class Work>
+  auto Transaction(Work work) -> decltype(work()) {
+    writer_.Exec("BEGIN IMMEDIATE");
+    try {
+      auto v = work();
+      writer_.Exec("COMMIT");
+      return v;
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+
+  // One statement on one install.
+  bool Edit(const char* sql, const std::string& id_hash) {
+    std::lock_guard lock(writer_mutex_);
+    sqlite3_stmt* s = writer_.Prepare(sql);
+    return Transaction([&] {
+      Use u(s);
+      BindText(s, 1, id_hash);
+      writer_.Step(s);
+      return sqlite3_changes(writer_.handle()) > 0;
+    });
+  }
+
   void Register(Registration& r) {
     {
       Use u(find_);
@@ -232,14 +381,53 @@ class SqliteStore final : public Store {
     r.gems = r.welcome_gems;
   }
 
-  void LoadRanks() {
-    sqlite3_stmt* all = writer_.Prepare("SELECT id_hash, best FROM installs WHERE best > 0");
-    std::vector<RankIndex::Change> rows;
-    Use u(all);
-    while (writer_.Step(all))
-      rows.push_back({RankIndex::Key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0))), 0,
-                      sqlite3_column_int(all, 1)});
-    ranks_.Apply(rows);
+  void Migrate() {
+    writer_.Exec(schema::kVersionTable);
+    Transaction([&] {
+      sqlite3_stmt* get = writer_.Prepare("SELECT version FROM schema_version");
+      int version = 0;
+      bool row = false;
+      {
+        Use u(get);
+        if (writer_.Step(get)) {
+          version = sqlite3_column_int(get, 0);
+          row = true;
+        }
+      }
+      if (version > schema::kVersion)
+        throw StoreError("the store's schema is version " + std::to_string(version) +
+                         ", newer than this program's " + std::to_string(schema::kVersion) +
+                         ": run the newer ropewick-service");
+      for (int v = version; v < schema::kVersion; ++v) {
+        const schema::Migration& m = schema::kMigrations[v];
+        for (std::size_t i = 0; i < m.count; ++i) writer_.Exec(m.statements[i]);
+      }
+      if (version < schema::kVersion) {
+        const std::string set = row ? "UPDATE schema_version SET version = "
+                                    : "INSERT INTO schema_version (version) VALUES (";
+        writer_.Exec((set + std::to_string(schema::kVersion) + (row ? "" : ")")).c_str());
+      }
+      return 0;
+    });
+  }
+
+  // The board from `db`, in one read transaction.
+  void LoadRanks(Db& db) {
+    sqlite3_stmt* all = db.Prepare(schema::kBoard);
+    std::vector<RankIndex::Row> rows;
+    {
+      Use u(all);
+      while (db.Step(all))
+        rows.push_back({Text(all, 0), sqlite3_column_int(all, 1), sqlite3_column_int64(all, 2)});
+    }
+    ranks_.Replace(rows);
+  }
+
+  // Changes whenever a connection other than the writer commits.
+  std::int64_t DataVersion() {
+    Use u(version_);
+    writer_.Step(version_);
+    return sqlite3_column_int64(version_, 0);
   }
 
   // After each commit: once the log holds 4000 pages (16 MB), the
@@ -248,47 +436,74 @@ class SqliteStore final : public Store {
     auto* store = static_cast<SqliteStore*>(self);
     if (pages >= 4000) {
       {
-        std::lock_guard lock(store->checkpoint_mutex_);
+        std::lock_guard lock(store->watch_mutex_);
         store->checkpoint_due_ = true;
       }
-      store->checkpoint_wake_.notify_one();
+      store->watch_wake_.notify_one();
     }
     return SQLITE_OK;
   }
 
-  void Checkpoints() {
+  // Checkpoints when due, and four times a second a look whether someone
+  // else committed (then the ranks are read again).
+  void Watch() {
     Db db(file_, true);
-    std::unique_lock lock(checkpoint_mutex_);
+    std::unique_lock lock(watch_mutex_);
     for (;;) {
-      checkpoint_wake_.wait(lock, [&] { return stopping_ || checkpoint_due_; });
+      watch_wake_.wait_for(lock, std::chrono::milliseconds(250),
+                           [&] { return stopping_ || checkpoint_due_; });
       if (stopping_) return;
+      const bool checkpoint = checkpoint_due_;
       checkpoint_due_ = false;
       lock.unlock();
       // Passive: never waits for the writer or the readers.
-      sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (checkpoint)
+        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+      try {
+        bool changed = false;
+        {
+          std::lock_guard writing(writer_mutex_);
+          const std::int64_t now = DataVersion();
+          changed = now != data_version_;
+          data_version_ = now;
+          if (changed) ranks_.BeginReplace();
+        }
+        // Read outside the writer's lock: the posts go on meanwhile.
+        if (changed) {
+          LoadRanks(db);
+          LogInfo("the store was changed from outside: ranks read again");
+        }
+      } catch (const StoreError& e) {
+        LogError(std::string("ranks not read again: ") + e.what());
+      }
       lock.lock();
     }
   }
 
   std::string file_;
+  StoreRole role_;
+  std::mutex writer_mutex_;  // the writer connection and its statements
   Db writer_;
   sqlite3_stmt* find_;
   sqlite3_stmt* seen_;
   sqlite3_stmt* insert_;
   sqlite3_stmt* upsert_;
-  Pool<Reader> readers_;
+  sqlite3_stmt* version_;
+  sqlite3_stmt* check_;
+  std::int64_t data_version_ = 0;
   RankIndex ranks_;
-  std::mutex checkpoint_mutex_;
-  std::condition_variable checkpoint_wake_;
+  std::mutex watch_mutex_;
+  std::condition_variable watch_wake_;
   bool stopping_ = false;
   bool checkpoint_due_ = false;
-  std::thread checkpointer_;
+  std::thread watcher_;
 };
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& file, int readers) {
-  return std::make_unique<SqliteStore>(file, readers);
+std::unique_ptr<Store> OpenSqliteStore(const std::string& file, StoreRole role) {
+  return std::make_unique<SqliteStore>(file, role);
 }
 
 }  // namespace svc

@@ -100,7 +100,40 @@ std::string Trust::Issue(const Form& form, const std::string& id_hash) {
 }
 
 bool Trust::Holds(const std::string& id_hash) {
-  return store_->Find(id_hash).has_value();
+  // An install gets its credential at its first contact, before it has a
+  // score to show, and keeps it: the answer never changes once the
+  // install is on the board, so it is asked of the database once (a top
+  // of 100 is not 100 statements per read).
+  {
+    std::lock_guard lock(holds_mutex_);
+    if (const auto it = holds_.find(id_hash); it != holds_.end()) return it->second;
+  }
+  const bool holds = store_->Find(id_hash).has_value();
+  std::lock_guard lock(holds_mutex_);
+  if (holds_.size() >= 1'000'000) holds_.clear();
+  holds_.emplace(id_hash, holds);
+  return holds;
+}
+
+void Trust::SetName(const std::string& id_hash, const std::string& name) {
+  store_->SetName(id_hash, name);
+  std::lock_guard lock(holds_mutex_);
+  names_[id_hash] = Name{name, std::chrono::steady_clock::now()};
+}
+
+std::string Trust::NameOf(const std::string& id_hash) {
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(holds_mutex_);
+    const auto it = names_.find(id_hash);
+    if (it != names_.end() && now - it->second.read < std::chrono::seconds(1))
+      return it->second.name;
+  }
+  std::string name = store_->NameOf(id_hash);
+  std::lock_guard lock(holds_mutex_);
+  if (names_.size() >= 100'000) names_.clear();
+  names_[id_hash] = Name{name, now};
+  return name;
 }
 
 }  // namespace svc

@@ -10,9 +10,12 @@
 // without a credential (older games) are served as before; their scores
 // are marked unverified on the board. Secrets are never logged.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "credentials.h"
 #include "form.h"
@@ -45,10 +48,23 @@ class Trust {
   std::string Issue(const Form& form, const std::string& id_hash);
   // Whether the install holds a credential (its scores are signed).
   bool Holds(const std::string& id_hash);
+  // The install's display name, as read from the database at most a
+  // second ago (changes show within a second, here and on every other
+  // instance; a top of 100 is not 100 statements per read).
+  std::string NameOf(const std::string& id_hash);
+  // Stores a new display name (seen here at once).
+  void SetName(const std::string& id_hash, const std::string& name);
   CredentialStore& store() { return *store_; }
 
  private:
   std::unique_ptr<CredentialStore> store_;
+  std::mutex holds_mutex_;
+  std::unordered_map<std::string, bool> holds_;  // Holds' answers so far
+  struct Name {
+    std::string name;
+    std::chrono::steady_clock::time_point read;
+  };
+  std::unordered_map<std::string, Name> names_;  // under holds_mutex_
 };
 
 }  // namespace svc

@@ -7,15 +7,27 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include <curl/curl.h>
 
+#include "engine/log.h"
+
 namespace rw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// "scheme://host[:port]" of an address: what a log line names of a server.
+std::string HostOf(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+  return std::string(url.substr(0, url.find_first_of("/?#", start)));
+}
 
 void GlobalInitOnce() {
   static std::once_flag once;
@@ -49,7 +61,17 @@ struct CurlHttpClient::Worker {
     std::string error;
     std::string body;
     long status = 0;
+    // The server's certificate was refused; the host it came from.
+    bool certificate_refused = false;
+    std::string host;
   };
+  // A transfer that ends before it reached the server.
+  static Result Failed(std::shared_ptr<HttpTransfer> transfer, std::string error) {
+    Result r;
+    r.transfer = std::move(transfer);
+    r.error = std::move(error);
+    return r;
+  }
 
   explicit Worker(HttpLimits l) : limits(l) {
     GlobalInitOnce();
@@ -120,7 +142,7 @@ struct CurlHttpClient::Worker {
     std::lock_guard lock(mu);
     ++pending;
     if (!accepting) {
-      finished.push_back(Result{job->transfer, "the HTTP client has shut down", {}, 0});
+      finished.push_back(Failed(job->transfer, "the HTTP client has shut down"));
       curl_easy_cleanup(job->easy);
       return ref;
     }
@@ -137,6 +159,14 @@ struct CurlHttpClient::Worker {
       r.error = LimitText(job.limit);
     } else if (code != CURLE_OK) {
       r.error = job.error_buffer[0] ? job.error_buffer : curl_easy_strerror(code);
+      r.certificate_refused = code == CURLE_PEER_FAILED_VERIFICATION ||
+                              code == CURLE_SSL_ISSUER_ERROR ||
+                              code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+      if (r.certificate_refused) {
+        char* url = nullptr;
+        curl_easy_getinfo(job.easy, CURLINFO_EFFECTIVE_URL, &url);
+        r.host = url ? HostOf(url) : "";
+      }
     } else if (r.status >= 400) {
       r.error = "HTTP " + std::to_string(r.status);
     }
@@ -164,7 +194,7 @@ struct CurlHttpClient::Worker {
       for (auto& [transfer, fn] : work) {
         fn();
         std::lock_guard lock(mu);
-        finished.push_back(Result{transfer, "", {}, 0});
+        finished.push_back(Failed(transfer, ""));
         all_finished.notify_all();
       }
       work.clear();
@@ -187,7 +217,7 @@ struct CurlHttpClient::Worker {
         if (deadline && Clock::now() >= *deadline) {
           std::lock_guard lock(mu);
           for (auto& job : active) {
-            finished.push_back(Result{job->transfer, "aborted: the program is quitting", {}, 0});
+            finished.push_back(Failed(job->transfer, "aborted: the program is quitting"));
             Release(*job);
           }
           active.clear();
@@ -219,12 +249,12 @@ struct CurlHttpClient::Worker {
     // Jobs that arrived after the worker's last look at the queue.
     std::lock_guard lock(mu);
     for (auto& job : incoming) {
-      finished.push_back(Result{job->transfer, "aborted: the program is quitting", {}, 0});
+      finished.push_back(Failed(job->transfer, "aborted: the program is quitting"));
       curl_easy_cleanup(job->easy);
     }
     incoming.clear();
     for (auto& [transfer, fn] : offloaded)
-      finished.push_back(Result{transfer, "aborted: the program is quitting", {}, 0});
+      finished.push_back(Failed(transfer, "aborted: the program is quitting"));
     offloaded.clear();
   }
 
@@ -233,7 +263,7 @@ struct CurlHttpClient::Worker {
     std::lock_guard lock(mu);
     ++pending;
     if (!accepting) {
-      finished.push_back(Result{transfer, "the HTTP client has shut down", {}, 0});
+      finished.push_back(Failed(transfer, "the HTTP client has shut down"));
       return transfer;
     }
     offloaded.push_back({transfer, std::move(fn)});
@@ -248,7 +278,15 @@ struct CurlHttpClient::Worker {
       ready.swap(finished);
       pending -= ready.size();
     }
-    for (Result& r : ready) r.transfer->Finish(std::move(r.error), std::move(r.body), r.status);
+    for (Result& r : ready) {
+      // A refused certificate is the one transfer fault a player's log must
+      // name (an expired, self-signed or wrong-host certificate looks like
+      // any other offline otherwise); once per server and reason.
+      if (r.certificate_refused && refusals_logged.insert(r.host + "\n" + r.error).second)
+        LogWarning("http", "refused the certificate of " + r.host + ": " + r.error +
+                               "; the game plays offline");
+      r.transfer->Finish(std::move(r.error), std::move(r.body), r.status);
+    }
   }
 
   HttpLimits limits;
@@ -259,6 +297,7 @@ struct CurlHttpClient::Worker {
   std::vector<std::unique_ptr<Job>> incoming;      // guarded by mu
   std::vector<Offloaded> offloaded;                // guarded by mu
   std::vector<Result> finished;                    // guarded by mu
+  std::set<std::string> refusals_logged;           // main thread only
   std::size_t pending = 0;                         // guarded by mu
   bool accepting = true;                           // guarded by mu
   bool stop = false;                               // guarded by mu
