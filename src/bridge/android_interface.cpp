@@ -122,6 +122,9 @@ void AndroidInterface::ShowTwitter() {
 void AndroidInterface::ShowShare() {
   Send("Share", kNoArgument);
 }
+void AndroidInterface::Vibrate(int milliseconds) {
+  Send("Vibrate", std::to_string(milliseconds));
+}
 void AndroidInterface::ShowShare(int score) {
   Send("Share", std::to_string(score));
 }

@@ -47,6 +47,7 @@ class PhoneInterface : public EventDispatcher {
   void ShowTwitter() {}
   void ShowShare() {}
   void ShowShare(int score) { (void)score; }
+  void Vibrate(int milliseconds) { (void)milliseconds; }
   void ShowInterstitial() {}
   void HideAd() {}
   void ShowAd() {}

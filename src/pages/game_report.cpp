@@ -269,6 +269,7 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     };
     j << ",\"switches\":{\"music\":" << (GameData::music ? "true" : "false")
       << ",\"sound\":" << (GameData::sound ? "true" : "false")
+      << ",\"vibrate\":" << (GameData::vibrate ? "true" : "false")
       << ",\"music_heard\":" << (heard(control ? control->Music : nullptr) ? "true" : "false")
       << ",\"sound_heard\":" << (heard(control ? control->Sound : nullptr) ? "true" : "false")
       << "}";

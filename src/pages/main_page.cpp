@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bridge/platform_bridge.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
@@ -98,6 +99,7 @@ void MainPage::DrawsUpdate() {
   rw::Engine& engine = gameObject()->engine();
   human->hitTest(nullptr, &areas);
   human->update();
+  FeelStick();
   UpdateHint();
 
   if (_MouseState == 0) {
@@ -140,6 +142,18 @@ void MainPage::DrawsUpdate() {
     leaving_.erase(leaving_.begin());
   }
   CheckHumanLife(c_x, v);
+}
+
+void MainPage::FeelStick() {
+  const Wire* wires[2] = {human->left_wire, human->right_wire};
+  bool stuck_now = false;
+  for (int i = 0; i < 2; ++i) {
+    const bool stuck = wires[i] && wires[i]->hit > 0;
+    stuck_now = stuck_now || (stuck && !was_stuck_[i]);
+    was_stuck_[i] = stuck;
+  }
+  if (stuck_now && GameData::vibrate)
+    OnBridge([](auto& b) { b.Vibrate(kStickVibration); }, WrongBridge::kSkipped);
 }
 
 void MainPage::RemoveRunParts() {

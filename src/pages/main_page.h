@@ -63,6 +63,10 @@ class MainPage : public PageInterface {
   // Ends the run when the head is below design y 650 or more than 500
   // design units left of the screen centre c_x.
   void CheckHumanLife(float c_x, const Point& v);
+  // A rope has just stuck: a short vibration when the switch is on
+  // (kStickVibration milliseconds; felt where the host can vibrate).
+  void FeelStick();
+  static constexpr int kStickVibration = 30;
   // The score and the pause button, which live only for the run.
   void RemoveRunParts();
   void initGame();
@@ -165,6 +169,7 @@ class MainPage : public PageInterface {
   // Segments out of play that a screen wider than the stage still shows
   // (their areas are gone), oldest first.
   std::vector<Field*> leaving_;
-  float placed_side_ = 0;     // ScreenAdaptation::side_width of PlaceEdgeParts
-  bool behind_laid_ = false;  // LayBackdropBehind has laid its sky
+  float placed_side_ = 0;               // ScreenAdaptation::side_width of PlaceEdgeParts
+  bool behind_laid_ = false;            // LayBackdropBehind has laid its sky
+  bool was_stuck_[2] = {false, false};  // each rope stuck at the last step
 };

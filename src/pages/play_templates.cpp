@@ -216,18 +216,19 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterPauseButton(engine);
   RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
-  RegisterIdlePage<MenuPage>(
-      engine, "pages/menu_page.json",
-      {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch", "SoundSwitch"},
-      [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
-        p.Go = ButtonNamed(o, "Go");
-        p.Rank = ButtonNamed(o, "Rank");
-        p.High = ButtonNamed(o, "High");
-        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-        p.gameObject()->AddBehaviour<SoundSwitches>()->Bind(ButtonNamed(o, "MusicSwitch"),
-                                                            ButtonNamed(o, "SoundSwitch"));
-      });
+  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
+                             {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch",
+                              "SoundSwitch", "VibrateSwitch"},
+                             [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+                               p.Go = ButtonNamed(o, "Go");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.High = ButtonNamed(o, "High");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                               p.gameObject()->AddBehaviour<SoundSwitches>()->Bind(
+                                   ButtonNamed(o, "MusicSwitch"), ButtonNamed(o, "SoundSwitch"),
+                                   ButtonNamed(o, "VibrateSwitch"));
+                             });
   RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
                              {"Menu", "Play", "Rank", "Share", "FeedBackBtn", "FaceBookBtn",
                               "ScoreNum", "BestNum", "NewBest"},

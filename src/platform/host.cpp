@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/log.h"
@@ -189,6 +190,15 @@ void DesktopHost::OnCommand(const HostCommand& command) {
     Open("FaceBook", "facebook_url", config_.facebook_url);
   } else if (c == "Twitter") {
     Open("Twitter", "twitter_url", config_.twitter_url);
+  } else if (c == "Vibrate") {
+    // A whole number of milliseconds, at most 200 felt; anything else is no
+    // vibration.
+    const std::string& ms = command.second;
+    if (actions_ && !ms.empty() && ms.size() <= 6 &&
+        ms.find_first_not_of("0123456789") == std::string::npos) {
+      const int n = std::stoi(ms);
+      if (n > 0) actions_->Vibrate(std::min(n, 200));
+    }
   } else if (c == "Share") {
     ShareScore(command.second);
   } else if (c == "TostMessage") {

@@ -53,6 +53,8 @@ class NativeHost : public FrameService {
   void PostCallback(std::string message, std::string argument);
   // Delivers the queued callbacks (run by the engine as a frame service).
   void OnFrame(Engine& engine) override;
+  // Whether "Vibrate" does anything here.
+  virtual bool CanVibrate() const { return false; }
 
  protected:
   virtual void OnCommand(const HostCommand& command) = 0;
@@ -95,6 +97,9 @@ class HostActions {
   // Whether the machine is connected at all (the browser knows; the desktop
   // leaves it to the transfers).
   virtual bool NetworkUp() const { return true; }
+  // A short vibration, where the machine has one (a phone's browser).
+  virtual bool CanVibrate() const { return false; }
+  virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 // Does nothing and opens nothing: tests and runs without a machine to act on.
@@ -136,6 +141,8 @@ struct HostConfig {
 //  - "OpenGooglePlay" (store_url + the app id), "MoreGame", "FeedBack",
 //    "FaceBook", "Twitter": opens the address; with none set, nothing
 //    happens and one log line says why.
+//  - "Vibrate": a short vibration of that many milliseconds (1 to 200)
+//    where the machine has one.
 //  - "Share": the share sheet or the clipboard; a copy shows a toast. The
 //    text has the run's score when the argument is one (the game-over
 //    page), else the best score known; then share_url.
@@ -158,6 +165,7 @@ class DesktopHost : public NativeHost {
   ~DesktopHost() override;
 
   void OnFrame(Engine& engine) override;
+  bool CanVibrate() const override { return actions_ && actions_->CanVibrate(); }
   void SetNetworkUp(bool up);
   // The leaderboard's address as fetched.
   std::string LeaderboardRequestUrl() const { return config_.leaderboard_url; }
