@@ -17,6 +17,7 @@
 #include "admin.h"
 #include "config.h"
 #include "log.h"
+#include "ropewick_version.h"
 #include "server.h"
 #include "store.h"
 
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "  --database CONNECTION\n"
     "                       sqlite:FILE (default ropewick-service.sqlite) or\n"
     "                       postgresql://user@host/dbname; overrides the file\n"
+    "  --version            the version (and the commit it was built from)\n"
     "       ropewick-service admin ...   the operator's edits (admin --help)\n";
 
 int Usage(const std::string& why) {
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "ropewick-service " ROPEWICK_VERSION_TEXT "\n";
       return 0;
     }
     std::optional<std::string>* target = a == "--config"     ? &config_file

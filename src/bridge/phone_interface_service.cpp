@@ -25,6 +25,7 @@
 #include "data/level_config.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"
+#include "platform/base_address.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -53,7 +54,9 @@ std::string ServiceUrl(const char* what) {
     rw::LogDebug(kLog, std::string(what) + ": offline, nothing sent");
     return {};
   }
-  return PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort);
+  std::string url = PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort);
+  if (url.empty()) rw::LogDebug(kLog, std::string(what) + ": no service address, nothing sent");
+  return url;
 }
 
 bool Contains(const std::string* text, const char* part) {
@@ -234,7 +237,7 @@ rw::Task PhoneInterface::GET_UPDATE() {
 rw::Task PhoneInterface::GET() {
   const std::string url = ServiceUrl("GET");
   if (url.empty()) return {};
-  rw::LogInfo(kLog, url + "=host=" + GameData::ProxyPort);
+  rw::LogInfo(kLog, "first contact: POST " + url);
   return FirstContactReply(this, SendFirstContact(url), url);
 }
 
@@ -389,7 +392,8 @@ void PhoneInterface::SaveKeyValue(const std::string& key, const std::string* Jso
 }
 
 std::string PhoneInterface::adaptationHost(const std::string& hostStr, const std::string& part) {
-  std::string host = hostStr;
-  if (!host.empty() && host.back() == '/') host.pop_back();
-  return host + ":" + part;
+  // The port goes after the host, before any path; a port the address
+  // names itself is kept. No address gives no URL: nothing is sent.
+  const auto address = rw::ParseBaseAddress(hostStr, nullptr);
+  return address ? rw::WithPort(*address, part) : std::string();
 }

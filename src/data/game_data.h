@@ -162,6 +162,8 @@ class GameData {
   // --- Start-up load
   static void InitAry();
   static void InitGameData();
+  // SyncServerHost (read) checked and ProxyPort read for it (InitGameData).
+  static void LoadServiceAddress();
   static void CheckSignIn();
 
   // --- Service start-up and the score post (through the bridge)

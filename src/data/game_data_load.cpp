@@ -9,6 +9,7 @@
 #include "data/public_methods.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "platform/base_address.h"
 #include "platform/device_id.h"
 #include "platform/host.h"
 #include "platform/prefs.h"
@@ -66,11 +67,34 @@ void GameData::InitAry() {
   leaderboardID = {"com.vellMobile.Ropewick.leader"};
 }
 
+// The sync address and its port as stored or set, each checked: a stored
+// address that is no service address is passed over for the setting (and
+// kept in the store), a stored port that is no port for the scheme's own.
+// Without a stored port the scheme's port applies: 80 for http, 443 for
+// https.
+void GameData::LoadServiceAddress() {
+  std::string why;
+  auto address = rw::ParseBaseAddress(SyncServerHost, &why);
+  if (!SyncServerHost.empty() && !address) {
+    rw::LogWarning("data", "the stored preference SyncServerHost is not a service address (" + why +
+                               "); the setting sync_host is used");
+    SyncServerHost = Setting(rw::setting::kSyncHost);
+    address = rw::ParseBaseAddress(SyncServerHost, nullptr);
+  }
+  const std::string scheme_port = rw::DefaultPort(address ? address->scheme : "http");
+  ProxyPort = ReadStringPrefs("ProxyPort", scheme_port);
+  if (!rw::IsPortText(ProxyPort)) {
+    rw::LogWarning("data", "the stored preference ProxyPort is not a port from 1 to 65535; port " +
+                               scheme_port + " is used");
+    ProxyPort = scheme_port;
+  }
+}
+
 void GameData::InitGameData() {
   ApplySettings();
-  ProxyPort = ReadStringPrefs("ProxyPort", "80");
   ServerHost = ReadStringPrefs("ServerHost", Setting(rw::setting::kMainHost));
   SyncServerHost = ReadStringPrefs("SyncServerHost", Setting(rw::setting::kSyncHost));
+  LoadServiceAddress();
   UpdateServerHost = ReadStringPrefs("UpdateServerHost", Setting(rw::setting::kUpdateHost));
   StatServerHost = ReadStringPrefs("StatServerHost", Setting(rw::setting::kStatHost));
   if (SyncServerHost.empty())

@@ -76,6 +76,7 @@ Runs Ropewick in a window, or headless on a virtual clock.
   --picture-log FILE     headless: write "<seconds> <pixel hash>" for every
                          drawn picture (implies --draw-frames)
   --help                 show this text
+  --version              show the version (and the commit it was built from)
 
 The data folder is --data-dir, else $XDG_DATA_HOME/ropewick, else
 ~/.local/share/ropewick.
@@ -236,6 +237,12 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
 }
 
 int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
+  for (int i = 1; i < argc && hooks.version; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("%s\n", hooks.version);
+      return 0;
+    }
+  }
   const AppOptions options = ParseAppOptions(argc, argv);
   if (options.headless) {
     // Outlives the engine, whose audio sources use it until they go.

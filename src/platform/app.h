@@ -42,6 +42,9 @@ struct GameHooks {
   std::function<void(Engine&, const AppOptions&)> setup;
   // After the quit notification, before the engine goes: e.g. the --report output.
   std::function<void(Engine&, const AppOptions&)> on_exit;
+  // What --version prints (the program's name, version and commit); without
+  // one the program has no --version.
+  const char* version = nullptr;
 };
 
 // Parses flags; on a bad flag prints a message and exits with kExitUsage.

@@ -1,11 +1,13 @@
 #include "platform/app_services.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
+#include "platform/base_address.h"
 #include "platform/device_id.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -36,14 +38,17 @@ HttpLimits HttpLimitsFromSettings(const Settings& settings) {
 namespace {
 
 // The service's address as the game builds it: the stored sync address
-// wins over the setting, the stored port is appended after a ":".
+// wins over the setting (when it is an address), the stored port goes
+// after the host unless the address names its own, and without either the
+// scheme's port applies.
 std::string SyncAddress(const Settings& settings, PrefsStore& prefs) {
-  const auto stored = prefs.GetString("SyncServerHost");
-  std::string host = stored && !stored->empty() ? *stored : settings.Get(setting::kSyncHost);
-  if (host.empty()) return "";
-  if (host.back() == '/') host.pop_back();
+  std::optional<BaseAddress> address;
+  if (const auto stored = prefs.GetString("SyncServerHost"); stored && !stored->empty())
+    address = ParseBaseAddress(*stored, nullptr);
+  if (!address) address = ParseBaseAddress(settings.Get(setting::kSyncHost), nullptr);
+  if (!address) return "";
   const auto port = prefs.GetString("ProxyPort");
-  return host + ":" + (port && !port->empty() ? *port : std::string("80"));
+  return WithPort(*address, port && IsPortText(*port) ? *port : DefaultPort(address->scheme));
 }
 
 HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
@@ -88,9 +93,18 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   for (const auto& [name, value] : options.settings) {
     if (!settings_->Set(name, value))
       Fatal(kExitUsage, "unknown setting '" + name + "' (see --help for the list)");
+    if (const std::string problem = AddressSettingProblem(name, value); !problem.empty())
+      Fatal(kExitUsage, problem);
   }
 
-  const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
+  const std::string assets = options.assets_dir.empty() ? BuiltInAssetsDir() : options.assets_dir;
+  if (std::error_code error; !std::filesystem::is_directory(assets, error))
+    Fatal(kExitUsage,
+          "no assets folder at '" + assets + "'" +
+              (options.assets_dir.empty()
+                   ? " (the game looks for share/ropewick/assets beside the folder of its "
+                     "executable); give one with --assets DIR"
+                   : ""));
   files_ = backend.MakeFileStore(options.data_dir, assets);
   SetAssetsDir(files_->assets_dir());
   prefs_ = backend.OpenPrefs(*files_);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -36,7 +37,7 @@ class AssetDocument : public std::enable_shared_from_this<AssetDocument> {
 namespace {
 
 std::string& Dir() {
-  static std::string dir = ROPEWICK_ASSETS_DIR;
+  static std::string dir = BuiltInAssetsDir();
   return dir;
 }
 
@@ -81,6 +82,17 @@ const AssetValue* FindMember(const AssetDocument& doc, const AssetValue& object,
 }
 
 }  // namespace
+
+std::string BuiltInAssetsDir() {
+  // ROPEWICK_ASSETS_DIR is relative to the executable's folder, or absolute
+  // where the folder is fixed (the browser's).
+  const std::filesystem::path built_in = ROPEWICK_ASSETS_DIR;
+  if (built_in.is_absolute()) return built_in.string();
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return built_in.string();
+  return (exe.parent_path() / built_in).lexically_normal().string();
+}
 
 void SetAssetsDir(std::string dir) {
   Dir() = std::move(dir);

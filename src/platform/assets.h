@@ -36,6 +36,11 @@ class AssetError : public std::runtime_error {
 
 // The assets folder: --assets, or the built-in one.
 void SetAssetsDir(std::string dir);
+// The built-in assets folder: where the build put it beside the executable
+// (<prefix>/share/ropewick/assets for <prefix>/bin/ropewick, in the build
+// tree and in an installed tree alike, so a moved tree still finds it), or
+// the browser's preloaded folder.
+std::string BuiltInAssetsDir();
 const std::string& AssetsDir();
 
 class AssetDocument;

@@ -168,9 +168,17 @@ void DesktopHost::SetNetworkUp(bool up) {
 }
 
 void DesktopHost::OnCommand(const HostCommand& command) {
-  LogInfo(kLog, "onEvent \"" + EscapeForLog(command.first) + "\" \"" +
-                    EscapeForLog(command.second) + "\"");
   const std::string& c = command.first;
+  // The command word as read: without the terminator some words carry
+  // ("SubmitScoreAuto" and its NUL). The commands these builds answer with
+  // nothing (no ads, no level data) are logged for debugging only.
+  std::string_view word = c;
+  while (!word.empty() && word.back() == '\0') word.remove_suffix(1);
+  const bool does_nothing = word == "Interstitial" || word == "ShowAds" || word == "HideAds" ||
+                            word == "RequestGameData" || word == "SaveStarString" ||
+                            word == "SaveScoreString";
+  Log(does_nothing ? LogLevel::Debug : LogLevel::Info, kLog,
+      "onEvent \"" + EscapeForLog(word) + "\" \"" + EscapeForLog(command.second) + "\"");
   if (c == "GetNetWork") {
     PostCallback("CallBackNetState", NetState());
   } else if (c == "ShowLeaderBoard") {

@@ -5,7 +5,8 @@ namespace rw {
 const std::vector<SettingInfo>& Settings::BuiltIn() {
   static const std::vector<SettingInfo> list = {
       {setting::kSyncHost, "",
-       "base URL of the game service that takes every request; empty = offline, nothing is sent"},
+       "base address of the game service that takes every request, "
+       "scheme://host[:port][/path]; empty = offline, nothing is sent"},
       {setting::kMainHost, "", "main service address (kept for the service, not requested)"},
       {setting::kUpdateHost, "", "update service address (kept, not requested)"},
       {setting::kStatHost, "", "statistics service address (kept, not requested)"},

@@ -40,7 +40,7 @@ class PhoneServiceTest : public rw::test::ServiceTest {
                                ASSERT_NE(u, nullptr);
                                events.emplace_back(u->state, u->type);
                              }));
-    // The request URL is the sync address + ":" + the port; the trailing "/" goes.
+    // The request URL is the sync address with the port after its host; the trailing "/" goes.
     GameData::SyncServerHost = rw::test::LoopbackBaseUrl() + "/";
     GameData::ProxyPort = std::to_string(server.port());
     GameData::Phone_UUID = "uuid-1";
@@ -139,15 +139,48 @@ TEST_F(PhoneServiceTest, RequestsSendTheirFieldsInOrder) {
     EXPECT_EQ(reqs.back().path, "/");
     EXPECT_EQ(reqs.back().form, c.fields);
   }
-  EXPECT_TRUE(LogContains(rw::test::LoopbackBaseUrl() + ":" + std::to_string(server.port()) +
-                          "=host=" + std::to_string(server.port())));
+  EXPECT_TRUE(LogContains("first contact: POST " + rw::test::LoopbackBaseUrl() + ":" +
+                          std::to_string(server.port())));
+  EXPECT_FALSE(LogContains("=host="));
   EXPECT_FALSE(LogContains("PostLeveStarAndScore================================="));
 }
 
-TEST_F(PhoneServiceTest, AddressBuilderDropsOneTrailingSlash) {
-  EXPECT_EQ(PhoneInterface::adaptationHost("http://a.b", "80"), "http://a.b:80");
-  EXPECT_EQ(PhoneInterface::adaptationHost("http://a.b/", "80"), "http://a.b:80");
-  EXPECT_EQ(PhoneInterface::adaptationHost("", "80"), ":80");
+TEST_F(PhoneServiceTest, AddressBuilderPutsThePortAfterTheHostAndKeepsOneWritten) {
+  struct Case {
+    const char* host;
+    const char* port;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"http://a.b", "80", "http://a.b:80"},
+      {"http://a.b/", "80", "http://a.b:80"},
+      {"http://a.b:8357", "80", "http://a.b:8357"},
+      {"http://a.b/game/api/", "8081", "http://a.b:8081/game/api"},
+      {"https://a.b:8443/api", "443", "https://a.b:8443/api"},
+      // No address, or none that can be sent to: no URL, nothing is sent.
+      {"", "80", ""},
+      {"a.b:8081", "80", ""},
+      {"http://a.b:8081:80", "80", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PhoneInterface::adaptationHost(c.host, c.port), c.url) << c.host;
+}
+
+TEST_F(PhoneServiceTest, APortAndPathInTheAddressAreUsedAsWritten) {
+  server.RouteText("/game/api", "");
+  GameData::SyncServerHost =
+      rw::test::LoopbackBaseUrl() + ":" + std::to_string(server.port()) + "/game/api/";
+  GameData::ProxyPort = "1";  // not used: the address names its port
+  Run("GET_UPDATE", [&] { bridge->UpdateOnlineConfig(); });
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs.back().path, "/game/api");
+}
+
+TEST_F(PhoneServiceTest, AMalformedAddressSendsNothing) {
+  GameData::SyncServerHost = "127.0.0.1:" + std::to_string(server.port());
+  Run("GET_UPDATE", [&] { bridge->UpdateOnlineConfig(); });
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(PhoneServiceTest, OfflineSendsNothing) {

@@ -106,6 +106,45 @@ TEST_F(StartupLoadTest, AddressesAndTextsFallBackWhenAbsentOrEmpty) {
   EXPECT_EQ(offline_lines, 1);
 }
 
+TEST_F(StartupLoadTest, TheSyncPortIsTheStoredOneElseTheSchemesAndBadStoredValuesArePassedOver) {
+  struct Case {
+    const char* setting;
+    const char* stored_host;  // nullptr: none stored
+    const char* stored_port;
+    const char* host;
+    const char* port;
+    const char* warning;  // part of the warning, "" for none
+  };
+  const Case cases[] = {
+      {"https://games.example", nullptr, nullptr, "https://games.example", "443", ""},
+      {"http://games.example", nullptr, nullptr, "http://games.example", "80", ""},
+      {"https://games.example", nullptr, "8443", "https://games.example", "8443", ""},
+      {"", "https://stored.example/api", nullptr, "https://stored.example/api", "443", ""},
+      {"http://games.example", "stored.example:8081", nullptr, "http://games.example", "80",
+       "SyncServerHost is not a service address"},
+      {"https://games.example", nullptr, "80 ", "https://games.example", "443",
+       "ProxyPort is not a port"},
+      {"https://games.example", nullptr, "99999", "https://games.example", "443",
+       "ProxyPort is not a port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + std::string(" ") + (c.stored_host ? c.stored_host : "-"));
+    prefs->DeleteAll();
+    log.clear();
+    settings.Set("sync_host", c.setting);
+    if (c.stored_host) prefs->SetString("SyncServerHost", c.stored_host);
+    if (c.stored_port) prefs->SetString("ProxyPort", c.stored_port);
+    GameData::InitGameData();
+    EXPECT_EQ(GameData::SyncServerHost, c.host);
+    EXPECT_EQ(GameData::ProxyPort, c.port);
+    EXPECT_TRUE(*c.warning ? LogContains(c.warning) : !LogContains("is not a")) << c.warning;
+    // What was stored stays stored.
+    if (c.stored_host) {
+      EXPECT_EQ(prefs->GetString("SyncServerHost").value_or(""), c.stored_host);
+    }
+  }
+}
+
 TEST_F(StartupLoadTest, NameAndAccountAreFilledFromTheStoreOnlyWhenEmpty) {
   prefs->SetString("UserEmails", "stored@x");
   prefs->SetString("PhoneName", "stored-phone");

@@ -79,16 +79,22 @@ TEST(SoundGame, TheSoundCardOpensOnceTheFirstPictureIsShown) {
   // a card that cannot be opened then leaves the run silent, not broken.
   TempDir dir;
   const std::string quit = dir.Write("quit.txt", "0.5 quit\n");
+  // ALSA with a configuration that names no sound card: ALSA's own error
+  // lines stay out of the log, the game's one line says it.
+  const std::string no_card = dir.Write("no-card.conf", "\n");
   struct Case {
     const char* what;
     const char* driver;  // SDL_AUDIODRIVER
     bool opens;
-  } cases[] = {{"a sound card", "disk", true}, {"none to be had", "no_such_driver", false}};
+  } cases[] = {{"a sound card", "disk", true},
+               {"none to be had", "no_such_driver", false},
+               {"no card for ALSA", "alsa", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string raw = dir.path + "/" + c.driver + ".raw";
     std::vector<std::string> env = DiskAudio(raw);
     env[1] = std::string("SDL_AUDIODRIVER=") + c.driver;
+    env.push_back("ALSA_CONFIG_PATH=" + no_card);
     const GameRun run =
         RunProgram(ROPEWICK_GAME_EXE, {"--input", quit, "--data-dir", dir.path + "/data"}, env);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -101,6 +107,12 @@ TEST(SoundGame, TheSoundCardOpensOnceTheFirstPictureIsShown) {
     } else {
       ASSERT_NE(off, std::string::npos) << run.err;
       EXPECT_GT(off, shown) << run.err;
+      EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+      std::size_t audio_lines = 0;
+      for (auto at = run.err.find("[warning] audio"); at != std::string::npos;
+           at = run.err.find("[warning] audio", at + 1))
+        ++audio_lines;
+      EXPECT_EQ(audio_lines, 1u) << "one line says it: " << run.err;
     }
   }
 }

@@ -43,7 +43,7 @@ TEST(WindowIcon, TheWindowShowsTheAppIconAndOpensWithoutOne) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = {"--mute",     "--input",          quit,
                                      "--data-dir", dir.path + "/data", "--report"};
-    std::string assets = ROPEWICK_ASSETS_DIR;
+    std::string assets = ROPEWICK_BUILT_IN_ASSETS_DIR;
     if (c.edit) {
       assets = dir.path + "/" + c.what;
       fs::copy(ROPEWICK_ASSETS_DIR, assets, fs::copy_options::recursive);

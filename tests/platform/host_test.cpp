@@ -22,13 +22,25 @@ class Receiver : public Behaviour {
 
 class HostTest : public EngineTest {};
 
-TEST_F(HostTest, DesktopHostLogsEachCommandOnOneLineWithTheNulEscaped) {
+TEST_F(HostTest, DesktopHostLogsEachCommandOnOneReadableLineAndTheIdleOnesForDebugging) {
   DesktopHost host(false);
   const std::string first = std::string("SubmitScoreAuto") + '\0';
   host.onEvent(first, "150");
   ASSERT_EQ(host.sent().size(), 1u);
-  EXPECT_EQ(host.sent()[0].first.size(), 16u);
-  EXPECT_TRUE(LogContains("onEvent \"SubmitScoreAuto\\0\" \"150\""));
+  EXPECT_EQ(host.sent()[0].first.size(), 16u);  // the word itself keeps its NUL
+  EXPECT_TRUE(LogContains("onEvent \"SubmitScoreAuto\" \"150\""));
+  EXPECT_FALSE(LogContains("\\0"));
+  // Commands that do nothing here are said at debug level only.
+  for (const char* idle : {"ShowAds", "HideAds", "Interstitial"}) {
+    log.clear();
+    host.onEvent(idle, "");
+    ASSERT_EQ(log.size(), 1u) << idle;
+    EXPECT_EQ(log[0].level, LogLevel::Debug) << idle;
+  }
+  log.clear();
+  host.onEvent("GetNetWork", "vell");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].level, LogLevel::Info);
   EXPECT_EQ(EscapeForLog(std::string("a\nb\\") + '\x7f'), "a\\x0ab\\\\\\x7f");
 }
 

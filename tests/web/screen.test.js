@@ -155,7 +155,7 @@ test('held upright, a large picture asks to turn the phone and the run waits; tu
 
 test('the service and web-server addresses come from settings.json beside the page', async (t) => {
   if (session.skip(t)) return;
-  // A stand-in service on this server: the game posts to sync_host + ":" + port.
+  // A stand-in service on this server: the game posts to sync_host, whose port is this server's.
   session.env.routes['/svc*'] = () => ({ type: 'application/json', body: '{"state":"error","error_type":0}' });
   const service = `${session.env.url}svc`;
   const cases = [
@@ -169,6 +169,10 @@ test('the service and web-server addresses come from settings.json beside the pa
       online: false, complaint: /sink_host/ },
     { name: 'a value that is not text', file: JSON.stringify({ sync_host: 7 }), online: false,
       complaint: /sync_host/ },
+    { name: 'an address without a scheme', file: JSON.stringify({ sync_host: '127.0.0.1:8081' }),
+      online: false, complaint: /setting sync_host: .*no scheme/ },
+    { name: 'a port out of range', file: JSON.stringify({ sync_host: service, web_host: 'http://127.0.0.1:99999/' }),
+      online: false, complaint: /setting web_host: .*port/ },
   ];
   for (const c of cases) {
     session.env.routes['/settings.json'] = () => (c.file === null

@@ -68,16 +68,21 @@ test.after(async () => {
   if (env && env.close) await env.close();
 });
 
-// A browser profile of its own; the site's settings.json names the service.
+// The settings.json README shows for the browser, with the service's port
+// for its 8081.
+function readmeSettings() {
+  const readme = fs.readFileSync(path.resolve(__dirname, '../../README.md'), 'utf8');
+  const line = readme.split('\n').map((l) => l.trim()).find((l) => l.startsWith('{"sync_host"'));
+  assert.ok(line, 'README shows a settings.json with sync_host');
+  return line.replaceAll(':8081', `:${service.port}`);
+}
+
+// A browser profile of its own; the site's settings.json names the service,
+// port included, as README shows it.
 async function install() {
   const context = await env.browser.newContext(phone);
-  env.routes['/settings.json'] = () => ({
-    type: 'application/json',
-    body: JSON.stringify({ sync_host: 'http://127.0.0.1', web_host: service.url + '/' }),
-  });
-  await context.addInitScript((port) => {
-    if (!localStorage.getItem('ropewick:ProxyPort')) localStorage.setItem('ropewick:ProxyPort', 's' + port);
-  }, String(service.port));
+  const settings = readmeSettings();
+  env.routes['/settings.json'] = () => ({ type: 'application/json', body: settings });
   return context;
 }
 

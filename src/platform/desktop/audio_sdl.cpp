@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/log.h"
 #include "platform/audio.h"
@@ -16,6 +17,29 @@
 #include "platform/synth.h"
 
 namespace rw {
+namespace {
+
+void NoAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA writes a line of its own to standard error for
+// each step of its configuration that fails; the game says it once, in its
+// log. SDL loads ALSA's library when the audio starts; loaded here first
+// (where it is installed), its error handler is the same one SDL's use
+// reaches.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&NoAlsaLine);
+    return true;  // the library stays loaded: its handler is ours
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 // Makes clips on a thread of its own, one after another, so that neither
 // the game's start nor the sound card's thread waits for a synthesis.
@@ -81,9 +105,10 @@ bool SdlAudioDevice::Open() {
   // by engine time instead, so a long run does not keep every sound.
   prune_by_engine_time_ = true;
   played_before_open_.clear();
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    LogWarning("audio", std::string("no audio: ") + SDL_GetError());
-    LogWarning("audio", "sound is off for this run");
+    LogWarning("audio",
+               std::string("no audio (") + SDL_GetError() + "): sound is off for this run");
     return false;
   }
   initialised_ = true;
@@ -97,8 +122,8 @@ bool SdlAudioDevice::Open() {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) {
-    LogWarning("audio", std::string("cannot open a sound device: ") + SDL_GetError());
-    LogWarning("audio", "sound is off for this run");
+    LogWarning("audio", std::string("no sound card could be opened (") + SDL_GetError() +
+                            "): sound is off for this run");
     return false;
   }
   device_ = device;

@@ -13,6 +13,7 @@
 #include "engine/input_gate.h"
 #include "engine/log.h"
 #include "platform/app_services.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/density.h"
 #include "platform/desktop/audio_sdl.h"
@@ -80,7 +81,7 @@ bool HasDisplay() {
 // 64-pixel one, which task bars and window switchers scale down sharply. A
 // missing or broken file costs the icon only.
 void SetWindowIcon(SDL_Window* window, const AppOptions& options) {
-  const std::string assets = options.assets_dir.empty() ? ROPEWICK_ASSETS_DIR : options.assets_dir;
+  const std::string assets = options.assets_dir.empty() ? BuiltInAssetsDir() : options.assets_dir;
   const std::string path = assets + "/icons/icon-64.png";
   constexpr std::size_t kMaxIconBytes = 1 << 20;
   const CappedRead read = ReadFileCapped(path, kMaxIconBytes);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "platform/base_address.h"
 #include "platform/host.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -85,6 +86,8 @@ std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() cons
         problem = "the value of " + name + " must be a text";
         break;
       }
+      problem = AddressSettingProblem(name, value.get<std::string>());
+      if (!problem.empty()) break;
       out.emplace_back(name, value.get<std::string>());
     }
   }
