@@ -170,14 +170,7 @@ void MainPage::RemoveRunParts() {
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
   if (!(v.y() > 650 || c_x - v.x() > 500)) return;
-  human->Dispose();
-  human = nullptr;
-  RemoveHint();
-  RemoveEnterFrame();
-  const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
-  GameData::saveHighSore(GameData::scoreMode_Index, score, true);
-  RunReport::RunEnded(score);
-  RemoveRunParts();
+  const int score = EndRunForTheBest();
   if (Fields_InAry.size() > 1) {
     Fields_InAry.back()->Dispose();
     Fields_InAry.pop_back();
@@ -190,17 +183,22 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   Play(Control, GameConfig::GameOverClip);
 }
 
-void MainPage::LeaveRun(bool again) {
-  if (!human) return;
+int MainPage::EndRunForTheBest() {
   human->Dispose();
   human = nullptr;
   RemoveHint();
   RemoveEnterFrame();
-  // The best score as at the end of a run: kept if beaten, posted as then.
   const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
   GameData::saveHighSore(GameData::scoreMode_Index, score, true);
   RunReport::RunEnded(score);
   RemoveRunParts();
+  return score;
+}
+
+void MainPage::LeaveRun(bool again) {
+  if (!human) return;
+  // The best score as at the end of a run: kept if beaten, posted as then.
+  EndRunForTheBest();
   if (!Control) return;
   if (again) {
     Control->GoToPage(GameControl::MAIN_INDEX, nullptr);

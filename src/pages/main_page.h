@@ -94,6 +94,10 @@ class MainPage : public PageInterface {
   // score (kept if beaten, posted), without the game-over page: then a new
   // run (again) or the menu.
   void LeaveRun(bool again);
+  // What every end of a run does (the figure gone, the step stopped, the
+  // score a best-score candidate posted as designed, the run's parts
+  // removed); returns the run's score.
+  int EndRunForTheBest();
   void showNewRecord();
   // Named messages at the end of the new-record window's two tweens.
   void ShowNewScordWindows();

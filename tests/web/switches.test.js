@@ -1,7 +1,8 @@
 // The switches and the vibration in Debian's chromium as a landscape phone
 // with touch: a rope that sticks vibrates the phone (on by default where
 // the browser can vibrate), and the menu's switches are remembered across
-// a reload.
+// a reload. (That a switched-off vibration is not asked for is tested
+// through the desktop game, which sends the same command.)
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -49,15 +50,6 @@ test('a rope that sticks vibrates the phone; the switches turn it and the music 
   assert.strictEqual(r.switches.music, false);
   assert.strictEqual(r.switches.music_heard, false);
   assert.strictEqual(r.switches.sound, true);
-  await page.evaluate(() => { window.vibrations.length = 0; });
-  await tapButton(page, 'Go');
-  await waitForPage(page, 'MainPage', 10000);
-  for (let i = 0; i < 4; i++) {
-    await page.waitForTimeout(400);
-    await tapAt(page, 375, 200);
-  }
-  await page.waitForTimeout(1000);
-  assert.deepStrictEqual(await page.evaluate(() => window.vibrations), [], 'switched off: none');
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
 });
