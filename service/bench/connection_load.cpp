@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +70,11 @@ int Usage(const char* why) {
 struct Stats {
   std::vector<double> ms;
   long failed = 0;
+  long busy = 0;  // refused with 503 "busy, try again"
   void Add(const Stats& o) {
     ms.insert(ms.end(), o.ms.begin(), o.ms.end());
     failed += o.failed;
+    busy += o.busy;
   }
 };
 
@@ -83,9 +86,11 @@ void Print(const char* what, Stats& s, double seconds) {
                : s.ms[std::min(s.ms.size() - 1,
                                static_cast<std::size_t>(q * static_cast<double>(s.ms.size())))];
   };
-  std::printf("%-18s %8zu ok %6ld failed  %8.0f/s  p50 %7.2f ms  p99 %7.2f ms  max %8.2f ms\n",
-              what, s.ms.size(), s.failed, static_cast<double>(s.ms.size()) / seconds, at(0.5),
-              at(0.99), s.ms.empty() ? 0.0 : s.ms.back());
+  std::printf(
+      "%-18s %8zu ok %6ld failed  %8.0f/s  p50 %7.2f ms  p99 %7.2f ms  max %8.2f ms  %ld told to "
+      "wait\n",
+      what, s.ms.size(), s.failed, static_cast<double>(s.ms.size()) / seconds, at(0.5), at(0.99),
+      s.ms.empty() ? 0.0 : s.ms.back(), s.busy);
 }
 
 // A non-blocking connection from loopback address `source` (0: 127.0.0.1).
@@ -215,8 +220,21 @@ void Busy(const Options& o, int first, int count, Clock::time_point end, Stats& 
   };
   for (std::size_t i = 0; i < links.size(); ++i) connect_link(i);
   std::vector<epoll_event> events(1024);
+  // Connections told to wait (503 with Retry-After) and when they go on:
+  // as the game does, they come back a second later.
+  std::vector<std::pair<Clock::time_point, std::size_t>> paused;
   while (Clock::now() < end) {
-    const int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 50);
+    const auto now = Clock::now();
+    for (std::size_t p = 0; p < paused.size();) {
+      if (paused[p].first > now) {
+        ++p;
+        continue;
+      }
+      next(links[paused[p].second]);
+      paused[p] = paused.back();
+      paused.pop_back();
+    }
+    const int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 10);
     for (int e = 0; e < n; ++e) {
       const std::size_t i = events[static_cast<std::size_t>(e)].data.u64;
       Link& l = links[i];
@@ -233,10 +251,14 @@ void Busy(const Options& o, int first, int count, Clock::time_point end, Stats& 
       Stats& s = l.read ? reads : posts;
       if (got > 0 && status == 200)
         s.ms.push_back(ms);
+      else if (got > 0 && status == 503)
+        ++s.busy;
       else
         ++s.failed;
       if (got < 0 || closing)
         connect_link(i);
+      else if (status == 503)
+        paused.emplace_back(Clock::now() + std::chrono::seconds(1), i);
       else
         next(l);
     }
@@ -261,6 +283,7 @@ void Crowd(const Options& o, Clock::time_point start, Clock::time_point end, Cro
     int role = 0;
     Link link;
     std::size_t slow_at = 0;
+    std::size_t slot = 0;  // a slow client's place in the second
   };
   std::vector<Member> members;
   members.reserve(static_cast<std::size_t>(o.idle + o.slow) + 1024);
@@ -298,14 +321,26 @@ void Crowd(const Options& o, Clock::time_point start, Clock::time_point end, Cro
     members[m].link.out = GetRequest("/health");
     members[m].link.Flush();
   }
-  for (int i = 0; i < o.slow; ++i) {
+  // The slow clients send in turn, spread over each second, as clients
+  // that do not know each other would.
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::vector<std::size_t> slots(static_cast<std::size_t>(o.slow), kNone);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
     const int fd = Open(o.port, ++source);
-    if (fd >= 0) add(1, fd);
+    if (fd < 0) continue;
+    slots[k] = add(1, fd);
+    members[slots[k]].slot = k;
   }
   const auto interval = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(o.probe > 0 ? 1.0 / o.probe : 1e9));
   auto next_probe = start;
-  auto next_tick = start;
+  std::size_t next_slot = 0;
+  long round = 0;
+  auto slot_time = [&] {
+    return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                       static_cast<double>(round) +
+                       static_cast<double>(next_slot) / static_cast<double>(slots.size())));
+  };
   std::vector<epoll_event> events(1024);
   std::mt19937 random(42);
   std::uniform_int_distribution<int> install(0, o.installs - 1);
@@ -324,14 +359,16 @@ void Crowd(const Options& o, Clock::time_point start, Clock::time_point end, Cro
         l.Flush();
       }
     }
-    if (now >= next_tick) {
-      // A byte a second from each slow client.
-      next_tick += std::chrono::seconds(1);
-      for (std::size_t i = 0; i < members.size(); ++i) {
-        Member& m = members[i];
-        if (m.role != 1 || m.link.fd < 0) continue;
+    // A byte a second from each slow client.
+    while (!slots.empty() && now >= slot_time()) {
+      if (slots[next_slot] != kNone) {
+        Member& m = members[slots[next_slot]];
         const char byte = slow_request[m.slow_at++ % slow_request.size()];
         if (send(m.link.fd, &byte, 1, MSG_NOSIGNAL) == 1) ++r.slow_bytes;
+      }
+      if (++next_slot == slots.size()) {
+        next_slot = 0;
+        ++round;
       }
     }
     const int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()), 5);
@@ -357,11 +394,15 @@ void Crowd(const Options& o, Clock::time_point start, Clock::time_point end, Cro
       if (got >= 0 && !closing) continue;
       // Closed by the service: a slow client was cut off and comes again.
       const int role = m.role;
+      const std::size_t slot = m.slot;
       drop(i);
       if (role == 1) {
         ++r.slow_cut_off;
+        slots[slot] = kNone;
         const int fd = Open(o.port, ++source);
-        if (fd >= 0) add(1, fd);
+        if (fd < 0) continue;
+        slots[slot] = add(1, fd);
+        members[slots[slot]].slot = slot;
       }
     }
   }

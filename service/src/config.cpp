@@ -132,6 +132,14 @@ std::optional<Config> ParseConfig(const std::string& text, const std::filesystem
          return v == "off" || v == "text" || v == "json" ? std::string()
                                                          : std::string("needs off, text or json");
        }},
+      {"verify_program",
+       [&](const std::string& v) { return c.start.verify_program = path(v), std::string(); }},
+      {"verify_workers", integer(c.start.verify_workers, 1, 256)},
+      {"verified_only", integer(c.limits.verified_only, 0, 1)},
+      {"score_ceiling", integer(c.limits.score_ceiling, 1, 1 << 30)},
+      {"max_run_steps", integer(c.limits.max_run_steps, 1, 1 << 24)},
+      {"max_points_per_step", integer(c.limits.max_points_per_step, 1, 1 << 20)},
+      {"max_run_bytes", integer(c.limits.max_run_bytes, 1024, 1 << 20)},
       {"app_id", integer(c.game.app_id, 0, 1 << 30)},
       {"update_version", integer(c.game.update_version, 0, 1 << 30)},
       {"config_version", integer(c.game.config_version, 1, 1 << 30)},

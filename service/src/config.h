@@ -37,6 +37,13 @@ struct Limits {
   int leaderboard_max = 100;
   // Display names holding one of these words (lower case) are refused.
   std::vector<std::string> name_block;
+  // Runs (verifier.h): whether the board takes only scores verified by
+  // replay; the checks made before any replay.
+  int verified_only = 1;
+  int score_ceiling = 1000000;
+  int max_run_steps = 72000;
+  int max_points_per_step = 20;  // a run of N steps scores at most N times this
+  int max_run_bytes = 65536;
   bool operator==(const Limits&) const = default;
 };
 
@@ -49,12 +56,14 @@ struct StartSettings {
   std::string icons;                // folder of the app icons (<name>.png)
   std::string id_salt;              // mixed into every stored device-id hash
   int threads = 64;                 // for the work that may block (store, files)
-  int max_connections = 10000;      // open at once, in all
+  int max_connections = 20000;      // open at once, in all
   int max_per_address = 256;        // from one client address
   int header_timeout = 10;          // seconds for a request's headers, from its first byte
   int body_timeout = 10;            // seconds for its body, and for the client to take the reply
   int idle_timeout = 60;            // seconds an idle keep-alive connection stays open
   std::string access_log = "text";  // "off", "text" or "json" (lines on standard output)
+  std::string verify_program;       // the game's executable, for replays; "" = none
+  int verify_workers = 2;
   bool operator==(const StartSettings&) const = default;
 };
 

@@ -15,13 +15,13 @@
 namespace svc {
 namespace {
 
-constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS credentials ("
-    " id_hash TEXT PRIMARY KEY,"  // the install's key in `installs`
-    " secret TEXT NOT NULL,"
-    " counter BIGINT NOT NULL)";
-constexpr const char* kCreateNames =
-    "CREATE TABLE IF NOT EXISTS names (id_hash TEXT PRIMARY KEY, name TEXT NOT NULL)";
+// The tables are the store's schema (schema.h, migration 3).
+constexpr const char* kKeepRun =
+    "INSERT INTO runs (id_hash, score, record) VALUES ($1, $2, $3) ON CONFLICT (id_hash) DO"
+    " UPDATE SET score = excluded.score, record = excluded.record"
+    " WHERE excluded.score > runs.score";
+constexpr const char* kKeepRefused =
+    "INSERT INTO refused_runs (id_hash, score, record, reason, at) VALUES ($1, $2, $3, $4, $5)";
 constexpr const char* kSetName =
     "INSERT INTO names (id_hash, name) VALUES ($1, $2)"
     " ON CONFLICT (id_hash) DO UPDATE SET name = excluded.name";
@@ -39,8 +39,9 @@ class SqliteCredentials final : public CredentialStore {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = FULL");
-    Exec(kCreate);
-    Exec(kCreateNames);
+    best_run_ = Prepare("SELECT score, record FROM runs WHERE id_hash = ?");
+    keep_run_ = Prepare(kKeepRun);
+    keep_refused_ = Prepare(kKeepRefused);
     set_name_ = Prepare(kSetName);
     name_of_ = Prepare("SELECT name FROM names WHERE id_hash = ?");
     find_ = Prepare("SELECT secret, counter FROM credentials WHERE id_hash = ?");
@@ -50,7 +51,9 @@ class SqliteCredentials final : public CredentialStore {
     advance_ = Prepare("UPDATE credentials SET counter = ? WHERE id_hash = ? AND counter < ?");
   }
   ~SqliteCredentials() override {
-    for (sqlite3_stmt* s : {find_, add_, advance_, set_name_, name_of_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s :
+         {find_, add_, advance_, set_name_, name_of_, best_run_, keep_run_, keep_refused_})
+      sqlite3_finalize(s);
     sqlite3_close(db_);
   }
 
@@ -93,6 +96,33 @@ class SqliteCredentials final : public CredentialStore {
     if (!Step(name_of_)) return "";
     return reinterpret_cast<const char*>(sqlite3_column_text(name_of_, 0));
   }
+  Run BestRun(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    Reset r(best_run_);
+    Text(best_run_, 1, id_hash);
+    if (!Step(best_run_)) return {};
+    return {sqlite3_column_int(best_run_, 0),
+            reinterpret_cast<const char*>(sqlite3_column_text(best_run_, 1))};
+  }
+  void KeepRun(const std::string& id_hash, int score, const std::string& record) override {
+    std::lock_guard lock(mutex_);
+    Reset r(keep_run_);
+    Text(keep_run_, 1, id_hash);
+    sqlite3_bind_int(keep_run_, 2, score);
+    Text(keep_run_, 3, record);
+    Step(keep_run_);
+  }
+  void KeepRefused(const std::string& id_hash, int score, const std::string& record,
+                   const std::string& reason, std::int64_t at_us) override {
+    std::lock_guard lock(mutex_);
+    Reset r(keep_refused_);
+    Text(keep_refused_, 1, id_hash);
+    sqlite3_bind_int(keep_refused_, 2, score);
+    Text(keep_refused_, 3, record);
+    Text(keep_refused_, 4, reason);
+    sqlite3_bind_int64(keep_refused_, 5, at_us);
+    Step(keep_refused_);
+  }
 
  private:
   struct Reset {
@@ -132,6 +162,9 @@ class SqliteCredentials final : public CredentialStore {
   sqlite3_stmt* advance_ = nullptr;
   sqlite3_stmt* set_name_ = nullptr;
   sqlite3_stmt* name_of_ = nullptr;
+  sqlite3_stmt* best_run_ = nullptr;
+  sqlite3_stmt* keep_run_ = nullptr;
+  sqlite3_stmt* keep_refused_ = nullptr;
 };
 
 class PostgresCredentials final : public CredentialStore {
@@ -144,8 +177,6 @@ class PostgresCredentials final : public CredentialStore {
     }
     PQsetNoticeProcessor(
         c_, [](void*, const char*) {}, nullptr);
-    PQclear(Run(kCreate, {}));
-    PQclear(Run(kCreateNames, {}));
   }
   ~PostgresCredentials() override { PQfinish(c_); }
 
@@ -177,6 +208,21 @@ class PostgresCredentials final : public CredentialStore {
     std::string name = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
     PQclear(r);
     return name;
+  }
+  CredentialStore::Run BestRun(const std::string& id_hash) override {
+    std::lock_guard lock(mutex_);
+    PGresult* r = Run("SELECT score, record FROM runs WHERE id_hash = $1", {id_hash});
+    CredentialStore::Run out;
+    if (PQntuples(r) > 0) out = {std::stoi(PQgetvalue(r, 0, 0)), PQgetvalue(r, 0, 1)};
+    PQclear(r);
+    return out;
+  }
+  void KeepRun(const std::string& id_hash, int score, const std::string& record) override {
+    Changed(kKeepRun, {id_hash, std::to_string(score), record});
+  }
+  void KeepRefused(const std::string& id_hash, int score, const std::string& record,
+                   const std::string& reason, std::int64_t at_us) override {
+    Changed(kKeepRefused, {id_hash, std::to_string(score), record, reason, std::to_string(at_us)});
   }
 
  private:

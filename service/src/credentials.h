@@ -2,7 +2,7 @@
 // The installs' credentials (a random secret handed to a new install at
 // its first contact, and the highest request counter it has used) and
 // their display names. Kept in
-// a table of their own in the same database as the installs ("sqlite:FILE"
+// tables of their own (schema.h) in the same database as the installs ("sqlite:FILE"
 // or "postgresql://..."). Safe to call from any thread.
 
 #include <cstdint>
@@ -30,6 +30,17 @@ class CredentialStore {
   // The install's display name ("" for none).
   virtual void SetName(const std::string& id_hash, const std::string& name) = 0;
   virtual std::string NameOf(const std::string& id_hash) = 0;
+  // The install's best verified run (score 0 and "" for none); a run is
+  // kept when it beats the kept one.
+  struct Run {
+    int score = 0;
+    std::string record;
+  };
+  virtual Run BestRun(const std::string& id_hash) = 0;
+  virtual void KeepRun(const std::string& id_hash, int score, const std::string& record) = 0;
+  // A refused run, kept for the operator (table refused_runs).
+  virtual void KeepRefused(const std::string& id_hash, int score, const std::string& record,
+                           const std::string& reason, std::int64_t at_us) = 0;
 };
 
 std::unique_ptr<CredentialStore> OpenCredentials(const std::string& connection);

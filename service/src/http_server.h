@@ -68,7 +68,7 @@ struct Options {
   std::string listen = "127.0.0.1";
   int port = 0;  // 0: any free port
   std::string tls_cert, tls_key;
-  int max_connections = 10000;
+  int max_connections = 20000;
   int max_per_address = 256;
   std::chrono::milliseconds header_timeout{10000};
   std::chrono::milliseconds body_timeout{10000};

@@ -45,9 +45,23 @@ inline constexpr const char* kBansAndSettings[] = {
      " (SELECT 1 FROM installs)"),
 };
 
+// 3: the installs' credentials, display names, verified runs and refused
+// runs (credentials.h). IF NOT EXISTS: a store of a build before this
+// migration made them itself.
+inline constexpr const char* kTrust[] = {
+    "CREATE TABLE IF NOT EXISTS credentials (id_hash TEXT PRIMARY KEY, secret TEXT NOT NULL,"
+    " counter BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS names (id_hash TEXT PRIMARY KEY, name TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS runs (id_hash TEXT PRIMARY KEY, score INTEGER NOT NULL,"
+    " record TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS refused_runs (id_hash TEXT NOT NULL, score INTEGER NOT NULL,"
+    " record TEXT NOT NULL, reason TEXT NOT NULL, at BIGINT NOT NULL)",
+};
+
 inline constexpr Migration kMigrations[] = {
     {kInstalls, std::size(kInstalls)},
     {kBansAndSettings, std::size(kBansAndSettings)},
+    {kTrust, std::size(kTrust)},
 };
 inline constexpr int kVersion = static_cast<int>(std::size(kMigrations));
 

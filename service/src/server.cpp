@@ -100,6 +100,8 @@ Service::Service(const Config& config, Store& store)
       store_(store),
       writer_(store),
       trust_(OpenCredentials(config.start.database)),
+      verifier_(VerifyLimits{config.start.verify_program, config.start.verify_workers,
+                             config.limits.max_run_steps, 30}),
       live_(std::make_shared<Live>(Live{config.game, config.limits})),
       http_(
           HttpOptions(config.start),
@@ -109,6 +111,8 @@ Service::Service(const Config& config, Store& store)
           [this](const http::Request& req, int status) { Written(req, status); }),
       pool_(config.start.threads) {
   access_.SetFormat(FormatOf(start_.access_log));
+  if (config.limits.verified_only && !verifier_.enabled())
+    LogInfo("verified_only is on and no verify_program is set: new bests stay off the board");
 }
 
 Service::~Service() {
@@ -158,8 +162,17 @@ http::Response Service::Finish(const http::Request& req, const Live& live, http:
 
 void Service::Blocking(const http::Request& req, http::Reply reply,
                        std::shared_ptr<const Live> live, std::function<http::Response()> work) {
-  pool_.Post([this, origin = req.origin, method = req.method, path = req.path,
-              reply = std::move(reply), live = std::move(live), work = std::move(work)] {
+  // Overload: past a bound, a request is refused at once rather than
+  // queued behind seconds of work its client may not wait for.
+  auto refuse = [&] {
+    http::Response r = Refuse(503, "the service is busy, try again later");
+    r.headers.emplace_back("Retry-After", "1");
+    ++shed_;
+    return r;
+  };
+  const std::size_t bound = static_cast<std::size_t>(start_.threads) * 32;
+  auto task = [this, origin = req.origin, method = req.method, path = req.path, reply, live,
+               work = std::move(work)] {
     http::Response r;
     try {
       r = work();
@@ -170,7 +183,8 @@ void Service::Blocking(const http::Request& req, http::Reply reply,
     http::Request meta;
     meta.origin = origin;
     reply(Finish(meta, *live, std::move(r)));
-  });
+  };
+  if (!pool_.Post(std::move(task), bound)) reply(Finish(req, *live, refuse()));
 }
 
 void Service::Handle(http::Request&& req, http::Reply reply) {
@@ -247,13 +261,23 @@ std::optional<http::Response> Service::CheckPost(const http::Request& req, const
                                                  Form& form, svc::Post& post) const {
   if (req.has_origin && AllowedOrigin(live.limits, req.origin).empty())
     return Refuse(403, "posts from this origin are not allowed");
-  if (req.body.size() > static_cast<std::size_t>(live.limits.max_body))
+  // A score post may carry its run's record beyond the body's limit.
+  const auto max_body = static_cast<std::size_t>(live.limits.max_body);
+  const auto max_run = static_cast<std::size_t>(live.limits.max_run_bytes);
+  const bool has_run = req.body.find("run=") != std::string::npos;
+  if (req.body.size() > max_body + (has_run ? max_run * 3 : 0))
     return Refuse(413, "body over " + std::to_string(live.limits.max_body) + " bytes");
   if (req.content_type.rfind("application/x-www-form-urlencoded", 0) != 0)
     return Refuse(415, "expected a form post (application/x-www-form-urlencoded)");
   std::string reason;
   auto parsed = ParseForm(req.body, reason);
   if (!parsed) return Refuse(400, reason);
+  if (const auto run = parsed->find("run"); run != parsed->end()) {
+    if (run->second.size() > max_run)
+      return Refuse(413, "run record over " + std::to_string(max_run) + " bytes");
+  } else if (req.body.size() > max_body) {
+    return Refuse(413, "body over " + std::to_string(live.limits.max_body) + " bytes");
+  }
   auto read = ReadPost(*parsed, live.game.app_id, reason);
   if (!read) return Refuse(400, reason);
   form = std::move(*parsed);
@@ -315,11 +339,21 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     keep_name();
     return Json(FirstContactReply(live.game, r, secret));
   }
+  int score = post.score;
+  std::string refused;
+  try {
+    refused = ScoreOfPost(live.limits, form, hash, proof.kind == Proof::kProven, score);
+  } catch (const StoreError& e) {
+    metrics_.StoreError();
+    LogError(std::string("run store failed: ") + e.what());
+    return Refuse(503, "store unavailable, try again later");
+  }
+  if (!refused.empty()) return Refuse(422, refused);
   ScorePost p;
   p.id_hash = hash;
   p.platform = post.platform;
   p.ratio = post.ratio;
-  p.score = post.score;
+  p.score = score;
   p.gems = post.gems;
   p.now = NowUs();
   if (!writer_.Post(p)) {
@@ -361,6 +395,43 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
   }
 }
 
+std::string Service::ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
+                                 bool proven, int& score) {
+  const auto field = form.find("run");
+  const CredentialStore::Run best = trust_.store().BestRun(id_hash);
+  auto unverified = [&] {
+    if (limits.verified_only && score > best.score) score = best.score;
+    return std::string();
+  };
+  // Runs count only from installs that prove who they are.
+  if (field == form.end() || !proven || score <= best.score) return unverified();
+  const std::string& record = field->second;
+  auto refuse = [&](const std::string& why) {
+    LogInfo("a run of " + std::to_string(score) + " refused (install " + id_hash.substr(0, 12) +
+            "): " + why);
+    trust_.store().KeepRefused(id_hash, score, record, why, NowUs());
+    return "run refused: " + why;
+  };
+  // What needs no replay first.
+  std::string why;
+  const auto header = ReadRunHeader(record, why);
+  if (!header) return refuse(why);
+  if (header->score != score)
+    return refuse("the record is of a score of " + std::to_string(header->score));
+  if (score > limits.score_ceiling)
+    return refuse("the score is above the ceiling of " + std::to_string(limits.score_ceiling));
+  if (header->steps > limits.max_run_steps)
+    return refuse("the run is longer than " + std::to_string(limits.max_run_steps) + " steps");
+  if (static_cast<long long>(score) >
+      static_cast<long long>(header->steps) * limits.max_points_per_step)
+    return refuse("the run is too short for its score");
+  if (!verifier_.enabled()) return unverified();
+  const Verdict v = verifier_.Check(record, score);
+  if (!v.ok) return refuse(v.reason);
+  trust_.store().KeepRun(id_hash, score, record);
+  return "";
+}
+
 http::Response Service::Icon(const std::string& name) const {
   if (start_.icons.empty()) return Refuse(404, "no icon folder configured");
   std::ifstream in(std::filesystem::path(start_.icons) / (name + ".png"), std::ios::binary);
@@ -387,11 +458,15 @@ http::Response Service::Ready() {
   return Text("ready\n");
 }
 
-http::Response Service::MetricsReply() const {
+http::Response Service::MetricsReply() {
   const http::Counters& c = http_.counters();
   std::vector<Metrics::Gauge> g = {
       {"ropewick_write_queue_depth", "Writes waiting for their commit.", "gauge",
        static_cast<double>(writes_waiting_.load())},
+      {"ropewick_work_queue_depth", "Requests waiting for a thread of the pool.", "gauge",
+       static_cast<double>(pool_.Waiting())},
+      {"ropewick_requests_shed_total", "Requests refused (503) because the pool's queue was full.",
+       "counter", static_cast<double>(shed_.load())},
       {"ropewick_connections_open", "Open client connections.", "gauge",
        static_cast<double>(c.open.load())},
       {"ropewick_connections_accepted_total", "Connections accepted.", "counter",

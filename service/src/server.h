@@ -8,7 +8,8 @@
 // Cheap answers are made on the event loop; whatever may block (the
 // store, the writer's commit, icon files) runs on a pool of `threads`
 // threads, and the reply goes back when it is done: a write is answered
-// only after its commit.
+// only after its commit. With 32 requests per thread waiting, the next is
+// refused at once (503, Retry-After: 1).
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "rate_limit.h"
 #include "store.h"
 #include "trust.h"
+#include "verifier.h"
 #include "work_pool.h"
 #include "writer.h"
 
@@ -64,20 +66,27 @@ class Service {
   std::optional<http::Response> CheckPost(const http::Request& req, const Live& live, Form& form,
                                           Post& post) const;
   http::Response Write(const Form& form, const Post& post, const Live& live);
+  // The score a post may put on the board: its own, or under verified_only
+  // without a verified run the install's best verified one. "" or why the
+  // post's run is refused (422).
+  std::string ScoreOfPost(const Limits& limits, const Form& form, const std::string& id_hash,
+                          bool proven, int& score);
   // The board with the install's place where the request may see it.
   http::Response Leaderboard(const Form& form, const BoardPost& board);
   http::Response Icon(const std::string& name) const;
   http::Response Ready();
-  http::Response MetricsReply() const;
+  http::Response MetricsReply();
   Board Top(int count);
 
   StartSettings start_;
   Store& store_;
   Writer writer_;
   Trust trust_;
+  Verifier verifier_;
   Metrics metrics_;
   AccessLog access_;
   std::atomic<long> writes_waiting_{0};
+  std::atomic<long> shed_{0};
   mutable std::mutex live_mutex_;
   std::shared_ptr<const Live> live_;
   RateLimit rate_;

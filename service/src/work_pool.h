@@ -1,9 +1,11 @@
 #pragma once
 // A fixed set of threads for the work that may block (store reads and
 // writes, files), so that the event loop never waits. Tasks run in the
-// order given; the destructor runs what is queued and joins.
+// order given; the queue may be bounded per call; the destructor runs what
+// is queued and joins.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -28,12 +30,19 @@ class WorkPool {
   WorkPool(const WorkPool&) = delete;
   WorkPool& operator=(const WorkPool&) = delete;
 
-  void Post(std::function<void()> task) {
+  // Queues the task, unless `max_waiting` tasks wait already (false).
+  bool Post(std::function<void()> task, std::size_t max_waiting = SIZE_MAX) {
     {
       std::lock_guard lock(mutex_);
+      if (tasks_.size() >= max_waiting) return false;
       tasks_.push_back(std::move(task));
     }
     ready_.notify_one();
+    return true;
+  }
+  std::size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
   }
 
  private:

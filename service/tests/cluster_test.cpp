@@ -91,7 +91,7 @@ TEST(ServiceCluster, EveryAcknowledgedScoreIsOnTheBoardOfEveryInstance) {
   TempDir dir;
   ThrowawayPostgres pg(dir.path);
   if (pg.uri.empty()) GTEST_SKIP() << "PostgreSQL cannot start here: " << pg.why;
-  const std::string config = dir.Write("service.conf", "rate_limit = 0\n");
+  const std::string config = dir.Write("service.conf", "rate_limit = 0\nverified_only = 0\n");
   std::vector<std::unique_ptr<ServiceProcess>> instances;
   std::vector<int> ports;
   for (int i = 0; i < 3; ++i) {

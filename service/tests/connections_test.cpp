@@ -138,7 +138,9 @@ TEST(ServiceConnections, UnreadableRequestsGetTheirStatusAndTheServiceGoesOn) {
 
 TEST(ServiceConnections, APortInUseStopsTheStart) {
   TempDir dir;
-  ServiceProcess first(dir.path, {"--database", "sqlite:a.sqlite"});
+  // Unreplayed scores count on this board.
+  const std::string conf = dir.Write("s.conf", "verified_only = 0\n");
+  ServiceProcess first(dir.path, {"--config", conf, "--database", "sqlite:a.sqlite"});
   ASSERT_TRUE(first.listening()) << first.Log();
   const Finished second =
       RunToEnd(dir.path, {"--database", "sqlite:b.sqlite", "--port", std::to_string(first.port())});
@@ -158,7 +160,8 @@ TEST(ServiceConnections, APortInUseStopsTheStart) {
 // answered and committed, the process gone within 5 s.
 TEST(ServiceConnections, StopFinishesTheRequestsInFlight) {
   TempDir dir;
-  const std::vector<std::string> args{"--database", "sqlite:s.sqlite"};
+  const std::vector<std::string> args{"--config", dir.Write("s.conf", "verified_only = 0\n"),
+                                      "--database", "sqlite:s.sqlite"};
   auto service = std::make_unique<ServiceProcess>(dir.path, args);
   ASSERT_TRUE(service->listening()) << service->Log();
   const int port = service->port();

@@ -33,7 +33,7 @@ const std::regex kStamped(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[(info|err
 
 TEST(ServiceOperations, MetricsCountRequestsByRouteAndStatus) {
   TempDir dir;
-  const std::string conf = dir.Write("s.conf", "rate_limit = 0\n");
+  const std::string conf = dir.Write("s.conf", "rate_limit = 0\nverified_only = 0\n");
   ServiceProcess service(dir.path, {"--config", conf, "--database", "sqlite:s.sqlite"});
   ASSERT_TRUE(service.listening()) << service.Log();
   auto c = service.Client();
@@ -130,7 +130,8 @@ TEST(ServiceOperations, PostsFromOriginsNotAllowedAreRefusedBeforeTheyAreProcess
     SCOPED_TRACE(k.cors + " / " + k.origin);
     TempDir dir;
     const std::string conf =
-        dir.Write("s.conf", k.cors.empty() ? "" : "cors_origin = " + k.cors + "\n");
+        dir.Write("s.conf", std::string("verified_only = 0\n") +
+                                (k.cors.empty() ? "" : "cors_origin = " + k.cors + "\n"));
     ServiceProcess service(dir.path, {"--config", conf, "--database", "sqlite:s.sqlite"});
     ASSERT_TRUE(service.listening()) << service.Log();
     auto c = service.Client();

@@ -70,6 +70,21 @@ int SaturatingAdd(int a, int b) {
   return a + b;
 }
 
+// The score a run record (play/run_record.h) came to: its fifth word; -1
+// for no record.
+int RecordScore(const std::string& record) {
+  std::size_t at = 0;
+  for (int word = 0; word < 4; ++word) {
+    at = record.find(' ', at);
+    if (at == std::string::npos) return -1;
+    ++at;
+  }
+  int v = -1;
+  const std::size_t end = std::min(record.find(' ', at), record.size());
+  if (!rw::ParseWholeNumber(record.substr(at, end - at), v)) return -1;
+  return v;
+}
+
 void EndedEarly(const char* what, const std::exception& e) {
   rw::LogDebug(kLog, std::string(what) + " reply handling stopped: " + e.what());
 }
@@ -259,6 +274,9 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
       {"Emails", GameData::UserEmails},
   };
   if (!GameData::PlayerName.empty()) fields.push_back({"name", GameData::PlayerName});
+  // The record of the run that made this score, for the service to replay.
+  if (RecordScore(GameData::BestRunRecord) == score)
+    fields.push_back({"run", GameData::BestRunRecord});
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));

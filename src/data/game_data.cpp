@@ -72,6 +72,8 @@ std::string GameData::ServiceSecret;
 int GameData::ServiceCounter = 0;
 std::string GameData::ScorePostRefused;
 std::string GameData::PlayerName;
+std::string GameData::BestRunRecord;
+std::string GameData::LastRunRecord;
 
 std::string GameData::SyncServerHost;
 std::string GameData::ProxyPort = "8081";
@@ -159,6 +161,8 @@ void GameData::ResetStatics() {
   ServiceCounter = 0;
   ScorePostRefused.clear();
   PlayerName.clear();
+  BestRunRecord.clear();
+  LastRunRecord.clear();
   SyncServerHost.clear();
   ProxyPort = "8081";
   ServerHost.clear();

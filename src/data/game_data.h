@@ -63,6 +63,10 @@ class GameData {
   // The name the leaderboard shows for this install (preference
   // "PlayerName"): two words and a number, made at the first start.
   static std::string PlayerName;
+  // The record of the best run played on this install (preference
+  // "BestRun", play/run_record.h), sent with its score; and of the last run.
+  static std::string BestRunRecord;
+  static std::string LastRunRecord;
   // "Word Word NN" picked by the hex digits of `random` (at least 6).
   static std::string MakePlayerName(const std::string& random);
 

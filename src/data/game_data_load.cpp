@@ -121,6 +121,7 @@ void GameData::InitGameData() {
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
   ServiceSecret = ReadStringPrefs("ServiceSecret", "");
+  BestRunRecord = ReadStringPrefs("BestRun", "");
   PlayerName = ReadStringPrefs("PlayerName", "");
   if (PlayerName.empty()) {
     PlayerName = MakePlayerName(rw::RandomDeviceId());

@@ -18,6 +18,16 @@ class Random {
   // Minimum and maximum inclusive, as the engine's float range.
   float Range(float min, float max);
 
+  // The whole state: a run that starts from it draws what it drew.
+  struct State {
+    std::uint64_t a = 0, b = 0;
+  };
+  State state() const { return {state_[0], state_[1]}; }
+  void Restore(State s) {
+    state_[0] = s.a;
+    state_[1] = s.b;
+  }
+
  private:
   std::uint64_t state_[2] = {0, 0};
 };

@@ -11,11 +11,15 @@
 #include "engine/log.h"
 #include "engine/static_defaults.h"
 #include "engine/tween.h"
+#include "pages/main_page.h"
 #include "pages/page_interface.h"
 #include "pages/page_kinds.h"
+#include "pages/run_report.h"
 #include "pages/sound_switches.h"
 #include "platform/device_id.h"
+#include "platform/files.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "stage/c_event.h"
 #include "stage/coordinate_system.h"
 #include "stage/events.h"
@@ -78,6 +82,30 @@ GameControl::GameControl() {
   OnMessage("CheckServiceData", [this](const rw::Value&) { CheckServiceData(); });
 }
 
+bool GameControl::TakeReplay() {
+  const std::string file = rw::GetServices().settings
+                               ? rw::GetServices().settings->Get(rw::setting::kReplay)
+                               : std::string();
+  if (file.empty()) return false;
+  // Read with room to spare, so that the record's own check says how long it may be.
+  constexpr std::size_t kReadCap = std::size_t{1} << 20;
+  const rw::CappedRead read = rw::ReadFileCapped(file, kReadCap);
+  std::string why = read.Why(kReadCap);
+  std::optional<RunRecord> record;
+  if (why.empty()) {
+    std::string text = read.text;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    record = RunRecord::Parse(text, why);
+  }
+  if (!record) {
+    RunReport::replay_refused = why;
+    rw::LogWarning("pages", "replay " + file + " not played: " + why);
+    return false;
+  }
+  MainPage::Replay = std::move(record);
+  return true;
+}
+
 void GameControl::Start() {
   rw::Engine& engine = gameObject()->engine();
 
@@ -90,7 +118,7 @@ void GameControl::Start() {
   SoundSwitches::Apply(this);
   OnStartAdapters();
 
-  GAME_STATE = MENU_INDEX;
+  GAME_STATE = TakeReplay() ? MAIN_INDEX : MENU_INDEX;
   MoveScene("Come", rw::ParamTable::Make());
 
   rw::GameObject* timer_object = engine.Instantiate(Time_link, gameObject());

@@ -55,6 +55,10 @@ class GameControl : public EventDispatcher {
 
   // The start-up sequence (once, when the scene starts).
   void Start() override;
+  // The "replay" setting's run, read and handed to the play page, which the
+  // game then starts on; false (and why, in the report) when there is none
+  // or it cannot be played.
+  static bool TakeReplay();
   // The start-up step that runs once per process, from Start: the bridge
   // object is instantiated from the platform's template (and_link or
   // ip_link), stored in GameData::GameInterface, initialised and given

@@ -36,6 +36,7 @@
 #include "stage/game_button.h"
 
 std::optional<int> RunReport::last_score;
+std::string RunReport::replay_refused;
 
 namespace {
 
@@ -165,6 +166,10 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   j << "\"page\":" << (page ? Quote(page->PageName) : std::string("null"));
   j << ",\"last_score\":"
     << (RunReport::last_score ? std::to_string(*RunReport::last_score) : "null");
+  j << ",\"last_run\":"
+    << (GameData::LastRunRecord.empty() ? std::string("null") : Quote(GameData::LastRunRecord));
+  j << ",\"replay_refused\":"
+    << (RunReport::replay_refused.empty() ? std::string("null") : Quote(RunReport::replay_refused));
   int high = 0;
   if (!GameData::HIGHSCORE.empty()) high = GameData::getHighScore(0);
   j << ",\"high_score\":" << high;

@@ -43,6 +43,7 @@ void ResetGameStatics() {
   CoordinateSystem::ResetStatics();
   ScreenAdaptation::ResetStatics();
   RunReport::ResetStatics();
+  MainPage::Replay.reset();
 }
 
 void RegisterTemplates(rw::Engine& engine) {

@@ -55,9 +55,22 @@ void MainPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/)
   initGame();
 }
 
+std::optional<RunRecord> MainPage::Replay;
+
 void MainPage::initGame() {
   rw::Engine& engine = gameObject()->engine();
   rw::GameObject* camera = engine.main_camera();
+  // The run draws its random numbers (the figure's links) from here on:
+  // its record keeps where the generator stood.
+  replaying_ = std::move(Replay);
+  Replay.reset();
+  replay_next_ = 0;
+  run_ = RunRecord{};
+  if (replaying_) {
+    engine.random().Restore(replaying_->start);
+    run_.shots = replaying_->shots;  // the record of a replay is its own
+  }
+  run_.start = engine.random().state();
   GameData::HideAd();
   HighScore = GameData::getHighScore(GameData::scoreMode_Index);
   if (HighScore <= 0) newRecord = true;
@@ -101,10 +114,23 @@ void MainPage::DrawsUpdate() {
   human->update();
   FeelStick();
   UpdateHint();
+  ++run_.steps;
 
-  if (_MouseState == 0) {
+  if (replaying_) {
+    // The recorded shots at their steps; the player's taps shoot nothing.
+    _MouseState = 1;
+    const auto& shots = replaying_->shots;
+    while (replay_next_ < shots.size() && shots[replay_next_].step == run_.steps) {
+      Human::xmouse = shots[replay_next_].x;
+      Human::ymouse = shots[replay_next_].y;
+      human->fire();
+      Play(Control, GameConfig::ShootClip);
+      ++replay_next_;
+    }
+  } else if (_MouseState == 0) {
     _MouseState = 1;
     human->FireAtPointer(engine);
+    run_.shots.push_back({run_.steps, Human::xmouse, Human::ymouse});
     Play(Control, GameConfig::ShootClip);
     HintTapped();
   }
@@ -189,7 +215,23 @@ int MainPage::EndRunForTheBest() {
   RemoveHint();
   RemoveEnterFrame();
   const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
-  GameData::saveHighSore(GameData::scoreMode_Index, score, true);
+  run_.score = score;
+  GameData::LastRunRecord = run_.Format();
+  if (replaying_) {
+    // A replay ends where its record did, or it was not the same run.
+    if (run_.steps != replaying_->steps || score != replaying_->score)
+      rw::LogInfo("play", "the replay ended at step " + std::to_string(run_.steps) + " with " +
+                              std::to_string(score) + ", its record at step " +
+                              std::to_string(replaying_->steps) + " with " +
+                              std::to_string(replaying_->score));
+  } else {
+    // The record of a new best goes with its score post.
+    if (score > GameData::getHighScore(GameData::scoreMode_Index)) {
+      GameData::BestRunRecord = GameData::LastRunRecord;
+      GameData::SaveStringPrefs("BestRun", GameData::BestRunRecord);
+    }
+    GameData::saveHighSore(GameData::scoreMode_Index, score, true);
+  }
   RunReport::RunEnded(score);
   RemoveRunParts();
   return score;

@@ -15,6 +15,7 @@
 // Sections: the page contract; the game step and its rules; pause and
 // new-record windows; segments.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/value.h"
 #include "pages/page_interface.h"
 #include "play/line.h"
+#include "play/run_record.h"
 #include "play/step_motion.h"
 
 class Field;
@@ -70,6 +72,10 @@ class MainPage : public PageInterface {
   // The score and the pause button, which live only for the run.
   void RemoveRunParts();
   void initGame();
+  // A run to play instead of the player's taps (set before the page
+  // starts; the game's "replay" setting, a watched run): its shots at their
+  // steps from its random state. A watched run changes no score.
+  static std::optional<RunRecord> Replay;
   // The table handed to the game-over page at the end of a run: "Ad" = 1
   // when the segment placed last has an index above 5 and a draw from the
   // engine's range [0, 10) is above 5 (4 times in 10). The end of the run
@@ -176,4 +182,9 @@ class MainPage : public PageInterface {
   float placed_side_ = 0;               // ScreenAdaptation::side_width of PlaceEdgeParts
   bool behind_laid_ = false;            // LayBackdropBehind has laid its sky
   bool was_stuck_[2] = {false, false};  // each rope stuck at the last step
+  // This run as it is played (or as it is replayed), and the next shot of
+  // a replay.
+  RunRecord run_;
+  std::optional<RunRecord> replaying_;
+  std::size_t replay_next_ = 0;
 };

@@ -3,11 +3,18 @@
 // of the last run that ended, which the play page hands over at game over.
 
 #include <optional>
+#include <string>
 
 class RunReport {
  public:
   // The play page calls this once per run, when the run ends.
   static void RunEnded(int score) { last_score = score; }
   static std::optional<int> last_score;
-  static void ResetStatics() { last_score.reset(); }
+  // Why the "replay" setting's run was not played ("" when it was or
+  // there was none).
+  static std::string replay_refused;
+  static void ResetStatics() {
+    last_score.reset();
+    replay_refused.clear();
+  }
 };

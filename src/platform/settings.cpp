@@ -25,6 +25,8 @@ const std::vector<SettingInfo>& Settings::BuiltIn() {
        "desktop: program that opens a web address in the system's browser (one argument)"},
       {setting::kHttpTimeout, "30",
        "seconds a transfer may take in all (connecting: at most 10 of them)"},
+      {setting::kReplay, "",
+       "a file with a run record: the game plays that run at start, as it was played"},
   };
   return list;
 }

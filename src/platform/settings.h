@@ -54,6 +54,7 @@ inline constexpr const char* kShareUrl = "share_url";
 inline constexpr const char* kLeaderboardUrl = "leaderboard_url";
 inline constexpr const char* kUrlOpener = "url_opener";
 inline constexpr const char* kHttpTimeout = "http_timeout";
+inline constexpr const char* kReplay = "replay";
 }  // namespace setting
 
 }  // namespace rw

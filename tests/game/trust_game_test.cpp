@@ -12,8 +12,16 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/request_signing.h"
 #include "platform/assets.h"
 #include "platform/desktop/prefs_sqlite.h"
+#include "platform/device_id.h"
+#include "platform/sha256.h"
 #include "support/run_game.h"
 #include "support/service_process.h"
 
@@ -27,7 +35,10 @@ constexpr const char* kOverRank = "400 380";
 class TrustGameTest : public ::testing::Test {
  protected:
   TrustGameTest()
-      : service(dir.path, {"--config", dir.Write("service.conf", "welcome_gems = 5\n"),
+      : service(dir.path, {"--config",
+                           dir.Write("service.conf",
+                                     "welcome_gems = 5\nscore_ceiling = 5000\n"
+                                     "verify_program = " ROPEWICK_GAME_EXE "\n"),
                            "--database", "sqlite:service.sqlite"}) {}
 
   std::vector<std::string> WindowLines(const std::string& install, int frames,
@@ -137,6 +148,94 @@ TEST_F(TrustGameTest, AScoreTheServiceRefusesStaysOnTheDeviceAndTheWindowSaysSo)
   EXPECT_EQ(Prefs("a")->GetInt("HIGHSCORES_0").value_or(0), best);
   // Nothing of it reached the board.
   EXPECT_EQ(WindowLines("b", 120, {{1.0, kMenuRank}})[1], "No scores yet: be the first!");
+  EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
+}
+
+// A score post of install `install` as the game signs it (its secret and
+// next counter from its preferences), with a run record.
+FormFields SignedScorePost(SqlitePrefs& prefs, int score, const std::string& record) {
+  const int count = prefs.GetInt("ServiceCounter").value_or(0) + 1;
+  prefs.SetInt("ServiceCounter", count);
+  FormFields f = {{"synctype", "updatedata"},
+                  {"appId", "25"},
+                  {"phoneType", "android"},
+                  {"phoneId", DeviceUniqueIdentifier(&prefs)},
+                  {"gems", "0"},
+                  {"score", std::to_string(score)},
+                  {"lStarString", "1"},
+                  {"lScoreString", "1"},
+                  {"Ratio", "800x480"},
+                  {"run", record},
+                  {"sigVer", "1"},
+                  {"sigCount", std::to_string(count)}};
+  const auto mac = HmacSha256(prefs.GetString("ServiceSecret").value_or(""), SignedText("/", f));
+  f.push_back({"sig", ToHex(mac.data(), mac.size())});
+  return f;
+}
+
+TEST_F(TrustGameTest, ANewBestCountsOnlyWhenItsRunPlaysAgainToThatScore) {
+  ASSERT_TRUE(service.listening()) << service.Log();
+  AssetNode report;
+  WindowLines("a", 20 * 60, {{0.5, kMenuGo}, {1.5, "600 100"}, {2.2, "700 80"}, {3.0, "700 60"}},
+              &report);
+  const int best = report.Int("high_score", 0);
+  const std::string record = Prefs("a")->GetString("BestRun").value_or("");
+  ASSERT_GT(best, 0);
+  ASSERT_NE(record.find(" " + std::to_string(best) + " "), std::string::npos) << record;
+
+  // The record's parts: tag, two states, steps, score, shots.
+  const std::size_t score_at = record.find(' ', record.find(' ', record.find(' ', 7) + 1) + 1);
+  const std::string head = record.substr(0, score_at);  // up to the steps
+  const std::string shots = record.substr(record.find(' ', score_at + 1));
+  auto with = [&](int score) { return head + " " + std::to_string(score) + shots; };
+  const struct {
+    const char* what;
+    int score;
+    std::string record;
+    const char* reason;
+  } forged[] = {
+      {"a higher score, the same shots", best + 100, with(best + 100), "another step or score"},
+      {"the shots left out", best + 1, head + " " + std::to_string(best + 1),
+       "another step or score"},
+      {"over the ceiling", 6000, "rwrun1 0 0 9000 6000", "above the ceiling"},
+      {"too short for its score", 900, "rwrun1 0 0 10 900", "too short"},
+      {"another simulation version", best + 1, "rwrun9" + with(best + 1).substr(6), "version 9"},
+      {"malformed", best + 1, "rwrun1 " + std::to_string(best + 1), "malformed"},
+      {"a record of another score", best + 1, record, "a score of"},
+  };
+  auto client = service.Client();
+  auto prefs = Prefs("a");
+  for (const auto& f : forged) {
+    SCOPED_TRACE(f.what);
+    auto r = client->Post("/", EncodeForm(SignedScorePost(*prefs, f.score, f.record)),
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 422) << r->body;
+    EXPECT_NE(r->body.find(f.reason), std::string::npos) << r->body;
+  }
+  const std::string too_long = with(best + 1) + std::string(70000, ' ');
+  auto big = client->Post("/", EncodeForm(SignedScorePost(*prefs, best + 1, too_long)),
+                          "application/x-www-form-urlencoded");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+
+  // The board still holds the played run only, verified.
+  const auto board = nlohmann::json::parse(client->Get("/leaderboard")->body);
+  ASSERT_EQ(board["top"].size(), 1u);
+  EXPECT_EQ(board["top"][0]["score"], best);
+  EXPECT_EQ(board["top"][0]["verified"], true);
+  // Each refused run is kept for the operator, with its reason.
+  client.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path + "/service.sqlite").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT reason) FROM refused_runs", -1, &s,
+                     nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 7);
+  EXPECT_GE(sqlite3_column_int(s, 1), 6);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
   EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
 }
 

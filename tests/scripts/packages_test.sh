@@ -27,7 +27,7 @@ command -v lintian >/dev/null || {
   echo "packages_test: lintian is not installed (scripts/deps lintian): not run"
   lint=
 }
-"$repo/scripts/package" "$build" $lint >"$work/package.log" 2>&1 || {
+"$repo/scripts/package" "$build" --no-build $lint >"$work/package.log" 2>&1 || {
   cat "$work/package.log" >&2
   fail "scripts/package failed"
 }

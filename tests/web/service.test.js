@@ -1,8 +1,10 @@
 // The browser build against the real game service (ropewick-service of the
 // desktop build, on 127.0.0.1, allowing the site's origin by CORS): the
 // first visit registers, the next gets the configuration and the banner's
-// icon, a run's best score is posted when the page is hidden and shows in
-// the leaderboard window of a second install (another browser profile),
+// icon, a run's best score is posted when it ends, is verified by the
+// service replaying the run with the desktop build's game (the same run
+// on both builds), and shows in the leaderboard window of a second
+// install (another browser profile),
 // and the network state follows the browser's online and offline events.
 'use strict';
 const test = require('node:test');
@@ -16,6 +18,10 @@ const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = requ
 const serviceExe = process.env.ROPEWICK_SERVICE_EXE ||
   path.resolve(__dirname, '../../build/service/ropewick-service');
 const icons = path.resolve(__dirname, '../../service/example/icons');
+// The desktop build's game replays the browser's runs: a score counts only
+// when the native replay of the run the browser played ends with it.
+const gameExe = process.env.ROPEWICK_GAME_EXE ||
+  path.resolve(__dirname, '../../build/src/ropewick');
 
 // Starts the service on a free port; resolves to { url, port, stop, log }.
 function startService(origin) {
@@ -27,6 +33,7 @@ function startService(origin) {
     'banner_icon = winter_swing',
     'config_version = 2',
     'welcome_gems = 5',
+    `verify_program = ${gameExe}`,
     '',
   ].join('\n'));
   const child = spawn(serviceExe, ['--config', 'service.conf', '--port', '0', '--database',

@@ -79,8 +79,11 @@ class ServiceTest : public testing::TestWithParam<StoreKind> {
       EXPECT_EQ(service_->ErrorLines(), expected_errors_) << service_->Log();
     }
     service_.reset();
-    // Many posts from one address: no rate limit unless the test sets one.
-    config_ = dir_.Write("service.conf", "rate_limit = 0\n" + config);
+    // Many posts from one address: no rate limit unless the test sets one;
+    // scores without a replayed run on the board unless the test says.
+    const std::string board =
+        config.find("verified_only") == std::string::npos ? "verified_only = 0\n" : "";
+    config_ = dir_.Write("service.conf", "rate_limit = 0\n" + board + config);
     std::vector<std::string> args{"--config", config_, "--database", database_};
     args.insert(args.end(), extra.begin(), extra.end());
     service_ = std::make_unique<ServiceProcess>(dir_.path, args);
