@@ -50,6 +50,7 @@ string(SHA256 FILES_VERSION "${hashes}")
 string(SUBSTRING ${FILES_VERSION} 0 16 FILES_VERSION)
 if(LATER_FILE)
   set(LATER_IMAGES "{ file: 'ropewick.later.data?v=${FILES_VERSION}', images: [${rows}] }")
+  set(LATER_FILE "'ropewick.later.data?v=${FILES_VERSION}', ")
 endif()
 configure_file(${SHELL} ${SITE}/index.html @ONLY)
 # The service worker names its cache after the files it keeps, so that a

@@ -1,12 +1,15 @@
-// One connection behind a mutex: a credential is read once per signed
-// request and written once per new install and per signed request, far
-// fewer statements than the score posts' batches.
+// A credential is read once per request that names an install and
+// written once per new install and per signed request. SQLite: one
+// connection behind a mutex (its statements take microseconds);
+// PostgreSQL: a few connections, so the round trips of several requests
+// overlap.
 
 #include "credentials.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -169,19 +172,27 @@ class SqliteCredentials final : public CredentialStore {
 
 class PostgresCredentials final : public CredentialStore {
  public:
-  explicit PostgresCredentials(const std::string& uri) : c_(PQconnectdb(uri.c_str())) {
-    if (PQstatus(c_) != CONNECTION_OK) {
-      const std::string why = PQerrorMessage(c_);
-      PQfinish(c_);
-      throw StoreError("postgresql: " + why);
+  explicit PostgresCredentials(const std::string& uri) {
+    // Several connections: a request's round trip does not queue behind
+    // another's (one connection held reads to one round trip at a time).
+    for (int i = 0; i < kConnections; ++i) {
+      PGconn* c = PQconnectdb(uri.c_str());
+      if (PQstatus(c) != CONNECTION_OK) {
+        const std::string why = PQerrorMessage(c);
+        PQfinish(c);
+        for (PGconn* o : free_) PQfinish(o);
+        throw StoreError("postgresql: " + why);
+      }
+      PQsetNoticeProcessor(
+          c, [](void*, const char*) {}, nullptr);
+      free_.push_back(c);
     }
-    PQsetNoticeProcessor(
-        c_, [](void*, const char*) {}, nullptr);
   }
-  ~PostgresCredentials() override { PQfinish(c_); }
+  ~PostgresCredentials() override {
+    for (PGconn* c : free_) PQfinish(c);
+  }
 
   std::optional<Credential> Find(const std::string& id_hash) override {
-    std::lock_guard lock(mutex_);
     PGresult* r = Run("SELECT secret, counter FROM credentials WHERE id_hash = $1", {id_hash});
     std::optional<Credential> out;
     if (PQntuples(r) > 0) out = Credential{PQgetvalue(r, 0, 0), std::stoll(PQgetvalue(r, 0, 1))};
@@ -203,14 +214,12 @@ class PostgresCredentials final : public CredentialStore {
     Changed(kSetName, {id_hash, name});
   }
   std::string NameOf(const std::string& id_hash) override {
-    std::lock_guard lock(mutex_);
     PGresult* r = Run("SELECT name FROM names WHERE id_hash = $1", {id_hash});
     std::string name = PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
     PQclear(r);
     return name;
   }
   CredentialStore::Run BestRun(const std::string& id_hash) override {
-    std::lock_guard lock(mutex_);
     PGresult* r = Run("SELECT score, record FROM runs WHERE id_hash = $1", {id_hash});
     CredentialStore::Run out;
     if (PQntuples(r) > 0) out = {std::stoi(PQgetvalue(r, 0, 0)), PQgetvalue(r, 0, 1)};
@@ -227,7 +236,6 @@ class PostgresCredentials final : public CredentialStore {
 
  private:
   bool Changed(const char* sql, const std::vector<std::string>& params) {
-    std::lock_guard lock(mutex_);
     PGresult* r = Run(sql, params);
     const bool changed = std::string(PQcmdTuples(r)) == "1";
     PQclear(r);
@@ -236,21 +244,41 @@ class PostgresCredentials final : public CredentialStore {
   // A lost connection is opened again once, before a statement (each
   // statement is a transaction of its own).
   PGresult* Run(const char* sql, const std::vector<std::string>& params) {
-    if (PQstatus(c_) != CONNECTION_OK) PQreset(c_);
+    PGconn* c = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      freed_.wait(lock, [&] { return !free_.empty(); });
+      c = free_.back();
+      free_.pop_back();
+    }
+    struct Back {
+      PostgresCredentials& self;
+      PGconn* c;
+      ~Back() {
+        {
+          std::lock_guard lock(self.mutex_);
+          self.free_.push_back(c);
+        }
+        self.freed_.notify_one();
+      }
+    } back{*this, c};
+    if (PQstatus(c) != CONNECTION_OK) PQreset(c);
     std::vector<const char*> values;
     for (const auto& p : params) values.push_back(p.c_str());
-    PGresult* r = PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+    PGresult* r = PQexecParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(),
                                nullptr, nullptr, 0);
     const auto status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       PQclear(r);
-      throw StoreError(std::string("postgresql: ") + PQerrorMessage(c_));
+      throw StoreError(std::string("postgresql: ") + PQerrorMessage(c));
     }
     return r;
   }
 
+  static constexpr int kConnections = 8;
   std::mutex mutex_;
-  PGconn* c_;
+  std::condition_variable freed_;
+  std::vector<PGconn*> free_;  // the idle connections; all of them between requests
 };
 
 }  // namespace

@@ -296,7 +296,7 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
   const std::string hash = HashDeviceId(start_.id_salt, post.phone_id);
   Proof proof;
   try {
-    proof = trust_.Check("/", form, hash);
+    proof = trust_.Check("/", form, hash, store_.ReadPlayer(hash).has_value());
   } catch (const StoreError& e) {
     metrics_.StoreError();
     LogError(std::string("credential read failed: ") + e.what());
@@ -375,9 +375,9 @@ http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
     std::optional<BoardEntry> player;
     if (!board.phone_id.empty()) {
       const std::string hash = HashDeviceId(start_.id_salt, board.phone_id);
-      const Proof proof = trust_.Check("/leaderboard", form, hash);
-      if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
       player = store_.ReadPlayer(hash);
+      const Proof proof = trust_.Check("/leaderboard", form, hash, player.has_value());
+      if (proof.kind == Proof::kRefused) return Refuse(403, proof.reason);
       if (player) player->id_hash = hash;
     }
     const Board top = Top(board.top);

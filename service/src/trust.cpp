@@ -58,8 +58,14 @@ std::string SignatureOf(const std::string& secret, const std::string& text) {
 
 Trust::Trust(std::unique_ptr<CredentialStore> store) : store_(std::move(store)) {}
 
-Proof Trust::Check(const std::string& path, const Form& form, const std::string& id_hash) {
+Proof Trust::Check(const std::string& path, const Form& form, const std::string& id_hash,
+                   bool on_board) {
   const std::string* sig = Field(form, "sig");
+  if (!sig && on_board) {
+    if (Holds(id_hash))
+      return Refused("this install signs its requests: an unsigned one is refused");
+    return {};
+  }
   const std::optional<Credential> held = store_->Find(id_hash);
   if (!sig) {
     if (held) return Refused("this install signs its requests: an unsigned one is refused");
@@ -100,10 +106,12 @@ std::string Trust::Issue(const Form& form, const std::string& id_hash) {
 }
 
 bool Trust::Holds(const std::string& id_hash) {
-  // An install gets its credential at its first contact, before it has a
-  // score to show, and keeps it: the answer never changes once the
-  // install is on the board, so it is asked of the database once (a top
-  // of 100 is not 100 statements per read).
+  // An install gets its credential at its first contact (Issue: only an
+  // install the store did not know), before it has a score, and keeps
+  // it: the answer never changes once the install is on the board, so it
+  // is asked of the database once (a top of 100 is not 100 statements per
+  // read, an unsigned post of a legacy install none). Only installs on
+  // the board are asked here.
   {
     std::lock_guard lock(holds_mutex_);
     if (const auto it = holds_.find(id_hash); it != holds_.end()) return it->second;

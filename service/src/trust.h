@@ -41,8 +41,11 @@ class Trust {
 
   // Whether a request to `path` naming install `id_hash` proves itself,
   // needs not (an install without a credential) or is refused. Throws
-  // StoreError when the database fails.
-  Proof Check(const std::string& path, const Form& form, const std::string& id_hash);
+  // StoreError when the database fails. `on_board`: the install has a
+  // score, so whether it holds a credential is settled (see Holds), and
+  // an unsigned request of it is judged without a database read.
+  Proof Check(const std::string& path, const Form& form, const std::string& id_hash,
+              bool on_board = false);
   // A fresh secret for an install registered just now that asked for one
   // ("sigVer" = 1); "" when it did not ask or holds one already.
   std::string Issue(const Form& form, const std::string& id_hash);

@@ -60,8 +60,12 @@ class Admin : public ServiceTest {
     for (const Json& e : board["top"]) s.push_back(e["score"].get<int>());
     return s;
   }
-  std::function<bool(const Json&)> Shows(std::vector<int> scores) {
-    return [scores](const Json& b) { return Scores(b) == scores; };
+  // The top is `scores` and, when the query names an install, the reply
+  // has its place (a reply may be read across a reload of the board).
+  std::function<bool(const Json&)> Shows(std::vector<int> scores, bool player = false) {
+    return [scores, player](const Json& b) {
+      return Scores(b) == scores && (!player || !b["player"].is_null());
+    };
   }
 };
 
@@ -77,7 +81,7 @@ TEST_P(Admin, EditsReachTheRunningBoard) {
   Ok(Post(ScorePost("alice", 999)));
   EXPECT_TRUE(Board("?phoneId=alice")["player"].is_null());
   Done({"unban", "device:alice"});
-  EXPECT_EQ(BoardWhen("?phoneId=alice", Shows({300, 200, 100}))["player"]["rank"], 1);
+  EXPECT_EQ(BoardWhen("?phoneId=alice", Shows({300, 200, 100}, true))["player"]["rank"], 1);
 
   Done({"remove", "device:bob"});
   EXPECT_EQ(BoardWhen("", Shows({300, 100}))["total"], 2);
@@ -98,7 +102,7 @@ TEST_P(Admin, EditsReachTheRunningBoard) {
   // the operator says so.
   Sql("UPDATE installs SET best = 5000 WHERE best = 100");
   if (GetParam() == StoreKind::kPostgres) Done({"reload"});
-  EXPECT_EQ(BoardWhen("?phoneId=carol", Shows({5000, 300}))["player"]["rank"], 1);
+  EXPECT_EQ(BoardWhen("?phoneId=carol", Shows({5000, 300}, true))["player"]["rank"], 1);
 
   // What is refused, with the reason, and changes nothing.
   dir_.Write("bad.csv",

@@ -39,6 +39,37 @@ TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::stri
 void TextureStore::ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode,
                                std::string source) {
   if (id == 0 || id >= entries_.size()) return;
+  if (defer_replacements_) {
+    Entry& e = entries_[id];
+    if (!e.deferred) deferred_.push_back(id);
+    e.deferred = std::make_shared<Entry::Deferred>(
+        Entry::Deferred{texels_per_unit, std::move(decode), std::move(source)});
+    return;
+  }
+  ReplaceNow(id, texels_per_unit, std::move(decode), std::move(source));
+}
+
+bool TextureStore::PaintNextReplacement() {
+  if (deferred_.empty()) return false;
+  // What a picture shows (or leaves out, waiting) first: its stand-in is
+  // on screen now.
+  auto next = std::find_if(deferred_.begin(), deferred_.end(),
+                           [this](TextureId id) { return entries_[id].ready; });
+  PaintDeferred(next == deferred_.end() ? deferred_.front() : *next);
+  return true;
+}
+
+void TextureStore::PaintDeferred(TextureId id) const {
+  deferred_.erase(std::find(deferred_.begin(), deferred_.end(), id));
+  std::shared_ptr<Entry::Deferred> d = std::move(entries_[id].deferred);
+  const unsigned generation = entries_[id].generation;
+  ReplaceNow(id, d->texels_per_unit, std::move(d->decode), std::move(d->source));
+  Decode(entries_[id]);
+  entries_[id].generation = generation + 1;
+}
+
+void TextureStore::ReplaceNow(TextureId id, int texels_per_unit, Decoder decode,
+                              std::string source) const {
   Entry& e = entries_[id];
   const auto [unit_w, unit_h] = UnitSize(id);
   std::shared_ptr<Entry> replaced = std::make_shared<Entry>(std::move(e));
@@ -126,6 +157,7 @@ bool TextureStore::Opaque(TextureId id) const {
 
 const Image* TextureStore::Get(TextureId id) const {
   if (id >= entries_.size()) return nullptr;
+  if (entries_[id].deferred && entries_[id].waiting) PaintDeferred(id);
   Entry& e = entries_[id];
   Decode(e);
   return &e.image;

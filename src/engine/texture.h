@@ -44,6 +44,19 @@ class TextureStore {
   // before the texture is first drawn: a backend may hold the old pixels
   // after that.
   void ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode, std::string source);
+  // With deferral on (the browser, where painting a dense image can take
+  // a good part of a frame and would hold back the first picture),
+  // ReplaceLazy keeps the image it replaces, which draws meanwhile, and
+  // PaintNextReplacement makes one dense image in its place between
+  // pictures: first one already drawn, else the next in order. False when
+  // none is left. The image's Generation then changes, and a backend that
+  // holds its old pixels uploads it anew. A replacement whose old image is
+  // not there yet (waiting) has no stand-in: it is painted when first drawn.
+  void DeferReplacements(bool on) { defer_replacements_ = on; }
+  bool PaintNextReplacement();
+  unsigned Generation(TextureId id) const {
+    return id < entries_.size() ? entries_[id].generation : 0;
+  }
   // As AddLazy, for an image whose file is not there yet (the browser
   // fetches the images the first page does not draw after its first
   // frame): until Arrived it is waiting, Get gives its empty pixels without
@@ -55,7 +68,10 @@ class TextureStore {
   void Arrived();
   // Whether the image is still waiting; whether any image added with
   // AddLater has not arrived yet.
-  bool Waiting(TextureId id) const { return id < entries_.size() && entries_[id].waiting; }
+  bool Waiting(TextureId id) const {
+    // A replacement painted in place of a waiting image does not wait.
+    return id < entries_.size() && entries_[id].waiting && !entries_[id].deferred;
+  }
   bool Waiting() const { return any_waiting_; }
   // The image, decoded now if it was added lazily and not yet asked for.
   const Image* Get(TextureId id) const;
@@ -81,13 +97,25 @@ class TextureStore {
     bool opaque = false;              // set with the pixels
     std::shared_ptr<Entry> replaced;  // what ReplaceLazy put this in place of
     bool waiting = false;             // added with AddLater, not arrived yet
+    unsigned generation = 0;          // changes when the pixels Get gives change
+    // A replacement kept for PaintNextReplacement (deferral on).
+    struct Deferred {
+      int texels_per_unit;
+      Decoder decode;
+      std::string source;
+    };
+    std::shared_ptr<Deferred> deferred;
   };
   static void Decode(Entry& e);
+  void ReplaceNow(TextureId id, int texels_per_unit, Decoder decode, std::string source) const;
+  void PaintDeferred(TextureId id) const;
 
   // Get fills in pixels that were promised from the start, hence mutable.
   mutable std::deque<Entry> entries_;
   std::vector<std::string> names_;
   bool any_waiting_ = false;
+  bool defer_replacements_ = false;
+  mutable std::vector<TextureId> deferred_;  // in the order ReplaceLazy was asked
 };
 
 }  // namespace rw

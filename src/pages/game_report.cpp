@@ -37,6 +37,7 @@
 
 std::optional<int> RunReport::last_score;
 std::string RunReport::replay_refused;
+std::string RunReport::end_state;
 
 namespace {
 
@@ -168,6 +169,8 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     << (RunReport::last_score ? std::to_string(*RunReport::last_score) : "null");
   j << ",\"last_run\":"
     << (GameData::LastRunRecord.empty() ? std::string("null") : Quote(GameData::LastRunRecord));
+  j << ",\"end_state\":"
+    << (RunReport::end_state.empty() ? std::string("null") : Quote(RunReport::end_state));
   j << ",\"replay_refused\":"
     << (RunReport::replay_refused.empty() ? std::string("null") : Quote(RunReport::replay_refused));
   int high = 0;

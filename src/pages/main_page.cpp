@@ -210,6 +210,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
 }
 
 int MainPage::EndRunForTheBest() {
+  RunReport::end_state = EndStateHash(*human);
   human->Dispose();
   human = nullptr;
   RemoveHint();

@@ -13,8 +13,11 @@ class RunReport {
   // Why the "replay" setting's run was not played ("" when it was or
   // there was none).
   static std::string replay_refused;
+  // The last run's end state (play/run_record.h, EndStateHash).
+  static std::string end_state;
   static void ResetStatics() {
     last_score.reset();
     replay_refused.clear();
+    end_state.clear();
   }
 };

@@ -1,5 +1,8 @@
 #include "play/run_record.h"
 
+#include "play/human.h"
+#include "play/wire.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -102,4 +105,25 @@ std::optional<RunRecord> RunRecord::Parse(const std::string& text, std::string& 
     return std::nullopt;
   }
   return rec;
+}
+
+std::string EndStateHash(const Human& human) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    const std::uint32_t u = Bits(f);
+    for (int i = 0; i < 4; ++i) {
+      h ^= (u >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  auto points = [&](const VecList& list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Vec& v = list[i];
+      mix(v.x), mix(v.y), mix(v.px), mix(v.py);
+    }
+  };
+  points(human.pts);
+  if (human.left_wire) points(human.left_wire->pts);
+  if (human.right_wire) points(human.right_wire->pts);
+  return Hex(h, 16);
 }

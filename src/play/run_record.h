@@ -17,6 +17,12 @@
 
 #include "engine/random.h"
 
+class Human;
+
+// FNV-1a over the bits of every point of the figure and its ropes (x, y
+// and the previous x, y), as 16 hex digits: the run's end state.
+std::string EndStateHash(const Human& human);
+
 struct RunRecord {
   // Raised whenever the step's rules or numbers change, so that older
   // records are refused rather than played wrong.

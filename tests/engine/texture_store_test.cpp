@@ -56,6 +56,66 @@ TEST(TextureStoreTest, ReplacedTextureKeepsItsNameAndUnitsAndFallsBackWhenTheNew
   }
 }
 
+// Deferred, a replacement leaves the old image drawing until it is painted
+// between pictures, the one on screen first; its generation changes then,
+// and a replacement that cannot be made leaves the old image standing.
+TEST(TextureStoreTest, DeferredReplacementsArePaintedOneAtATimeTheDrawnOneFirst) {
+  struct Case {
+    const char* what;
+    std::optional<Image> made;
+    int width, red;  // what Get holds once it is painted
+  } cases[] = {{"made", SolidImage(8, 6, 2), 8, 2}, {"not made", std::nullopt, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextureStore store;
+    store.DeferReplacements(true);
+    auto lazy = [&](const char* name, int red) {
+      return store.AddLazy(
+          4, 3, [red] { return std::optional<Image>(SolidImage(4, 3, red)); }, name, name);
+    };
+    const TextureId unseen = lazy("unseen", 7), flag = lazy("flag", 1);
+    int calls = 0;
+    store.ReplaceLazy(
+        unseen, 2, [] { return std::optional<Image>(SolidImage(8, 6, 8)); }, "x2");
+    store.ReplaceLazy(
+        flag, 2,
+        [&] {
+          ++calls;
+          return c.made;
+        },
+        "flag at 2x");
+    // Until painted the old image draws, at its own size.
+    EXPECT_EQ(store.Get(flag)->width, 4);
+    EXPECT_EQ(store.Size(flag), (std::pair{4, 3}));
+    EXPECT_EQ(store.Generation(flag), 0u);
+    EXPECT_EQ(calls, 0);
+
+    ASSERT_TRUE(store.PaintNextReplacement());  // the drawn one, though asked for later
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(store.Generation(flag), 1u);
+    EXPECT_EQ(store.Get(flag)->width, c.width);
+    EXPECT_EQ(store.Get(flag)->rgba[0], c.red);
+    EXPECT_EQ(store.UnitSize(flag), (std::pair{4, 3}));
+    EXPECT_EQ(store.Generation(unseen), 0u);
+
+    ASSERT_TRUE(store.PaintNextReplacement());
+    EXPECT_EQ(store.Get(unseen)->width, 8);
+    EXPECT_FALSE(store.PaintNextReplacement());
+  }
+  // An image whose file is not there yet stands in for nothing: its
+  // replacement does not wait, and is painted when first drawn.
+  TextureStore store;
+  store.DeferReplacements(true);
+  const TextureId later = store.AddLater(
+      4, 3, [] { return std::optional<Image>(SolidImage(4, 3, 1)); }, "later", "later.png");
+  store.ReplaceLazy(
+      later, 2, [] { return std::optional<Image>(SolidImage(8, 6, 2)); }, "x2");
+  EXPECT_TRUE(store.Waiting());
+  EXPECT_FALSE(store.Waiting(later));
+  EXPECT_EQ(store.Get(later)->rgba[0], 2);
+  EXPECT_FALSE(store.PaintNextReplacement());
+}
+
 // An image is opaque only when every pixel's alpha is 255, whatever its
 // other channels: one see-through pixel anywhere (each position of
 // pictures of 1 to 20 pixels, across the runs the check takes at once and

@@ -1,6 +1,7 @@
 // Prints the browser build's figures: what a phone downloads (every file the
 // first visit fetches, gzip-compressed as served) and the time from
-// navigation to the first frame drawn, in headless chromium as a landscape
+// navigation to the first picture on screen (drawn, and taken by the
+// browser: window.ropewick.firstFrameMs), in headless chromium as a landscape
 // phone, each load in a fresh context so nothing comes from a cache: on the
 // local network (median of 5) and under Chromium's "Fast 3G" profile
 // (median of 3). Targets: at most 500 KB, and at most 3.6 s on Fast 3G

@@ -9,6 +9,8 @@ int rw_web_start();
 // The game's screen: the canvas's size in CSS pixels.
 void rw_web_screen(int* size_out);
 void rw_web_frame_done();
+// A picture was drawn (the first one marks the game's first picture).
+void rw_web_picture_done();
 // A picture was drawn, leaving out `waiting` sprites whose image is not there yet.
 void rw_web_drawn(int waiting);
 void rw_web_log(int level, const char* text);

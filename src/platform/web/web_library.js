@@ -18,6 +18,7 @@ mergeInto(LibraryManager.library, {
     rw.canvas = canvas;
     rw.textures = {};
     rw.frames = 0;
+    rw.pictures = 0;
     rw.firstFrameMs = -1;
     window.ropewick = rw; // read by the browser tests and the benchmark
     // The game's state as the desktop build's --report prints it.
@@ -232,6 +233,7 @@ mergeInto(LibraryManager.library, {
   rw_gl_texture: function (id, w, h, rgba) {
     var rw = Module.rw, gl = rw.gl;
     if (!gl) return;
+    if (rw.textures[id]) gl.deleteTexture(rw.textures[id]);  // painted anew
     var t = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, t);
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
@@ -333,15 +335,24 @@ mergeInto(LibraryManager.library, {
 
   // Called after every frame the engine ran: counts for the tests and the
   // benchmark (time of the first frame after navigation, in ms).
-  rw_web_frame_done__deps: ['$rwFetchLater'],
   rw_web_frame_done: function () {
+    Module.rw.frames++;
+  },
+
+  // Called after every picture drawn. The first one (after a frame of the
+  // game) marks the first picture on screen: the moment a task after the
+  // animation frame that drew it runs, when the browser has taken the
+  // picture (firstFrameMs, ms after navigation; the page hides its loading
+  // screen then, and the later images are fetched from then on).
+  rw_web_picture_done__deps: ['$rwFetchLater'],
+  rw_web_picture_done: function () {
     var rw = Module.rw;
-    if (rw.frames === 0) {
+    if (rw.frames === 0 || rw.pictures++ > 0) return;
+    setTimeout(function () {
       rw.firstFrameMs = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
       rwFetchLater(1);
-    }
-    rw.frames++;
+    }, 0);
   },
 
   // The engine log on the console, at its level.

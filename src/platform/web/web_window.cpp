@@ -11,8 +11,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include "engine/frame_pacer.h"
 #include "engine/input_gate.h"
@@ -38,6 +40,7 @@ class WebGlBackend : public RenderBackend {
     if (store_ != &engine.textures()) {
       rw_gl_forget_textures();
       unusable_.clear();
+      uploaded_.clear();
       store_ = &engine.textures();
     }
     for (const DrawCall& call : geometry_.calls) {
@@ -52,8 +55,17 @@ class WebGlBackend : public RenderBackend {
   // The texture's id once it is on the GPU, or -1 (drawn untextured).
   int Upload(Engine& engine, TextureId id) {
     const int key = static_cast<int>(id);
-    if (rw_gl_has_texture(key)) return key;
-    if (unusable_.count(id)) return -1;
+    // A texture painted anew (a dense image in place of its stand-in) goes
+    // up again; its generation says so.
+    const unsigned generation = engine.textures().Generation(id);
+    if (id >= uploaded_.size()) uploaded_.resize(id + 1, 0);
+    if (uploaded_[id] == generation) {
+      if (rw_gl_has_texture(key)) return key;
+      if (unusable_.count(id)) return -1;
+    } else {
+      uploaded_[id] = generation;
+      unusable_.erase(id);
+    }
     const Image* image = engine.textures().Get(id);
     if (!image || image->Empty() ||
         image->rgba.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
@@ -67,6 +79,7 @@ class WebGlBackend : public RenderBackend {
   FrameGeometry geometry_;
   const void* store_ = nullptr;
   std::set<TextureId> unusable_;
+  std::vector<unsigned> uploaded_;  // the generation on the GPU, by id
 };
 
 struct WebRun {
@@ -79,6 +92,9 @@ struct WebRun {
   FramePacer pacer;
   bool visible = true;
   bool ended = false;
+  // Dense images still to paint between pictures, and whether that is asked for.
+  bool replacements_left = true;
+  bool painting_asked = false;
   InputGate input;  // at most one press or release a frame
 
   void Queue(const InputEvent& event) { input.Queue(*engine, event); }
@@ -109,6 +125,12 @@ void EndRun() {
   run.services->Detach(*run.engine);
 }
 
+void PaintBetweenPictures(void*) {
+  if (!g_run || g_run->ended) return;
+  g_run->painting_asked = false;
+  g_run->replacements_left = g_run->engine->textures().PaintNextReplacement();
+}
+
 void Frame() {
   WebRun& run = *g_run;
   if (run.ended || !run.visible) return;
@@ -127,6 +149,14 @@ void Frame() {
     }
   }
   run.engine->DrawBetween(run.pacer.SinceFrame(now));
+  rw_web_picture_done();
+  // Painting a dense image can take a good part of a frame: one a task,
+  // after the picture is on its way to the screen, so that the first
+  // pictures show the stand-ins at once and sharpen over the next frames.
+  if (run.replacements_left && !run.painting_asked) {
+    run.painting_asked = true;
+    emscripten_set_timeout(PaintBetweenPictures, 0, nullptr);
+  }
   MakeWebAudioClips(run.audio->device(), kClipSecondsPerPicture);
 }
 
@@ -160,6 +190,7 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   run.services->Attach(*run.engine);
   run.engine->SetRenderBackend(&run.backend);
   run.engine->SetDrawInFrames(false);
+  run.engine->textures().DeferReplacements(true);
   if (hooks.setup) hooks.setup(*run.engine, options);
   // 0 frames a second: the browser's animation frames; Frame paces them.
   // Does not return (the browser runs the loop from here on).

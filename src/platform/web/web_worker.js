@@ -18,9 +18,12 @@ const ICONS = 'ropewick-icons';
 // With the icons the page names; the largest home-screen icon is left to
 // the browser, which fetches it when the site is added (it would be a
 // sixteenth of the first visit's download).
-const FILES = ['./', 'index.html', 'ropewick.js', 'ropewick.wasm', 'ropewick.data', @LATER_FILE@
-               'audio-worklet.js', 'settings.json', 'manifest.webmanifest', 'icon-32.png',
-               'icon-192.png'];
+// The build's files under the names its page asks for (the same requests,
+// so the first install takes them from the browser's HTTP cache).
+const FILES = ['./', 'index.html', `ropewick.js?v=${FILES_VERSION}`,
+               `ropewick.wasm?v=${FILES_VERSION}`, `ropewick.data?v=${FILES_VERSION}`,
+               @LATER_FILE@ `audio-worklet.js?v=${FILES_VERSION}`, 'settings.json',
+               'manifest.webmanifest', 'icon-32.png', 'icon-192.png'];
 
 // The first install keeps the files the page has just fetched (from the
 // browser's HTTP cache: no second download) and takes over at once. An
