@@ -1,11 +1,12 @@
 // The game's benchmarks that print figures (see docs/PERFORMANCE.md):
 //
-//   game_bench count figure|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]
+//   game_bench count figure|figures100|box2d|play|play-drawn N [VELOCITY POSITION CONTINUOUS]
 //       N steps of one scene with callgrind's collection on for exactly
 //       those steps (run it under valgrind --tool=callgrind
 //       --collect-atstart=no; natively the toggles do nothing), after the
 //       same warm-up for the figure and Box2D (at VELOCITY and POSITION
-//       iterations, continuous collision 1 or 0; 8 3 1 without them). "play" is
+//       iterations, continuous collision 1 or 0; 8 3 1 without them);
+//       "figures100" steps 100 figures in one world (scenes.h). "play" is
 //       one engine frame while a run is under way on the real play page;
 //       "play-drawn" the same frame drawn by the software renderer.
 //   game_bench frame [FRAMES] [--trace-allocs]
@@ -25,6 +26,11 @@
 //       renderer into the window's surface, and, for comparison, by SDL's
 //       software renderer; wall and thread cpu time per picture (step,
 //       drawing, present) against the display budgets, allocations.
+//   game_bench tile-segments N DIR
+//       rewrites the segment files of the assets folder DIR (a copy) so
+//       that each segment's ground is N collision areas tiling the same
+//       rectangles instead of one area per block: the same world with N
+//       areas a segment (scripts/bench steps it with 1,000 and 30,000).
 //   game_bench startup N [--until TEXT] EXE ARGS... [--then [--until TEXT] EXE ARGS...]...
 //       median wall time of N runs of each command, process start to exit,
 //       or with --until to the moment TEXT appears on its standard error (a
@@ -43,14 +49,18 @@
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <nlohmann/json.hpp>
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -156,6 +166,16 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The mean of the values between the first and the third quartile.
+double MiddleMean(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t a = v.size() / 4, b = std::max(a + 1, v.size() - v.size() / 4);
+  double sum = 0;
+  for (std::size_t i = a; i < b; ++i) sum += v[i];
+  return sum / static_cast<double>(b - a);
+}
+
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -188,8 +208,8 @@ void RemoveDir(const std::string& dir) {
 int Count(const std::string& scene, long n, const bench::Box2DSettings& box2d) {
   double sink = 0;
   bool finite = true;
-  if (scene == "figure") {
-    bench::FigureScene s;
+  if (scene == "figure" || scene == "figures100") {
+    bench::FigureScene s(scene == "figure" ? 1 : 100);
     for (int i = 0; i < bench::kWarmUpSteps; ++i) s.Step();
     CALLGRIND_TOGGLE_COLLECT;
     for (long i = 0; i < n; ++i) s.Step();
@@ -362,6 +382,8 @@ int Frame(int frames, bool trace) {
     PrintFrame("play frame (step + render)", drawn);
     PrintFrame("play step alone (no render)", step);
     std::printf("play frame / empty frame: %.2f\n", Median(drawn.ms) / Median(e.ms));
+    std::printf("play step alone: median %.2f us, mean of the middle half %.2f us\n",
+                1e3 * Median(step.ms), 1e3 * MiddleMean(step.ms));
     PrintAllocations("allocations, empty frame:", e);
     PrintAllocations("allocations, play frame:", drawn);
     PrintAllocations("allocations, play step alone:", step);
@@ -474,6 +496,49 @@ int Window(int frames, const std::vector<std::pair<int, int>>& sizes, bool trace
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return 0;
+}
+
+int TileSegments(int areas, const std::string& dir) {
+  namespace fs = std::filesystem;
+  int files = 0;
+  for (const fs::directory_entry& f : fs::directory_iterator(dir + "/segments")) {
+    if (f.path().extension() != ".json") continue;
+    std::ifstream in(f.path());
+    nlohmann::json seg = nlohmann::json::parse(in);
+    std::vector<nlohmann::json> grounds;
+    for (nlohmann::json& c : seg["children"])
+      if (c.value("name", "").rfind("ground", 0) == 0 && c.contains("collider")) {
+        grounds.push_back(c);
+        c.erase("collider");
+      }
+    if (grounds.empty()) continue;
+    nlohmann::json names = nlohmann::json::array();
+    for (const nlohmann::json& a : seg["areas"])
+      if (a.get<std::string>().rfind("ground", 0) != 0) names.push_back(a);
+    // Each ground block's rectangle as columns x rows tiles of the same shape.
+    const int per = std::max(1, areas / static_cast<int>(grounds.size()));
+    for (std::size_t g = 0; g < grounds.size(); ++g) {
+      const float cx = grounds[g]["position"][0], cy = grounds[g]["position"][1];
+      const float w = grounds[g]["collider"]["box"][0], h = grounds[g]["collider"]["box"][1];
+      const int cols = std::max(1, static_cast<int>(std::lround(std::sqrt(per * w / h))));
+      const int rows = std::max(1, per / cols);
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+          const std::string name = "tile" + std::to_string(g) + "_" + std::to_string(r * cols + c);
+          seg["children"].push_back(
+              {{"name", name},
+               {"position",
+                {cx - w / 2 + (c + 0.5f) * w / cols, cy - h / 2 + (r + 0.5f) * h / rows}},
+               {"collider", {{"box", {w / cols, h / rows}}}}});
+          names.push_back(name);
+        }
+    }
+    seg["areas"] = names;
+    std::ofstream(f.path()) << seg.dump();
+    ++files;
+  }
+  std::printf("%d segments tiled with about %d areas each\n", files, areas);
+  return files > 0 ? 0 : 1;
 }
 
 // One simulated hour. Natively: resident memory, live objects and the
@@ -717,6 +782,7 @@ int main(int argc, char** argv) {
     }
     return Window(std::atoi(argv[2]), sizes, trace);
   }
+  if (mode == "tile-segments" && argc == 4) return TileSegments(std::atoi(argv[2]), argv[3]);
   if (mode == "startup" && argc >= 4) return Startup(std::atoi(argv[2]), argv + 3);
   return Usage();
 }

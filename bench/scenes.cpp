@@ -1,9 +1,11 @@
 #include "scenes.h"
+#include "bridge/desktop_host.h"
 
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <variant>
 
 #include "data/game_config.h"
@@ -45,6 +47,8 @@ rw::AppOptions SessionOptions(const std::string& data_dir, std::uint64_t seed) {
   o.headless = true;
   o.seed = seed;
   o.data_dir = data_dir;
+  // Another assets folder (scripts/bench's segments of many areas).
+  if (const char* assets = std::getenv("BENCH_ASSETS")) o.assets_dir = assets;
   return o;
 }
 
@@ -60,67 +64,76 @@ struct Shot {
 constexpr Shot kShots[2] = {{1, 330, 50}, {60, 560, 50}};
 constexpr float kStartX = 200, kStartY = 200;  // where the body's points are laid out from
 
-FigureScene::FigureScene() {
+FigureScene::FigureScene(int figures) {
   ScreenAdaptation::ResetStatics();
   CoordinateSystem::ResetStatics();
   RegisterFigureTemplates(engine_);
   MakeSandboxCamera(engine_);
   rw::GameObject* page = engine_.CreateObject("page");
-  for (const AreaBox& a : kAreas) {
-    rw::GameObject* o = engine_.CreateObject("area", page);
-    o->SetLocalPosition({CoordinateSystem::FlashXToWorldX(a.left + a.w / 2) / 100,
-                         CoordinateSystem::FlashYToWorldY(a.top + a.h / 2) / 100, 0});
-    o->AddCollider2D(rw::Collider2D{rw::BoxShape{{a.w / 100, a.h / 100}, {}}});
-    areas_.push_back(o->ref());
+  for (int k = 0; k < figures; ++k) {
+    Figure f;
+    f.dx = 4000.0f * static_cast<float>(k);
+    for (const AreaBox& a : kAreas) {
+      rw::GameObject* o = engine_.CreateObject("area", page);
+      o->SetLocalPosition({CoordinateSystem::FlashXToWorldX(f.dx + a.left + a.w / 2) / 100,
+                           CoordinateSystem::FlashYToWorldY(a.top + a.h / 2) / 100, 0});
+      o->AddCollider2D(rw::Collider2D{rw::BoxShape{{a.w / 100, a.h / 100}, {}}});
+      areas_.push_back(o->ref());
+    }
+    f.human = engine_.Instantiate("Human", page)->GetBehaviour<Human>();
+    f.human->init();
+    f.human->trans(Vec(kStartX + f.dx, kStartY));
+    for (const VecList* list : {&f.human->pts, &f.human->left_wire->pts, &f.human->right_wire->pts})
+      for (const VecPtr& p : *list) f.start.push_back(*p);
+    figures_.push_back(std::move(f));
   }
-  human_ = engine_.Instantiate("Human", page)->GetBehaviour<Human>();
-  human_->init();
-  human_->trans(Vec(kStartX, kStartY));
-  for (const VecList* list : {&human_->pts, &human_->left_wire->pts, &human_->right_wire->pts})
-    for (const VecPtr& p : *list) start_.push_back(*p);
 }
 
-void FigureScene::Respawn() {
+void FigureScene::Respawn(Figure& f) {
   // Back to the very first state, at rest: a respawn that kept the falling
   // speed would let the figure gain speed from cycle to cycle.
+  Human* human = f.human;
   std::size_t i = 0;
-  for (const VecList* list : {&human_->pts, &human_->left_wire->pts, &human_->right_wire->pts})
+  for (const VecList* list : {&human->pts, &human->left_wire->pts, &human->right_wire->pts})
     for (const VecPtr& p : *list) {
-      const Vec& s = start_[i++];
+      const Vec& s = f.start[i++];
       p->x = p->px = s.x;
       p->y = p->py = s.y;
       p->vx = p->vy = 0;
     }
-  for (Wire* w : {human_->left_wire, human_->right_wire}) {
+  for (Wire* w : {human->left_wire, human->right_wire}) {
     w->hit = w->fired = 0;
     w->size = w->maxsize = 0.1f;
     w->xtarget = w->ytarget = 0;
   }
-  human_->walk_state = human_->on_the_ground = 0;
-  human_->use_left = true;
+  human->walk_state = human->on_the_ground = 0;
+  human->use_left = true;
 }
 
 void FigureScene::Step() {
   const int c = static_cast<int>(steps_++ % kSwingCycle);
-  if (c == 0) Respawn();
-  for (const Shot& shot : kShots)
-    if (c == shot.step) {
-      Human::xmouse = shot.x;
-      Human::ymouse = shot.y;
-      human_->fire();
-    }
-  human_->hitTest(nullptr, &areas_);
-  human_->update();
+  for (Figure& f : figures_) {
+    if (c == 0) Respawn(f);
+    for (const Shot& shot : kShots)
+      if (c == shot.step) {
+        Human::xmouse = shot.x + f.dx;
+        Human::ymouse = shot.y;
+        f.human->fire();
+      }
+    f.human->hitTest(nullptr, &areas_);
+    f.human->update();
+  }
 }
 
 float FigureScene::HeadX() const {
-  return human_->pts[0].x;
+  return figures_.front().human->pts[0].x;
 }
 
 bool FigureScene::Finite() const {
-  for (const VecList* list : {&human_->pts, &human_->left_wire->pts, &human_->right_wire->pts})
-    for (const VecPtr& p : *list)
-      if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
+  for (const Figure& f : figures_)
+    for (const VecList* list : {&f.human->pts, &f.human->left_wire->pts, &f.human->right_wire->pts})
+      for (const VecPtr& p : *list)
+        if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   return true;
 }
 
@@ -341,7 +354,7 @@ void Box2DScene::TrackPenetration() {
 GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)
     : options_(SessionOptions(data_dir, seed)),
       audio_(rw::BuildBackend().OpenAudioDevice(true), false),
-      services_(options_, rw::BuildBackend()),
+      services_(options_, rw::BuildBackend(), MakeGameHost),
       engine_(rw::EngineOptions{seed, rw::ScreenSize{options_.width, options_.height}}),
       bot_state_(seed * 0x9E3779B97F4A7C15ull + 1) {
   // Class-wide data as in a fresh process (a session may follow another).
@@ -373,8 +386,18 @@ std::size_t GameSession::recorded_commands() const {
   return host ? host->sent().size() : 0;
 }
 
-MainPage* GameSession::PlayPage() const {
+GameControl* GameSession::Controller() const {
+  // Found once and kept: a search by name goes through every object, which
+  // in a world of many areas would weigh on the bench's own frame.
+  if (rw::GameObject* o = controller_.get())
+    if (auto* control = o->GetBehaviour<GameControl>()) return control;
   GameControl* control = SceneController(const_cast<rw::Engine&>(engine_));
+  controller_ = control ? control->gameObject()->ref() : rw::ObjectRef();
+  return control;
+}
+
+MainPage* GameSession::PlayPage() const {
+  GameControl* control = Controller();
   auto* page = control ? dynamic_cast<MainPage*>(control->CurrentPage()) : nullptr;
   return page && page->human ? page : nullptr;
 }
@@ -398,7 +421,7 @@ void GameSession::Frame(bool collect) {
 }
 
 bool GameSession::PressButton(const char* name) {
-  GameControl* control = SceneController(engine_);
+  GameControl* control = Controller();
   PageInterface* page = control ? control->CurrentPage() : nullptr;
   rw::GameObject* object = page ? page->gameObject()->FindDescendant(name) : nullptr;
   if (!object || !object->GetBehaviour<GameButton>() || !object->activeInHierarchy()) return false;
@@ -436,7 +459,7 @@ void GameSession::Bot() {
     // "Play" on the game-over page, "Go" on the menu, once the page has
     // come in: a once-click button released before its page is set up
     // stays switched off.
-    GameControl* control = SceneController(engine_);
+    GameControl* control = Controller();
     PageInterface* page = control ? control->CurrentPage() : nullptr;
     wait_frames_ = 20;
     if (!page || !page->init || control->IsSliding()) return;

@@ -12,7 +12,10 @@
 //   FigureScene:  the figure and its two ropes among 20 collision areas
 //                 spread over three segments; one step = the figure's hit
 //                 test and one update (11 points, 10 links, two 10-point
-//                 ropes).
+//                 ropes). With n figures: n such figures side by side in
+//                 one world, each over its own copy of the 20 areas (4000
+//                 design units apart), all of them testing the one list of
+//                 every area, as the play page's figure tests its list.
 //   Box2DScene:   the same bodies in Box2D: an 11-body ragdoll on 10
 //                 distance joints colliding with 20 static boxes, and two
 //                 10-body ropes on distance joints from its hands that
@@ -40,6 +43,7 @@
 #include "play/line.h"
 #include "play/vec.h"
 
+class GameControl;
 class Human;
 class MainPage;
 
@@ -52,19 +56,23 @@ constexpr int kWarmUpSteps = 2 * kSwingCycle;
 
 class FigureScene {
  public:
-  FigureScene();
+  explicit FigureScene(int figures = 1);
   void Step();
   float HeadX() const;
-  // Every point of the figure and its ropes has finite coordinates.
+  // Every point of the figures and their ropes has finite coordinates.
   bool Finite() const;
 
  private:
-  void Respawn();
+  struct Figure {
+    Human* human = nullptr;
+    float dx = 0;            // design units from the first figure's place
+    std::vector<Vec> start;  // every point as laid out at the start
+  };
+  void Respawn(Figure& f);
 
   rw::Engine engine_;
   SceneObjectList areas_;
-  Human* human_ = nullptr;
-  std::vector<Vec> start_;  // every point as laid out at the start
+  std::vector<Figure> figures_;
   std::uint64_t steps_ = 0;
 };
 
@@ -146,6 +154,7 @@ class GameSession {
  private:
   void Bot();
   bool PressButton(const char* name);
+  GameControl* Controller() const;
 
   rw::AppOptions options_;
   rw::ScopedAudioService audio_;
@@ -158,6 +167,7 @@ class GameSession {
   float tap_x_ = 0, tap_y_ = 0;
   bool was_playing_ = false;
   int runs_ended_ = 0;
+  mutable rw::ObjectRef controller_;
 };
 
 }  // namespace bench

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/json_split.h"
+#include "bridge/json_split.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "bridge/json_split.h"
 #include "bridge/phone_interface.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
-#include "data/json_split.h"
 #include "data/level_config.h"
 #include "engine/engine.h"
 #include "fuzz_support.h"

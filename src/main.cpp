@@ -1,13 +1,18 @@
 // The game executable: parses the command line and runs the game in a
 // window or headless (see `ropewick --help`).
 
+#include "bridge/desktop_host.h"
 #include "pages/game_scene.h"
 #include "platform/app.h"
 #include "platform/backend.h"
 #include "ropewick_version.h"
+#include "sound/game_sounds.h"
 
 int main(int argc, char** argv) {
-  return rw::RunApp(
-      argc, argv, rw::GameHooks{BuildGameScene, PrintGameReport, "ropewick " ROPEWICK_VERSION_TEXT},
-      rw::BuildBackend());
+  // Before the sound device opens, which then makes the clips ahead of their first play.
+  RegisterGameSounds();
+  return rw::RunApp(argc, argv,
+                    rw::GameHooks{BuildGameScene, PrintGameReport,
+                                  "ropewick " ROPEWICK_VERSION_TEXT, MakeGameHost},
+                    rw::BuildBackend());
 }

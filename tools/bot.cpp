@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/desktop_host.h"
 #include "engine/engine.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
   };
   int distance = 0, frames = 0;
   std::vector<std::string> script;
+  hooks.make_host = MakeGameHost;
   hooks.on_exit = [&](rw::Engine& engine, const rw::AppOptions&) {
     if (!g_bot) return;
     if (g_bot->in_rollout()) _exit(0);  // a look-ahead copy out of frames: no result

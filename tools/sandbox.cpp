@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "bridge/desktop_host.h"
 #include "platform/app.h"
 #include "platform/backend.h"
 #include "play/sandbox.h"
@@ -19,6 +20,7 @@ SandboxPage* g_page = nullptr;
 int main(int argc, char** argv) {
   rw::GameHooks hooks;
   hooks.setup = [](rw::Engine& engine, const rw::AppOptions&) { g_page = BuildSandbox(engine); };
+  hooks.make_host = MakeGameHost;
   hooks.on_exit = [](rw::Engine&, const rw::AppOptions& options) {
     if (!options.report || !g_page || !g_page->human) return;
     std::printf("updates %d\n", g_page->updates);

@@ -1,5 +1,6 @@
 #include "bridge/android_interface.h"
 
+#include "bridge/host_commands.h"
 #include "bridge/request_signing.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
@@ -14,14 +15,15 @@ namespace {
 constexpr const char* kNoArgument = "vell";
 }  // namespace
 
-const std::string AndroidInterface::kSubmitScoreCommand = std::string("SubmitScoreAuto") + '\0';
+const std::string AndroidInterface::kSubmitScoreCommand =
+    HostCommandText(HostCommandId::kSubmitScoreAuto);
 
 AndroidInterface::AndroidInterface() {
   auto on = [this](const char* name, void (AndroidInterface::*handler)(const std::string&)) {
     OnMessage(name, [this, handler](const rw::Value& arg) { (this->*handler)(arg.AsString()); });
   };
   on("LeaderBoardScoreCallback", &AndroidInterface::LeaderBoardScoreCallback);
-  on("CallBackNetState", &AndroidInterface::CallBackNetState);
+  on(kNetStateCallback, &AndroidInterface::CallBackNetState);
   on("BackUmengData", &AndroidInterface::BackUmengData);
   on("BackUserNameData", &AndroidInterface::BackUserNameData);
   on("LoadScoreDataCallBack", &AndroidInterface::LoadScoreDataCallBack);
@@ -29,30 +31,31 @@ AndroidInterface::AndroidInterface() {
 }
 
 void AndroidInterface::Start() {
-  gameObject()->SetName(rw::kHostCallbackTarget);
+  gameObject()->SetName(kHostCallbackTarget);
   if (!GameData::IsDebug) init();
 }
 
 void AndroidInterface::init() {
   if (activity) return;
-  gameObject()->SetName(rw::kHostCallbackTarget);
+  gameObject()->SetName(kHostCallbackTarget);
   if (GameData::IsDebug) return;
   activity = rw::GetServices().host;
+  if (!activity) return;
+  activity->SetCallbackTarget(kHostCallbackTarget);
   // The leaderboard names this install only in a request it signs.
-  if (activity)
-    activity->SetLeaderboardForm([] {
-      return SignRequest("/leaderboard", {{"phoneId", GameData::Phone_UUID}});
-    });
+  activity->SetLeaderboardForm([] {
+    return SignRequest("/leaderboard", {{"phoneId", GameData::Phone_UUID}});
+  });
 }
 
-void AndroidInterface::Send(const std::string& first, const std::string& second) {
+void AndroidInterface::Send(HostCommandId command, const std::string& second) {
   if (!activity) init();
   if (GameData::IsDebug || !activity) return;
-  activity->onEvent(first, second);
+  activity->onEvent(HostCommandText(command), second);
 }
 
 void AndroidInterface::ShowMoreGame() {
-  Send("MoreGame", kNoArgument);
+  Send(HostCommandId::kMoreGame, kNoArgument);
 }
 
 void AndroidInterface::ShowLeaderBoard() {
@@ -64,12 +67,12 @@ void AndroidInterface::ShowLeaderBoard() {
     StartTask("ShowLeaderBoard", LeaderBoardAfterScorePost());
     return;
   }
-  Send("ShowLeaderBoard", kNoArgument);
+  Send(HostCommandId::kShowLeaderBoard, kNoArgument);
 }
 
 rw::Task AndroidInterface::LeaderBoardAfterScorePost() {
   co_await rw::WaitUntil{[this] { return !HasTask("PostLeveStarAndScore"); }};
-  Send("ShowLeaderBoard", kNoArgument);
+  Send(HostCommandId::kShowLeaderBoard, kNoArgument);
 }
 
 void AndroidInterface::SubmitScoreAuto(int index) {
@@ -79,63 +82,63 @@ void AndroidInterface::SubmitScoreAuto(int index) {
   if (GameData::SubmitHighScore.at(i) >= best) return;
   GameData::SubmitHighScore[i] = best;
   GameData::CanSubmitToServer.at(i) = true;
-  Send(kSubmitScoreCommand, std::to_string(best));
+  Send(HostCommandId::kSubmitScoreAuto, std::to_string(best));
 }
 
 void AndroidInterface::ShowInterstitial() {
   if (GameData::IsDebug) rw::LogDebug("bridge", "ShowInterstitial");
-  Send("Interstitial", kNoArgument);
+  Send(HostCommandId::kInterstitial, kNoArgument);
 }
 
 void AndroidInterface::HideAd() {
-  Send("HideAds", kNoArgument);
+  Send(HostCommandId::kHideAds, kNoArgument);
 }
 void AndroidInterface::ShowAd() {
-  Send("ShowAds", kNoArgument);
+  Send(HostCommandId::kShowAds, kNoArgument);
 }
 void AndroidInterface::TostMessage(const std::string& msg) {
-  Send("TostMessage", msg);
+  Send(HostCommandId::kTostMessage, msg);
 }
 
 void AndroidInterface::ShowWindows(const std::string& title, const std::string& content) {
   (void)title;  // the host shows the content only
-  Send("ShowWindows", content);
+  Send(HostCommandId::kShowWindows, content);
 }
 
 void AndroidInterface::OpenGooglePlay(const std::string& url) {
   if (GameData::IsDebug) rw::LogDebug("bridge", "OpenGooglePlay===" + url);
-  Send("OpenGooglePlay", url);
+  Send(HostCommandId::kOpenGooglePlay, url);
 }
 
 void AndroidInterface::ShowFeedBack() {
-  Send("FeedBack", kNoArgument);
+  Send(HostCommandId::kFeedBack, kNoArgument);
 }
 void AndroidInterface::ShowFaceBook() {
-  Send("FaceBook", kNoArgument);
+  Send(HostCommandId::kFaceBook, kNoArgument);
 }
 void AndroidInterface::GetNetWorkState() {
-  Send("GetNetWork", kNoArgument);
+  Send(HostCommandId::kGetNetWork, kNoArgument);
 }
 void AndroidInterface::ShowTwitter() {
-  Send("Twitter", kNoArgument);
+  Send(HostCommandId::kTwitter, kNoArgument);
 }
 void AndroidInterface::ShowShare() {
-  Send("Share", kNoArgument);
+  Send(HostCommandId::kShare, kNoArgument);
 }
 void AndroidInterface::Vibrate(int milliseconds) {
-  Send("Vibrate", std::to_string(milliseconds));
+  Send(HostCommandId::kVibrate, std::to_string(milliseconds));
 }
 void AndroidInterface::ShowShare(int score) {
-  Send("Share", std::to_string(score));
+  Send(HostCommandId::kShare, std::to_string(score));
 }
 void AndroidInterface::ReadLoaclData() {
-  Send("RequestGameData", kNoArgument);
+  Send(HostCommandId::kRequestGameData, kNoArgument);
 }
 void AndroidInterface::SaveStarData(const std::string& data) {
-  Send("SaveStarString", data);
+  Send(HostCommandId::kSaveStarString, data);
 }
 void AndroidInterface::SaveScoreData(const std::string& data) {
-  Send("SaveScoreString", data);
+  Send(HostCommandId::kSaveScoreString, data);
 }
 
 void AndroidInterface::LeaderBoardScoreCallback(const std::string& score) {

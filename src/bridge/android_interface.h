@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bridge/host_commands.h"
 #include "bridge/phone_interface.h"
 
 namespace rw {
@@ -58,6 +59,6 @@ class AndroidInterface : public PhoneInterface {
   static const std::string kSubmitScoreCommand;
 
  private:
-  void Send(const std::string& first, const std::string& second);
+  void Send(HostCommandId command, const std::string& second);
   rw::Task LeaderBoardAfterScorePost();
 };

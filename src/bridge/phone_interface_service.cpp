@@ -17,11 +17,11 @@
 #include <limits>
 #include <string>
 
+#include "bridge/json_split.h"
 #include "bridge/phone_interface.h"
 #include "bridge/request_signing.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
-#include "data/json_split.h"
 #include "data/level_config.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"

@@ -95,15 +95,44 @@ bool ColliderIndex::Fill(GameObject* o, Entry& e) {
   return true;
 }
 
+void ColliderIndex::Moved(GameObject* object) {
+  ++moves_;
+  // A scene of few colliders looks at all of them (as cheap as following
+  // the moved objects, and its grid is small).
+  if (entries_.size() < kManyColliders) moved_overflow_ = true;
+  if (moved_overflow_) return;
+  const std::uint32_t slot = object->ref().index();
+  if (slot >= queued_in_.size()) queued_in_.resize(slot + 1, 0);
+  if (queued_in_[slot] == refreshes_) return;  // already queued
+  queued_in_[slot] = refreshes_;
+  // Following the moved objects one by one pays only while they are few
+  // beside the colliders: else every entry is looked at, as cheap then.
+  if (moved_.size() >= std::max<std::size_t>(8, entries_.size() / 4)) {
+    moved_overflow_ = true;
+    moved_.clear();
+    return;
+  }
+  moved_.push_back(object);
+}
+
 void ColliderIndex::Rebuild(const Engine& engine) {
   entries_.clear();
+  entry_of_slot_.clear();
   engine.ForEachObject([this](GameObject& o) {
     if (o.IsDestroying() || !o.collider2d() || !o.activeInHierarchy()) return;
     Entry e;
-    if (Fill(&o, e)) entries_.push_back(e);
+    if (!Fill(&o, e)) return;
+    const std::uint32_t slot = o.ref().index();
+    if (slot >= entry_of_slot_.size()) entry_of_slot_.resize(slot + 1, kNone);
+    entry_of_slot_[slot] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(e);
   });
   built_version_ = scene_version_;
   built_moves_ = moves_;
+  // The queued moves are in the entries now (and a queued object may be gone).
+  moved_.clear();
+  moved_overflow_ = false;
+  ++refreshes_;
   RebuildGrid();
 }
 
@@ -121,26 +150,93 @@ void ColliderIndex::RebuildGrid() {
     min_y = std::min(min_y, e.min_y);
     max_y = std::max(max_y, e.max_y);
   }
-  // A scene far larger than the stage (or with absurd bounds) gets coarser cells.
-  auto cells = [](float extent) {
-    return std::min<std::size_t>(256, static_cast<std::size_t>(extent / kCellSize) + 1);
+  // Cells of a world unit, at most 256 a side (a scene far larger than
+  // the stage, or with absurd bounds, gets coarser ones); for a scene of
+  // many colliders about the size of a typical one (the median of their
+  // larger sides), so that a crowd of small areas spreads over many cells,
+  // at most kMaxCellsASide a side and about four cells a collider in all.
+  const double extent_x = static_cast<double>(max_x) - static_cast<double>(min_x);
+  const double extent_y = static_cast<double>(max_y) - static_cast<double>(min_y);
+  double cell = 1;
+  std::size_t most = 256;
+  if (entries_.size() >= kManyColliders) {
+    sizes_.clear();
+    for (const Entry& e : entries_)
+      sizes_.push_back(std::max(e.max_x - e.min_x, e.max_y - e.min_y));
+    std::nth_element(sizes_.begin(),
+                     sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2), sizes_.end());
+    cell = std::max(static_cast<double>(sizes_[sizes_.size() / 2]), kMinCellSize);
+    most = kMaxCellsASide;
+  }
+  auto count = [&cell, most](double extent) {
+    const double n = extent / cell + 1;
+    return n < static_cast<double>(most) ? static_cast<std::size_t>(n) : most;
   };
-  cells_x_ = cells(max_x - min_x);
-  cells_y_ = cells(max_y - min_y);
-  cell_w_ = std::max(kCellSize, (max_x - min_x) / static_cast<float>(cells_x_) * 1.0001f);
-  cell_h_ = std::max(kCellSize, (max_y - min_y) / static_cast<float>(cells_y_) * 1.0001f);
+  const double budget = std::max(4096.0, 4.0 * static_cast<double>(entries_.size()));
+  while (static_cast<double>(count(extent_x)) * static_cast<double>(count(extent_y)) > budget)
+    cell *= 2;
+  cells_x_ = count(extent_x);
+  cells_y_ = count(extent_y);
+  cell_w_ = static_cast<float>(std::max(cell, extent_x / static_cast<double>(cells_x_) * 1.0001));
+  cell_h_ = static_cast<float>(std::max(cell, extent_y / static_cast<double>(cells_y_) * 1.0001));
   cells_min_x_ = min_x;
   cells_min_y_ = min_y;
   cells_.resize(cells_x_ * cells_y_);
-  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    const Entry& e = entries_[i];
-    const auto x0 = static_cast<std::size_t>((e.min_x - min_x) / cell_w_);
-    const auto x1 = std::min(cells_x_ - 1, static_cast<std::size_t>((e.max_x - min_x) / cell_w_));
-    const auto y0 = static_cast<std::size_t>((e.min_y - min_y) / cell_h_);
-    const auto y1 = std::min(cells_y_ - 1, static_cast<std::size_t>((e.max_y - min_y) / cell_h_));
-    for (std::size_t y = y0; y <= y1; ++y)
-      for (std::size_t x = x0; x <= x1; ++x) cells_[y * cells_x_ + x].push_back(i);
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) Place(i, true);
+}
+
+void ColliderIndex::CellRange(const Entry& e, std::size_t& x0, std::size_t& x1, std::size_t& y0,
+                              std::size_t& y1) const {
+  x0 = static_cast<std::size_t>((e.min_x - cells_min_x_) / cell_w_);
+  x1 = std::min(cells_x_ - 1, static_cast<std::size_t>((e.max_x - cells_min_x_) / cell_w_));
+  y0 = static_cast<std::size_t>((e.min_y - cells_min_y_) / cell_h_);
+  y1 = std::min(cells_y_ - 1, static_cast<std::size_t>((e.max_y - cells_min_y_) / cell_h_));
+}
+
+void ColliderIndex::Place(std::uint32_t index, bool add) {
+  std::size_t x0, x1, y0, y1;
+  CellRange(entries_[index], x0, x1, y0, y1);
+  for (std::size_t y = y0; y <= y1; ++y)
+    for (std::size_t x = x0; x <= x1; ++x) {
+      std::vector<std::uint32_t>& cell = cells_[y * cells_x_ + x];
+      if (add) {
+        cell.push_back(index);
+      } else {
+        // The order in a cell does not matter: the query takes the best.
+        auto it = std::find(cell.begin(), cell.end(), index);
+        if (it != cell.end()) {
+          *it = cell.back();
+          cell.pop_back();
+        }
+      }
+    }
+}
+
+bool ColliderIndex::RefreshTree(GameObject* object, std::size_t& budget) {
+  bool inside = true;
+  walk_.clear();
+  walk_.push_back(object);
+  while (!walk_.empty()) {
+    if (budget == 0) return false;  // cheaper to look at every entry
+    --budget;
+    GameObject* o = walk_.back();
+    walk_.pop_back();
+    for (GameObject* c : o->children()) walk_.push_back(c);
+    const std::uint32_t slot = o->ref().index();
+    if (slot >= entry_of_slot_.size() || entry_of_slot_[slot] == kNone) continue;
+    const std::uint32_t i = entry_of_slot_[slot];
+    Entry& e = entries_[i];
+    if (e.object != o || ChainStamp(o) == e.stamp) continue;
+    if (inside) Place(i, false);
+    Fill(o, e);
+    // Still inside the grid's extent: into its new cells; else the grid
+    // is built again over the new bounds.
+    inside = inside && e.min_x >= cells_min_x_ && e.min_y >= cells_min_y_ &&
+             e.max_x < cells_min_x_ + cell_w_ * static_cast<float>(cells_x_) &&
+             e.max_y < cells_min_y_ + cell_h_ * static_cast<float>(cells_y_);
+    if (inside) Place(i, true);
   }
+  return inside;
 }
 
 void ColliderIndex::Refresh(const Engine& engine) {
@@ -149,16 +245,33 @@ void ColliderIndex::Refresh(const Engine& engine) {
     return;
   }
   if (built_moves_ == moves_) return;
-  // Only moves since the last look: the entries whose object or an
-  // ancestor moved get their transform and bounds again.
-  bool moved = false;
-  for (Entry& e : entries_) {
-    if (ChainStamp(e.object) == e.stamp) continue;
-    Fill(e.object, e);
-    moved = true;
-  }
   built_moves_ = moves_;
-  if (moved) RebuildGrid();
+  ++refreshes_;
+  // The entries of the objects that moved and of their descendants get
+  // their transform and bounds again, and their cells; unless the walk
+  // through the moved trees would cost more than a look at every entry.
+  std::size_t budget = 2 * entries_.size() + 16;
+  bool walked = !moved_overflow_;
+  bool inside = true;
+  for (std::size_t i = 0; walked && i < moved_.size(); ++i) {
+    if (RefreshTree(moved_[i], budget)) continue;
+    inside = false;
+    walked = budget > 0;
+  }
+  moved_.clear();
+  if (!walked) {
+    // Too many objects moved to follow one by one: every entry is looked at.
+    moved_overflow_ = false;
+    bool moved = !inside;
+    for (Entry& e : entries_) {
+      if (ChainStamp(e.object) == e.stamp) continue;
+      Fill(e.object, e);
+      moved = true;
+    }
+    if (moved) RebuildGrid();
+    return;
+  }
+  if (!inside || cells_x_ == 0) RebuildGrid();
 }
 
 GameObject* ColliderIndex::OverlapPoint(const Engine& engine, Vec2 world) {

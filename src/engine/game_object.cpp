@@ -105,7 +105,7 @@ void GameObject::Changed() {
 
 void GameObject::Moved() {
   ++move_stamp_;
-  engine_->colliders_.Moved();
+  engine_->colliders_.Moved(this);
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {

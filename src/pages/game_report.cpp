@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bridge/flow_ads.h"
+#include "bridge/host_commands.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "pages/game_control.h"
@@ -221,7 +222,7 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
 
   // What the host has the game show: the leaderboard or dialog and its
   // lines, the toast.
-  const rw::GameObject* windows_object = engine.Find(rw::kHostWindowsTarget);
+  const rw::GameObject* windows_object = engine.Find(kHostWindowsTarget);
   const HostWindows* windows =
       windows_object ? windows_object->GetBehaviour<HostWindows>() : nullptr;
   if (windows && !windows->shown().empty()) {

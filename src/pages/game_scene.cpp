@@ -3,6 +3,7 @@
 #include "art/textures.h"
 #include "bridge/bridge_templates.h"
 #include "bridge/flow_ads.h"
+#include "bridge/host_commands.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
@@ -81,7 +82,7 @@ FlowAds* MakeBanner(rw::Engine& engine) {
 void MakeHostWindows(rw::Engine& engine, ScreenAdaptation* camera) {
   const rw::AssetNode layout = rw::LoadAsset("windows/host_windows.json");
   HostWindows::Check(engine, layout);
-  rw::GameObject* object = engine.CreateObject(rw::kHostWindowsTarget, camera->gameObject());
+  rw::GameObject* object = engine.CreateObject(kHostWindowsTarget, camera->gameObject());
   object->SetLocalPosition({0, 0, 10});  // at the stage's plane, in front of the camera
   object->AddBehaviour<HostWindows>()->Load(layout);
 }

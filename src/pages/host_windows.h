@@ -2,7 +2,7 @@
 // HostWindows: what the native host has the game draw, in the game's own
 // style, over whatever page is shown (the object "HostWindows" under the
 // camera, for the whole process). The host sends it named messages:
-//   "ShowLeaderBoard" (a table, see rw::DesktopHost): the leaderboard window
+//   "ShowLeaderBoard" (a table, see DesktopHost, bridge/desktop_host.h): the leaderboard window
 //       with the service's top ten and this player's place, or, offline,
 //       the player's own best scores; a later table of the same request
 //       fills the open window, one of an older request is dropped;

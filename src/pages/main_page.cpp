@@ -559,12 +559,9 @@ void MainPage::RemoveFirstField() {
 }
 
 void MainPage::AddCollierAreas(const SceneObjectList& Para) {
-  areas.insert(areas.end(), Para.begin(), Para.end());
+  areas.Append(Para);
 }
 
 void MainPage::RemoveCollierAreas(const SceneObjectList& Para) {
-  for (const rw::ObjectRef& a : Para) {
-    auto it = std::find(areas.begin(), areas.end(), a);
-    if (it != areas.end()) areas.erase(it);
-  }
+  areas.RemoveEach(Para);
 }

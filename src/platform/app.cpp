@@ -174,7 +174,7 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   std::vector<ScriptEvent> script = LoadInputScript(options);
   // Before the images are loaded and made.
   SetTextureDensity(DensityFor(options.width, options.height));
-  AppServices services(options, backend);
+  AppServices services(options, backend, hooks.make_host);
   Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
   services.Attach(engine);
   // Without --draw-frames it draws nothing until the screenshot, and the

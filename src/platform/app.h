@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,16 @@ struct AppOptions {
   std::string picture_log;
 };
 
+class NativeHost;
+class HostActions;
+class PrefsStore;
+class Settings;
+
+// Makes the run's native host from the settings, the preferences and the
+// backend's actions on the machine.
+using MakeHost = std::function<std::unique_ptr<NativeHost>(const Settings&, PrefsStore&,
+                                                           std::unique_ptr<HostActions>)>;
+
 struct GameHooks {
   // Builds the scene once the engine exists (before the first frame).
   std::function<void(Engine&, const AppOptions&)> setup;
@@ -45,6 +56,9 @@ struct GameHooks {
   // What --version prints (the program's name, version and commit); without
   // one the program has no --version.
   const char* version = nullptr;
+  // The game's native host; without one, a RecordingHost (it records the
+  // commands and answers none).
+  MakeHost make_host;
 };
 
 // Parses flags; on a bad flag prints a message and exits with kExitUsage.

@@ -8,7 +8,6 @@
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/base_address.h"
-#include "platform/device_id.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -35,40 +34,6 @@ HttpLimits HttpLimitsFromSettings(const Settings& settings) {
 
 }  // namespace
 
-namespace {
-
-// The service's address as the game builds it: the stored sync address
-// wins over the setting (when it is an address), the stored port goes
-// after the host unless the address names its own, and without either the
-// scheme's port applies.
-std::string SyncAddress(const Settings& settings, PrefsStore& prefs) {
-  std::optional<BaseAddress> address;
-  if (const auto stored = prefs.GetString("SyncServerHost"); stored && !stored->empty())
-    address = ParseBaseAddress(*stored, nullptr);
-  if (!address) address = ParseBaseAddress(settings.Get(setting::kSyncHost), nullptr);
-  if (!address) return "";
-  const auto port = prefs.GetString("ProxyPort");
-  return WithPort(*address, port && IsPortText(*port) ? *port : DefaultPort(address->scheme));
-}
-
-HostConfig MakeHostConfig(const Settings& settings, PrefsStore& prefs) {
-  HostConfig c;
-  const std::string sync = SyncAddress(settings, prefs);
-  c.online = !sync.empty();
-  c.store_url = settings.Get(setting::kStoreUrl);
-  c.more_url = settings.Get(setting::kMoreUrl);
-  c.feedback_url = settings.Get(setting::kFeedBackUrl);
-  c.facebook_url = settings.Get(setting::kFaceBookUrl);
-  c.twitter_url = settings.Get(setting::kTwitterUrl);
-  c.share_url = settings.Get(setting::kShareUrl);
-  c.leaderboard_url = settings.Get(setting::kLeaderboardUrl);
-  if (c.leaderboard_url.empty() && !sync.empty()) c.leaderboard_url = sync + kLeaderboardPath;
-  c.player_id = DeviceUniqueIdentifier(&prefs);
-  return c;
-}
-
-}  // namespace
-
 // Retries the preferences writes that had to wait, a few times a second
 // (every frame would only repeat a failed lock attempt more often).
 class PrefsRetry : public FrameService {
@@ -84,7 +49,8 @@ class PrefsRetry : public FrameService {
   int frames_ = 0;
 };
 
-AppServices::AppServices(const AppOptions& options, const Backend& backend) {
+AppServices::AppServices(const AppOptions& options, const Backend& backend,
+                         const MakeHost& make_host) {
   settings_ = std::make_unique<Settings>();
   for (const auto& [name, value] : backend.SiteSettings()) {
     if (!settings_->Set(name, value))
@@ -111,8 +77,8 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend) {
   for (const auto& [key, value] : options.pref_ints) prefs_->SetInt(key, value);
   for (const auto& [key, value] : options.pref_strings) prefs_->SetString(key, value);
 
-  host_ = std::make_unique<DesktopHost>(MakeHostConfig(*settings_, *prefs_),
-                                        backend.MakeHostActions(*settings_));
+  if (make_host) host_ = make_host(*settings_, *prefs_, backend.MakeHostActions(*settings_));
+  if (!host_) host_ = std::make_unique<RecordingHost>();
 
   http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
   later_images_ = backend.LaterImages();

@@ -2,7 +2,7 @@
 // The services of one run of the executable, made from the command line:
 // the data folder, the preferences database in it (with the --pref-int and
 // --pref-string values written before start-up), the settings (with the
-// --setting overrides), the desktop host and the backend's HTTP client.
+// --setting overrides), the game's native host and the backend's HTTP client.
 // They are registered in GetServices() for the life of this object.
 
 #include <memory>
@@ -25,7 +25,8 @@ class PrefsRetry;
 class AppServices {
  public:
   // A --setting with an unknown name stops the program (usage error).
-  AppServices(const AppOptions& options, const Backend& backend);
+  // make_host makes the host (GameHooks::make_host); without one, a RecordingHost.
+  AppServices(const AppOptions& options, const Backend& backend, const MakeHost& make_host = {});
   ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;

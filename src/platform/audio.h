@@ -2,7 +2,7 @@
 // Audio: clips, the mixer, the devices and the audio source game code holds.
 //
 // - AudioClip: mono samples in -1..1 at a sample rate, given or made when
-//   first needed (platform/synth.h makes the game's clips that way: a run
+//   first needed (platform/synth.h makes clips from recipes that way: a run
 //   that plays no sound synthesizes none).
 // - AudioDevice: the sources and the mixer. A source plays clips once at a
 //   volume, overlapping whatever it already plays, and has one clip of its

@@ -37,10 +37,13 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// The value as a log line can show it: no control characters.
+// The value as a log line can show it: no control characters, and not
+// more than a line's worth of a very long one.
 std::string Printable(std::string_view text) {
+  constexpr std::size_t kShown = 120;
   std::string out;
-  for (const char c : text) out += (c < ' ' || c == 0x7f) ? '?' : c;
+  for (const char c : text.substr(0, kShown)) out += (c < ' ' || c == 0x7f) ? '?' : c;
+  if (text.size() > kShown) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
 }
 
@@ -61,6 +64,10 @@ bool IsPortText(std::string_view text) {
 
 std::optional<BaseAddress> ParseBaseAddress(std::string_view text, std::string* why,
                                             QueryRule query) {
+  // Longer than any address a browser or server takes (a settings file or
+  // a stored preference can hold anything): refused before it is read.
+  constexpr std::size_t kMaxAddress = 2048, kMaxHost = 253;
+  if (text.size() > kMaxAddress) return Refuse(why, "it is longer than 2048 characters");
   BaseAddress a;
   const auto colon = text.find("://");
   if (colon == std::string_view::npos) return Refuse(why, "it has no scheme (http:// or https://)");
@@ -96,6 +103,7 @@ std::optional<BaseAddress> ParseBaseAddress(std::string_view text, std::string* 
       if (port.empty()) return Refuse(why, "it has a ':' without a port after it");
     }
     if (a.host.empty()) return Refuse(why, "it has no host");
+    if (a.host.size() > kMaxHost) return Refuse(why, "its host is longer than 253 characters");
     if (!std::all_of(a.host.begin(), a.host.end(), IsHostNameChar))
       return Refuse(why, "its host has characters a host name cannot have");
   }

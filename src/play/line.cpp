@@ -78,8 +78,5 @@ bool Line::HitTestObject(rw::Vec3 pos, rw::GameObject* Target, const SceneObject
   if (!g) return false;
   if (Target && g == Target) return true;
   if (!Targets) return false;
-  const rw::ObjectRef ref = g->ref();
-  for (const rw::ObjectRef& t : *Targets)
-    if (t == ref) return true;
-  return false;
+  return Targets->Contains(g->ref());
 }

@@ -7,11 +7,9 @@
 
 #include "engine/math.h"
 #include "engine/object_ref.h"
+#include "play/scene_object_list.h"
 #include "play/vec.h"
 #include "stage/sprite.h"
-
-// Scene objects tested by HitTestObject (collision areas).
-using SceneObjectList = std::vector<rw::ObjectRef>;
 
 class Line : public Sprite {
  public:

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "platform/synth.h"
+#include "sound/game_sounds.h"
 
 SoundBase::SoundBase() {
   OnMessage("updateTime", [this](const rw::Value&) { updateTime(); });
@@ -59,6 +60,7 @@ void SoundManage::Play(const rw::ClipRef& SoundClip, float v, float wait, int So
 }
 
 void UseGameClips(SoundManage& sound) {
+  RegisterGameSounds();
   sound.HighScoreClip = rw::SynthClip("new_record");
   sound.BubbleClip = rw::SynthClip("bubble");
   sound.ShootClip = rw::SynthClip("shoot");
@@ -66,5 +68,6 @@ void UseGameClips(SoundManage& sound) {
 }
 
 void UseGameMusic(MusicManage& music, float volume) {
+  RegisterGameSounds();
   music.audio.SetClip(rw::SynthClip("music"), true, volume);
 }

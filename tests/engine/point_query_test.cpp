@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/collider_index.h"
 #include "engine/random.h"
 #include "support/engine_fixture.h"
 
@@ -129,6 +131,63 @@ TEST_F(PointQueryTest, IndexedQueryAgreesWithAWalkOverEveryCollider) {
   for (int i = 0; i < 5000; ++i) {
     const Vec2 p{rng.Range(-30.0f, 410.0f), rng.Range(-5.0f, 5.0f)};
     ASSERT_EQ(engine.OverlapPoint(p), walk(p)) << p.x << ", " << p.y;
+  }
+}
+
+// Objects that move between queries (parents carrying many areas, single
+// areas, some far past where the areas were, rotated and scaled): each
+// query still gives what a walk over every collider with its transform of
+// that moment gives.
+TEST_F(PointQueryTest, QueriesAgreeWithAWalkWhileObjectsMove) {
+  // Few colliders (all looked at after a move) and many (the moved ones
+  // followed, cells fitted to the colliders).
+  for (const int count : {80, 700}) {
+    SCOPED_TRACE(std::to_string(count) + " areas");
+    Random rng(23);
+    std::vector<GameObject*> parents, areas;
+    for (int i = 0; i < 4; ++i) {
+      parents.push_back(engine.CreateObject("parent"));
+      parents.back()->SetLocalPosition({rng.Range(-10.0f, 10.0f), rng.Range(-2.0f, 2.0f), 0});
+    }
+    for (int i = 0; i < count; ++i) {
+      GameObject* parent = i % 5 == 0 ? nullptr : parents[static_cast<std::size_t>(i) % 4];
+      GameObject* o = engine.CreateObject("area", parent);
+      o->SetLocalPosition(
+          {rng.Range(-8.0f, 8.0f), rng.Range(-3.0f, 3.0f), static_cast<float>(rng.Range(-1, 1))});
+      o->AddCollider2D({BoxShape{{rng.Range(0.05f, 3.0f), rng.Range(0.05f, 1.0f)}, {}}});
+      areas.push_back(o);
+    }
+    auto walk = [&](Vec2 p) -> GameObject* {
+      GameObject* best = nullptr;
+      for (GameObject* o : areas) {
+        if (!ShapeContains(*o->collider2d(), o->WorldTransform().Inverse().Apply(p))) continue;
+        const auto better = [&] {
+          return o->WorldZ() < best->WorldZ() ||
+                 (o->WorldZ() == best->WorldZ() &&
+                  o->collider2d()->serial > best->collider2d()->serial);
+        };
+        if (!best || better()) best = o;
+      }
+      return best;
+    };
+    for (int round = 0; round < 150; ++round) {
+      const int what = rng.Range(0, 3);
+      GameObject* o = what == 0 ? parents[static_cast<std::size_t>(rng.Range(0, 3))]
+                                : areas[static_cast<std::size_t>(rng.Range(0, count - 1))];
+      const float far = rng.Range(0, 9) == 0 ? 60.0f : 1.0f;  // now and then well outside
+      o->SetLocalPosition({rng.Range(-10.0f, 10.0f) * far, rng.Range(-3.0f, 3.0f), 0});
+      if (what == 1) o->SetLocalRotation(rng.Range(-60.0f, 60.0f));
+      if (what == 2) o->SetLocalScale({rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), 1});
+      for (int q = 0; q < 10; ++q) {
+        const Vec2 p{rng.Range(-25.0f, 25.0f), rng.Range(-6.0f, 6.0f)};
+        ASSERT_EQ(engine.OverlapPoint(p), walk(p))
+            << "round " << round << ": " << p.x << ", " << p.y;
+      }
+    }
+    for (GameObject* o : parents) engine.Destroy(o);
+    for (GameObject* o : areas)
+      if (!o->parent()) engine.Destroy(o);
+    engine.RunFrame(1.0 / 60);
   }
 }
 

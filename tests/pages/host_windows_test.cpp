@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/desktop_host.h"
 #include "data/game_data.h"
 #include "pages/game_scene.h"
 #include "pages/host_windows.h"

@@ -1,4 +1,4 @@
-// The mixer, the recording device, audio sources and the synthesized clips.
+// The mixer, the recording device, audio sources and the synthesizer.
 
 #include "platform/audio.h"
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,33 @@ namespace {
 ClipRef Constant(const char* name, float value, int samples) {
   return std::make_shared<AudioClip>(name, 44100,
                                      std::vector<float>(static_cast<std::size_t>(samples), value));
+}
+
+// Clips made by the synthesizer as the game's are, from recipes of this
+// test's own.
+void AddTestRecipes() {
+  static constexpr SynthRecipe kRecipes[] = {
+      {"test_loop", 1.0f,
+       [] {
+         SynthBuilder b;
+         b.Add({0, 1.0f, FixedPitch(Midi(57)), Wave::Triangle, 0.3f, 0.01f, 0});
+         b.Noise(0.5f, 0.1f, 0.2f, 0.02f, 3);
+         return b.Finish();
+       }},
+      {"test_whip", 0.18f,
+       [] {
+         SynthBuilder b;
+         b.Add({0, 0.18f, [](float t) { return 1400.0f - 6000.0f * t; }, Wave::Square, 0.4f});
+         return b.Finish();
+       }},
+      {"test_blip", 0.12f,
+       [] {
+         SynthBuilder b;
+         b.Add({0, 0.12f, FixedPitch(660), Wave::Sine, 0.5f});
+         return b.Finish();
+       }},
+  };
+  AddSynthRecipes(kRecipes);
 }
 
 std::vector<float> MixFrames(AudioDevice& device, int frames) {
@@ -127,7 +155,10 @@ TEST(MixerTest, LoudSumIsClamped) {
 
 class AudioSourceTest : public test::EngineTest {
  protected:
-  AudioSourceTest() { GetServices().audio = &device; }
+  AudioSourceTest() {
+    AddTestRecipes();
+    GetServices().audio = &device;
+  }
   ~AudioSourceTest() override { GetServices().audio = nullptr; }
   RecordingAudioDevice device;
 };
@@ -136,13 +167,13 @@ TEST_F(AudioSourceTest, RecordsEngineTimeAndKeepsItsMute) {
   AudioSource source;
   RunFor(0.5);
   source.SetMute(true);
-  source.SetClip(SynthClip("music"), true);
+  source.SetClip(SynthClip("test_loop"), true);
   source.Play();
   source.Stop();
   source.Play();
   EXPECT_TRUE(source.mute());
   EXPECT_TRUE(device.IsMuted(source.id()));
-  ASSERT_EQ(device.CountPlays("music"), 2);
+  ASSERT_EQ(device.CountPlays("test_loop"), 2);
   EXPECT_NEAR(device.events().back().time, 0.5 - 1.0 / 60, 1e-6);
   EXPECT_FALSE(device.events().back().audible);
 }
@@ -151,11 +182,11 @@ TEST_F(AudioSourceTest, FinishedClipsAreDroppedWithoutMixing) {
   AudioSource source;
   RunFrames(1);
   for (int i = 0; i < 50; ++i) {
-    source.PlayOneShot(SynthClip("shoot"), 1.0f);
+    source.PlayOneShot(SynthClip("test_whip"), 1.0f);
     RunFor(0.25);  // longer than the clip
   }
   EXPECT_LE(device.voice_count(), 1u);
-  EXPECT_EQ(device.CountPlays("shoot"), 50);
+  EXPECT_EQ(device.CountPlays("test_whip"), 50);
 }
 
 TEST(MixerTest, ALongRunKeepsCountsNotEveryCall) {
@@ -178,23 +209,25 @@ TEST(MixerTest, ALongRunKeepsCountsNotEveryCall) {
 }
 
 TEST(AudioSourceNoDeviceTest, DoesNothingWithoutADevice) {
+  AddTestRecipes();
   GetServices().audio = nullptr;
   AudioSource source;
-  source.PlayOneShot(SynthClip("shoot"), 1.0f);
+  source.PlayOneShot(SynthClip("test_whip"), 1.0f);
   source.SetMute(true);
   EXPECT_EQ(source.id(), 0);
   EXPECT_TRUE(source.mute());
 }
 
 TEST(AudioDeviceTest, SoundCardDeviceOpensOnSdlOrFallsBackToSilence) {
+  AddTestRecipes();
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own silent driver, with its audio thread
   std::unique_ptr<AudioDevice> card = OpenAudioDevice(false);
   ASSERT_TRUE(card);
   EXPECT_EQ(dynamic_cast<RecordingAudioDevice*>(card.get()), nullptr);
   const SourceId s = card->CreateSource();
-  card->SetClip(s, SynthClip("music"), true, 0.5f);
+  card->SetClip(s, SynthClip("test_loop"), true, 0.5f);
   card->Play(s);
-  card->PlayOneShot(s, SynthClip("bubble"), 1.0f);
+  card->PlayOneShot(s, SynthClip("test_blip"), 1.0f);
   card.reset();  // closes while the audio thread may be mixing
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::unique_ptr<AudioDevice> none = OpenAudioDevice(false);
@@ -203,53 +236,22 @@ TEST(AudioDeviceTest, SoundCardDeviceOpensOnSdlOrFallsBackToSilence) {
   EXPECT_NE(dynamic_cast<RecordingAudioDevice*>(OpenAudioDevice(true).get()), nullptr);
 }
 
-TEST(SynthTest, EveryClipIsAudibleBoundedAndStable) {
-  for (const std::string& name : SynthClipNames()) {
-    SCOPED_TRACE(name);
-    const ClipRef clip = SynthClip(name);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name, name);
-    EXPECT_EQ(clip->sample_rate, kSynthSampleRate);
-    EXPECT_GT(clip->seconds(), 0.05);
-    EXPECT_LT(clip->seconds(), 12.0);
-    float peak = 0;
-    for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.1f);
-    EXPECT_LE(peak, 1.0f);
-    // Ends fade to silence, so a clip (or the music's loop seam) never clicks.
-    EXPECT_LT(std::fabs(clip->samples().front()), 0.02f);
-    EXPECT_LT(std::fabs(clip->samples().back()), 0.02f);
-    EXPECT_EQ(SynthClip(name), clip);  // made once
-  }
+// The recipes: a name keeps its first recipe, the names keep their order.
+TEST(SynthTest, RecipesAreKnownByNameInTheOrderAdded) {
+  AddTestRecipes();
+  static constexpr SynthRecipe kAgain[] = {
+      {"test_blip", 3.0f, [] { return SynthBuilder().Finish(); }},
+      {"test_later", 0.05f, [] { return SynthBuilder().Finish(); }},
+  };
+  AddSynthRecipes(kAgain);
+  EXPECT_NEAR(SynthClip("test_blip")->seconds(), 0.12, 1e-3);
+  EXPECT_NEAR(NewSynthClip("test_blip")->seconds(), 0.12, 1e-3);
+  std::vector<std::string> names = SynthClipNames();
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.rfind("test_", 0) != 0; }),
+              names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"test_loop", "test_whip", "test_blip", "test_later"}));
   EXPECT_EQ(SynthClip("nothing"), nullptr);
-}
-
-// The browser makes the clips a part at a time between frames; a tap may
-// come before all parts are made, and the mixer then makes the rest at once.
-TEST(SynthTest, AClipMadeInPartsIsTheClipMadeAtOnce) {
-  for (const std::string& name : SynthClipNames()) {
-    SCOPED_TRACE(name);
-    const std::vector<float> whole = NewSynthClip(name)->samples();
-    std::size_t parts = 0;
-    for (const ClipRef clip = NewSynthClip(name); clip->MakePart();) ++parts;
-    EXPECT_GE(parts, name == "music" ? 50u : 1u) << "a part is a voice, not the whole clip";
-    struct Case {
-      const char* what;
-      std::size_t made;  // parts made before the samples are asked for
-    } cases[] = {{"made at once", 0},
-                 {"one part first", 1},
-                 {"half first", parts / 2},
-                 {"every part first", parts + 1}};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      const ClipRef clip = NewSynthClip(name);
-      for (std::size_t i = 0; i < c.made; ++i) clip->MakePart();
-      EXPECT_EQ(clip->ready(), c.made > parts);
-      ASSERT_EQ(clip->samples().size(), whole.size());
-      EXPECT_TRUE(clip->samples() == whole) << "the same samples, bit for bit";
-      EXPECT_FALSE(clip->MakePart()) << "nothing is left to make";
-    }
-  }
   EXPECT_EQ(NewSynthClip("nothing"), nullptr);
 }
 

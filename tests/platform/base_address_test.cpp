@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base_address.h"
 
@@ -67,6 +69,20 @@ TEST(BaseAddressTest, MalformedAddressesAreRefusedWithTheReason) {
     std::string why;
     EXPECT_FALSE(ParseBaseAddress(c.address, &why)) << c.address;
     EXPECT_NE(why.find(c.reason_part), std::string::npos) << c.address << ": " << why;
+  }
+  // Lengths no server takes; a NUL is a control character like any other.
+  const std::string host_253 = std::string(249, 'a') + ".com";
+  EXPECT_TRUE(ParseBaseAddress("http://" + host_253, nullptr));
+  for (const auto& [address, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"http://a" + host_253, "host is longer"},
+           {"http://games.example/" + std::string(2030, 'p'), "longer than 2048"},
+           {"http://games.example" + std::string(1, '\0') + "x", "host"},
+           {"http://games.example/a" + std::string(1, '\0'), "path"},
+           {"javascript:alert(1)", "no scheme"},
+           {"file:///etc/passwd", "not http or https"}}) {
+    std::string why;
+    EXPECT_FALSE(ParseBaseAddress(address, &why)) << address.substr(0, 40);
+    EXPECT_NE(why.find(reason), std::string::npos) << address.substr(0, 40) << ": " << why;
   }
 }
 

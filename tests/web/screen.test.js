@@ -173,6 +173,13 @@ test('the service and web-server addresses come from settings.json beside the pa
       online: false, complaint: /setting sync_host: .*no scheme/ },
     { name: 'a port out of range', file: JSON.stringify({ sync_host: service, web_host: 'http://127.0.0.1:99999/' }),
       online: false, complaint: /setting web_host: .*port/ },
+    // Hostile values: a megabyte, a NUL, an address that is a script.
+    { name: 'a very long address', file: JSON.stringify({ sync_host: `http://${'a'.repeat(1 << 20)}.example` }),
+      online: false, complaint: /setting sync_host: .{0,300}longer than 2048 characters/ },
+    { name: 'a NUL in an address', file: JSON.stringify({ sync_host: `${service}\u0000x` }), online: false,
+      complaint: /setting sync_host: / },
+    { name: 'a script for an address', file: JSON.stringify({ sync_host: service, web_host: 'javascript:alert(1)' }),
+      online: false, complaint: /setting web_host: .*no scheme/ },
   ];
   for (const c of cases) {
     session.env.routes['/settings.json'] = () => (c.file === null

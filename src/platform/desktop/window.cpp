@@ -273,7 +273,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
       device = std::move(card);
     }
     ScopedAudioService audio(std::move(device), options.mute);
-    AppServices services(options, BuildBackend());
+    AppServices services(options, BuildBackend(), hooks.make_host);
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
     std::unique_ptr<RenderBackend> backend;

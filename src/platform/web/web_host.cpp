@@ -103,6 +103,5 @@ std::unique_ptr<HostActions> MakeWebHostActions() {
 }  // namespace rw
 
 extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_host_network(int up) {
-  if (auto* host = dynamic_cast<rw::DesktopHost*>(rw::GetServices().host))
-    host->SetNetworkUp(up != 0);
+  if (rw::NativeHost* host = rw::GetServices().host) host->SetNetworkUp(up != 0);
 }

@@ -182,7 +182,7 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   g_run->hooks = hooks;
   WebRun& run = *g_run;
   run.audio = std::make_unique<ScopedAudioService>(OpenWebAudioDevice(false), options.mute);
-  run.services = std::make_unique<AppServices>(options, BuildBackend());
+  run.services = std::make_unique<AppServices>(options, BuildBackend(), hooks.make_host);
   int screen[2] = {options.width, options.height};
   rw_web_screen(screen);
   run.engine =

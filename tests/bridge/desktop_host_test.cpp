@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/desktop_host.h"
 #include "platform/desktop/http_curl.h"
 #include "platform/host.h"
 #include "platform/http.h"
@@ -330,6 +331,59 @@ TEST_F(DesktopHostTest, TheNetworkStateFollowsTheMachineOnceTheGameHasAsked) {
   offline.SetNetworkUp(true);
   RunFrames(1);
   EXPECT_EQ(bridge->net, "000");
+}
+
+// Records the callbacks that reach the bridge's object.
+class Receiver : public Behaviour {
+ public:
+  Receiver() {
+    OnMessage("CallBackNetState", [this](const Value& v) { got += v.AsString() + ";"; });
+  }
+  std::string got;
+};
+
+class HostCommandsTest : public EngineTest {};
+
+TEST_F(HostCommandsTest, DesktopHostLogsEachCommandOnOneReadableLineAndTheIdleOnesForDebugging) {
+  DesktopHost host(false);
+  const std::string first = std::string("SubmitScoreAuto") + '\0';
+  host.onEvent(first, "150");
+  ASSERT_EQ(host.sent().size(), 1u);
+  EXPECT_EQ(host.sent()[0].first.size(), 16u);  // the word itself keeps its NUL
+  EXPECT_TRUE(LogContains("onEvent \"SubmitScoreAuto\" \"150\""));
+  EXPECT_FALSE(LogContains("\\0"));
+  // Commands that do nothing here are said at debug level only.
+  for (const char* idle : {"ShowAds", "HideAds", "Interstitial"}) {
+    log.clear();
+    host.onEvent(idle, "");
+    ASSERT_EQ(log.size(), 1u) << idle;
+    EXPECT_EQ(log[0].level, LogLevel::Debug) << idle;
+  }
+  log.clear();
+  host.onEvent("GetNetWork", "vell");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].level, LogLevel::Info);
+  EXPECT_EQ(EscapeForLog(std::string("a\nb\\") + '\x7f'), "a\\x0ab\\\\\\x7f");
+}
+
+TEST_F(HostCommandsTest, DesktopHostAnswersTheNetworkQuestionAtTheNextFrame) {
+  for (const bool online : {true, false}) {
+    SCOPED_TRACE(online);
+    DesktopHost host(online);
+    engine.AddFrameService(&host);
+    GameObject* manager = engine.CreateObject(kHostCallbackTarget);
+    auto* receiver = manager->AddBehaviour<Receiver>();
+    host.onEvent("GetNetWork", "vell");
+    EXPECT_EQ(receiver->got, "");  // never inside onEvent
+    RunFrames(1);
+    EXPECT_EQ(receiver->got, online ? "1;" : "0;");
+    host.onEvent("ShowAds", "vell");
+    RunFrames(1);
+    EXPECT_EQ(receiver->got, online ? "1;" : "0;");  // other commands get no answer
+    engine.RemoveFrameService(&host);
+    engine.Destroy(manager);
+    RunFrames(1);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A character-level check that a service reply looks like a JSON object or
-// array before it is handed to the JSON reader. It is deliberately loose in
+// array before it is handed to the JSON reader (the bridge's service client,
+// phone_interface_service.cpp, is its one user). It is deliberately loose in
 // some places (bare keys of letters, single quotes) and strict in others
 // (a letter outside any object or array is an error). Nesting deeper than
 // kMaxDepth levels is refused, so a hostile reply cannot exhaust the stack.
@@ -20,9 +21,21 @@ class JsonSplit {
     bool escapeChar = false;     // the previous character was an escaping backslash
     bool arrayStart = false;     // inside an array at this level (not inside an object)
     bool childrenStart = false;  // a nested object or array starts at the current character
-    int state = -1;              // -1 nothing read yet, 0 reading a key, 1 reading a value
-    int keyStart = -1;     // -1 none, 0 expecting, 1 bare key, 2 in '', 3 in "", -2 quotes closed
-    int valueStart = -1;   // same codes as keyStart
+    // What the level reads.
+    enum class Reading { kNothing = -1, kKey = 0, kValue = 1 };
+    // Where its key or value stands. The scan compares them in this order
+    // ("at most kBare": no quoted text is open).
+    enum class Token {
+      kQuotesClosed = -2,  // its quotes have been closed
+      kNone = -1,          // none yet
+      kExpected = 0,       // one is expected next
+      kBare = 1,           // a bare key or number is being read
+      kInSingleQuotes = 2,
+      kInDoubleQuotes = 3,
+    };
+    Reading state = Reading::kNothing;
+    Token keyStart = Token::kNone;
+    Token valueStart = Token::kNone;
     bool isError = false;  // the current character is not allowed here
 
     // Sets isError for c in the current state.

@@ -1,4 +1,4 @@
-#include "data/json_split.h"
+#include "bridge/json_split.h"
 
 #include <gtest/gtest.h>
 

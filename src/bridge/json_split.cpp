@@ -1,4 +1,4 @@
-#include "data/json_split.h"
+#include "bridge/json_split.h"
 
 #include <algorithm>
 
@@ -17,46 +17,49 @@ bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+using Reading = JsonSplit::CharState::Reading;
+using Token = JsonSplit::CharState::Token;
+
 }  // namespace
 
 void JsonSplit::CharState::CheckIsError(char c) {
   if (IsQuote(c)) {
     isError = !jsonStart && !arrayStart;
   } else if (c == '[') {
-    isError = arrayStart && state == 0;
+    isError = arrayStart && state == Reading::kKey;
   } else if (c == ']') {
-    isError = !arrayStart || (state == 1 && valueStart == 0);
+    isError = !arrayStart || (state == Reading::kValue && valueStart == Token::kExpected);
   } else if (c == ',') {
     if (!jsonStart)
-      isError = !arrayStart || state == -1;
+      isError = !arrayStart || state == Reading::kNothing;
     else
-      isError = !(keyStart > 1 || valueStart > 1) && state == 0;
+      isError = !(keyStart > Token::kBare || valueStart > Token::kBare) && state == Reading::kKey;
   } else if (c == ':') {
     if (!jsonStart)
       isError = !arrayStart;
     else
-      isError = !(keyStart > 1 || valueStart > 1) && state == 1;
+      isError = !(keyStart > Token::kBare || valueStart > Token::kBare) && state == Reading::kValue;
   } else if (c == '}') {
     if (!jsonStart)
       isError = true;
     else
-      isError = keyStart >= 1 && state == 0;
+      isError = keyStart >= Token::kBare && state == Reading::kKey;
   } else if (c == '{') {
-    isError = jsonStart && state == 0;
+    isError = jsonStart && state == Reading::kKey;
   } else {
     if (!jsonStart && !arrayStart) {
       isError = true;
       return;
     }
-    if (keyStart == 0 && valueStart == 0 && state == 0) {
+    if (keyStart == Token::kExpected && valueStart == Token::kExpected && state == Reading::kKey) {
       isError = true;
       return;
     }
     isError = false;
-    if (keyStart > 1) return;
-    if (arrayStart && !jsonStart && valueStart <= 1)
+    if (keyStart > Token::kBare) return;
+    if (arrayStart && !jsonStart && valueStart <= Token::kBare)
       isError = !IsDigit(c);
-    else if (jsonStart && !arrayStart && state != 1)
+    else if (jsonStart && !arrayStart && state != Reading::kValue)
       isError = !IsLetter(c);
   }
 }
@@ -64,28 +67,29 @@ void JsonSplit::CharState::CheckIsError(char c) {
 bool JsonSplit::SetCharState(char c, CharState& cs) {
   switch (c) {
     case '{':
-      if (!(cs.keyStart <= 0 && cs.valueStart <= 0)) return false;
+      if (!(cs.keyStart <= Token::kExpected && cs.valueStart <= Token::kExpected)) return false;
       cs.CheckIsError(c);
-      if (cs.jsonStart && cs.state == 1) {
-        cs.valueStart = 0;
+      if (cs.jsonStart && cs.state == Reading::kValue) {
+        cs.valueStart = Token::kExpected;
         cs.childrenStart = true;
       } else {
-        cs.state = 0;
+        cs.state = Reading::kKey;
       }
       cs.jsonStart = true;
       return true;
     case '}':
-      if (!(cs.keyStart <= 0 && cs.valueStart <= 1)) return false;
+      if (!(cs.keyStart <= Token::kExpected && cs.valueStart <= Token::kBare)) return false;
       cs.CheckIsError(c);
       if (cs.jsonStart) {
         cs.jsonStart = false;
-        cs.valueStart = -1;
-        cs.state = 0;
+        cs.valueStart = Token::kNone;
+        cs.state = Reading::kKey;
         cs.setDicValue = true;
       }
       return true;
     case '[':
-      if (cs.jsonStart && !(cs.state == 1 && cs.valueStart <= 1)) return false;
+      if (cs.jsonStart && !(cs.state == Reading::kValue && cs.valueStart <= Token::kBare))
+        return false;
       cs.CheckIsError(c);
       if (cs.jsonStart)
         cs.childrenStart = true;
@@ -93,29 +97,34 @@ bool JsonSplit::SetCharState(char c, CharState& cs) {
         cs.arrayStart = true;
       return true;
     case ']':
-      if (!((!cs.jsonStart && cs.keyStart <= 0 && cs.valueStart <= 0) ||
-            (cs.keyStart == -1 && cs.valueStart == 1)))
+      if (!((!cs.jsonStart && cs.keyStart <= Token::kExpected &&
+             cs.valueStart <= Token::kExpected) ||
+            (cs.keyStart == Token::kNone && cs.valueStart == Token::kBare)))
         return false;
       cs.CheckIsError(c);
       cs.arrayStart = false;
       return true;
     case ':':
       cs.CheckIsError(c);
-      if (!(cs.jsonStart && cs.keyStart <= 1 && cs.valueStart <= 1 && cs.state == 0)) return false;
-      cs.keyStart = 0;
-      cs.state = 1;
+      if (!(cs.jsonStart && cs.keyStart <= Token::kBare && cs.valueStart <= Token::kBare &&
+            cs.state == Reading::kKey))
+        return false;
+      cs.keyStart = Token::kExpected;
+      cs.state = Reading::kValue;
       return true;
     case ',':
       cs.CheckIsError(c);
-      if (cs.jsonStart && cs.keyStart <= 1 && cs.valueStart <= 1 && cs.state == 1) {
-        cs.state = 0;
-        cs.valueStart = 0;
+      if (cs.jsonStart && cs.keyStart <= Token::kBare && cs.valueStart <= Token::kBare &&
+          cs.state == Reading::kValue) {
+        cs.state = Reading::kKey;
+        cs.valueStart = Token::kExpected;
         cs.setDicValue = true;
         return true;
       }
       if (cs.arrayStart && !cs.jsonStart &&
-          ((cs.state == -1 && cs.valueStart == -1) || (cs.state == 1 && cs.valueStart <= 1))) {
-        cs.valueStart = 0;
+          ((cs.state == Reading::kNothing && cs.valueStart == Token::kNone) ||
+           (cs.state == Reading::kValue && cs.valueStart <= Token::kBare))) {
+        cs.valueStart = Token::kExpected;
         return true;
       }
       return false;
@@ -123,14 +132,14 @@ bool JsonSplit::SetCharState(char c, CharState& cs) {
     case '\'': {
       cs.CheckIsError(c);
       if (!cs.jsonStart && !cs.arrayStart) return false;
-      if (cs.arrayStart && !cs.jsonStart) cs.state = 1;
-      const int quote = c == '"' ? 3 : 2;
-      if (cs.state == 0) {
-        cs.keyStart = cs.keyStart < 1 ? quote : -2;
+      if (cs.arrayStart && !cs.jsonStart) cs.state = Reading::kValue;
+      const Token quote = c == '"' ? Token::kInDoubleQuotes : Token::kInSingleQuotes;
+      if (cs.state == Reading::kKey) {
+        cs.keyStart = cs.keyStart < Token::kBare ? quote : Token::kQuotesClosed;
         return true;
       }
-      if (cs.state == 1) {
-        if (cs.valueStart <= 0) {
+      if (cs.state == Reading::kValue) {
+        if (cs.valueStart <= Token::kExpected) {
           cs.valueStart = quote;
           return true;
         }
@@ -139,7 +148,7 @@ bool JsonSplit::SetCharState(char c, CharState& cs) {
             cs.escapeChar = false;
             return false;  // an escaped quote is content
           }
-          cs.valueStart = -2;
+          cs.valueStart = Token::kQuotesClosed;
           return true;
         }
       }
@@ -148,17 +157,18 @@ bool JsonSplit::SetCharState(char c, CharState& cs) {
     default:
       break;
   }
-  if (IsSpace(c)) return cs.jsonStart && cs.keyStart <= 0 && cs.valueStart <= 0;
+  if (IsSpace(c))
+    return cs.jsonStart && cs.keyStart <= Token::kExpected && cs.valueStart <= Token::kExpected;
   cs.CheckIsError(c);
   cs.escapeChar = c == '\\' ? !cs.escapeChar : false;
   if (cs.arrayStart && !cs.jsonStart) {
-    cs.state = 1;
-    if (cs.valueStart <= 0) cs.valueStart = 1;
+    cs.state = Reading::kValue;
+    if (cs.valueStart <= Token::kExpected) cs.valueStart = Token::kBare;
   } else if (cs.jsonStart) {
-    if (cs.keyStart <= 0 && cs.state <= 0)
-      cs.keyStart = 1;
-    else if (cs.valueStart <= 0 && cs.state == 1)
-      cs.valueStart = 1;
+    if (cs.keyStart <= Token::kExpected && cs.state <= Reading::kKey)
+      cs.keyStart = Token::kBare;
+    else if (cs.valueStart <= Token::kExpected && cs.state == Reading::kValue)
+      cs.valueStart = Token::kBare;
   }
   return false;
 }
@@ -224,7 +234,7 @@ int JsonSplit::Measure(std::string_view json, bool breakOnErr, int& errIndex, in
       }
       i += std::max(length - 1, 0);
       cs.childrenStart = false;
-      cs.valueStart = 0;
+      cs.valueStart = Token::kExpected;
     } else if (!consumed && !cs.jsonStart && !cs.arrayStart) {
       return n - 1;
     }
