@@ -1,14 +1,14 @@
 # The browser build with Debian's emscripten. It links nothing but the
-# header-only libraries (nlohmann-json, stb) from Debian's packages; the
+# header-only libraries (RapidJSON, stb) from Debian's packages; the
 # browser stands in for SDL, SQLite and libcurl (src/platform/web/).
 # emscripten's ports are not used: they download at build time.
 set(ROPEWICK_WEB_THIRD_PARTY ${CMAKE_BINARY_DIR}/third_party)
 # Only the libraries' own folders, never /usr/include (the host's libc).
 file(MAKE_DIRECTORY ${ROPEWICK_WEB_THIRD_PARTY})
-if(NOT EXISTS /usr/include/nlohmann/json.hpp OR NOT EXISTS /usr/include/stb/stb_image.h)
-  message(FATAL_ERROR "the web build needs nlohmann-json3-dev and libstb-dev (scripts/deps)")
+if(NOT EXISTS /usr/include/rapidjson/document.h OR NOT EXISTS /usr/include/stb/stb_image_write.h)
+  message(FATAL_ERROR "the web build needs rapidjson-dev and libstb-dev (scripts/deps-web)")
 endif()
-file(CREATE_LINK /usr/include/nlohmann ${ROPEWICK_WEB_THIRD_PARTY}/nlohmann SYMBOLIC)
+file(CREATE_LINK /usr/include/rapidjson ${ROPEWICK_WEB_THIRD_PARTY}/rapidjson SYMBOLIC)
 set(STB_INCLUDE_DIRS /usr/include/stb)
 # Built for size: the module is most of what a phone downloads. -Oz on
 # every object, link-time optimisation so that what no path reaches goes,

@@ -3,16 +3,18 @@
 // other exception, crash or sanitizer report. A built tree then takes
 // part in frames (point queries over its colliders, destruction).
 //
-// The asset reader's own JSON parser is held to nlohmann-json's, the
-// reader it replaced (same options: comments allowed): both accept or
-// both refuse a text, and an accepted document reads the same through
-// AssetNode (keys in byte order, a repeated key's last value, numbers as
-// floats, strings byte for byte). nlohmann-json has no nesting bound: a
-// text the reader's bracket scan (NestingDepth) finds too deep must be
-// refused for that, whatever else is wrong with it (the scan ran first
-// when nlohmann-json parsed the assets); the parse may refuse deeper
-// nesting it meets besides.
+// The asset reader (RapidJSON, configured as the asset files are written)
+// is held to nlohmann-json's reading of the same text (comments allowed):
+// both accept or both refuse a text, and an accepted document reads the
+// same through AssetNode (keys in byte order, a repeated key's last value,
+// numbers as floats, strings byte for byte). nlohmann-json has no nesting
+// bound: a document it reads nests at most kMaxAssetDepth deep exactly when
+// the reader accepts it. Texts with a NUL byte are not compared: a NUL in a
+// line comment inside the value ends the text for RapidJSON and only the
+// comment for nlohmann-json (the tricky documents of tests/platform/
+// assets_test.cpp say what a NUL does).
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +27,6 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "fuzz_support.h"
-#include "platform/asset_parse.h"
 #include "platform/assets.h"
 
 namespace {
@@ -82,23 +83,30 @@ void Compare(const rw::AssetNode& node, const Json& json) {
   }
 }
 
+// How deep a document's objects and lists nest (the root object is 1).
+int Depth(const Json& json) {
+  int deepest = 0;
+  if (json.is_structured())
+    for (const Json& child : json) deepest = std::max(deepest, Depth(child));
+  return json.is_structured() ? deepest + 1 : 0;
+}
+
 void CompareWithNlohmann(const std::string& text) {
-  // The bracket scan, which the reader asks only where its parse cannot
-  // answer: a text it finds too deep must be refused for that.
-  const bool too_deep = rw::NestingDepth(text) > rw::kMaxAssetDepth;
+  if (text.find('\0') != std::string::npos) return;
   const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false,
                                 /*ignore_comments=*/true);
+  const bool too_deep = !json.is_discarded() && Depth(json) > rw::kMaxAssetDepth;
   try {
     const rw::AssetNode root = rw::ParseAsset("fuzz.json", text);
-    RW_FUZZ_CHECK(!too_deep, "accepted a text nested too deep");
     RW_FUZZ_CHECK(!json.is_discarded(), "accepted a text nlohmann-json refuses");
+    RW_FUZZ_CHECK(!too_deep, "accepted a text nested too deep");
     RW_FUZZ_CHECK(json.is_object(), "accepted a root that is not an object");
     Compare(root, json);
   } catch (const rw::AssetError& e) {
     const std::string problem = e.problem();
-    if (problem.find("nests deeper") == 0) return;
-    RW_FUZZ_CHECK(!too_deep, "a text nested too deep refused for " + problem);
-    if (problem == "not valid JSON") {
+    if (problem.find("nests deeper") == 0) {
+      RW_FUZZ_CHECK(json.is_discarded() || too_deep, "refused as too deep a text that is not");
+    } else if (problem == "not valid JSON") {
       RW_FUZZ_CHECK(json.is_discarded(), "refused a text nlohmann-json accepts");
     } else {
       RW_FUZZ_CHECK(problem == "the file must hold one JSON object", "refused for " + problem);

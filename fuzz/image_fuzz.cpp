@@ -1,45 +1,121 @@
-// The image decoder on arbitrary bytes (it reads downloaded icons): no
+// The PNG decoder on arbitrary bytes (it reads downloaded icons): no
 // crash, sanitizer report or hang; a decoded picture is within the side
-// limit and holds exactly its pixels; and wherever stb_image decodes the
-// same bytes too, both give the same pixels.
+// limit and holds exactly its pixels; and it agrees with libpng, the
+// reference decoder, read as strictly as it reads (every chunk's CRC,
+// benign errors as errors, the ancillary chunks the game does not use
+// skipped as our decoder skips them): where one decodes the bytes so does
+// the other, to the same pixels. Ours refuses more in two places: a
+// palette index one past the palette, which libpng draws as black, and
+// bytes after the end of the zlib stream in a later IDAT chunk, which
+// libpng skips.
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/image_codec.h"
 
-extern "C" unsigned char* stbi_load_from_memory(const unsigned char* buffer, int len, int* x,
-                                                int* y, int* channels_in_file,
-                                                int desired_channels);
-extern "C" void stbi_image_free(void* retval_from_stbi_load);
+namespace {
+
+// What libpng made of the bytes. Kept outside the function that calls
+// setjmp, so that nothing it owns is left behind by libpng's longjmp.
+struct Reference {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0, pos = 0;
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::vector<png_bytep> rows;
+  std::string error;  // libpng's reason for a refusal
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* r = static_cast<Reference*>(png_get_io_ptr(png));
+  if (n > r->size - r->pos) png_error(png, "cut short");
+  std::memcpy(out, r->data + r->pos, n);
+  r->pos += n;
+}
+
+void OnError(png_structp png, png_const_charp message) {
+  static_cast<Reference*>(png_get_error_ptr(png))->error = message;
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// libpng's reading of the bytes as 8-bit RGBA; false when it refuses them.
+bool ReadWithLibpng(Reference& r) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &r, ReadBytes);
+  png_set_benign_errors(png, 0);
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  png_set_user_limits(png, rw::kMaxImageSide, rw::kMaxImageSide);
+  png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+  static const png_byte kSkipped[] =
+      "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+      "tEXt\0tIME\0zTXt";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 17);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  r.width = png_get_image_width(png, info);
+  r.height = png_get_image_height(png, info);
+  if (png_get_rowbytes(png, info) != std::size_t{r.width} * 4) png_error(png, "not RGBA");
+  r.rgba.assign(std::size_t{r.width} * r.height * 4, 0);
+  r.rows.resize(r.height);
+  for (std::uint32_t y = 0; y < r.height; ++y)
+    r.rows[y] = r.rgba.data() + std::size_t{y} * r.width * 4;
+  png_read_image(png, r.rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   rw::fuzz::QuietLog();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   rw::Image image;
   std::string why;
-  if (!rw::DecodeImage(bytes, image, &why)) {
+  const bool decoded = rw::DecodeImage(bytes, image, &why);
+  if (!decoded) {
     RW_FUZZ_CHECK(image.Empty() && image.rgba.empty(), "a refused image left pixels behind");
     RW_FUZZ_CHECK(!why.empty(), "a refused image without a reason");
-    return 0;
+  } else {
+    RW_FUZZ_CHECK(image.width > 0 && image.height > 0 && image.width <= rw::kMaxImageSide &&
+                      image.height <= rw::kMaxImageSide,
+                  "a picture outside the side limit");
+    RW_FUZZ_CHECK(image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4,
+                  "pixels of another size than the picture");
   }
-  RW_FUZZ_CHECK(image.width > 0 && image.height > 0 && image.width <= rw::kMaxImageSide &&
-                    image.height <= rw::kMaxImageSide,
-                "a picture outside the side limit");
-  RW_FUZZ_CHECK(image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4,
-                "pixels of another size than the picture");
-  int w = 0, h = 0, channels = 0;
-  unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-  if (pixels) {
-    const bool same =
-        w == image.width && h == image.height &&
-        std::string_view(reinterpret_cast<const char*>(pixels), image.rgba.size()) ==
-            std::string_view(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size());
-    stbi_image_free(pixels);
-    RW_FUZZ_CHECK(same, "stb_image decodes these bytes to other pixels");
-  }
+  Reference reference;
+  reference.data = data;
+  reference.size = size;
+  const bool libpng = ReadWithLibpng(reference);
+  if (decoded && !libpng) rw::fuzz::Fail("decoded what libpng refuses (" + reference.error + ")");
+  if (!decoded && libpng && why != "a palette index past the palette" &&
+      why != "broken image data (data after the end of the stream)")
+    rw::fuzz::Fail("refused what libpng decodes (" + why + ")");
+  if (decoded && libpng)
+    RW_FUZZ_CHECK(image.width == static_cast<int>(reference.width) &&
+                      image.height == static_cast<int>(reference.height) &&
+                      image.rgba == reference.rgba,
+                  "libpng decodes these bytes to other pixels");
   return 0;
 }

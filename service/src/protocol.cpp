@@ -188,26 +188,44 @@ std::string ScoreReply(const GameSettings& g) {
   return Dump(j);
 }
 
+// Written out directly (the same text the JSON library makes, key for
+// key): a top of 100 built as a JSON tree cost about as much as all the
+// rest of a leaderboard read.
 std::string BoardReply(const Board& board, const std::optional<BoardEntry>& player,
                        const std::vector<bool>& verified, const std::vector<std::string>& names) {
-  Json j;
-  j["state"] = "success";
-  j["total"] = board.total;
-  Json top = Json::array();
+  std::string out;
+  out.reserve(64 + board.top.size() * 64);
+  out += "{\"state\":\"success\",\"total\":";
+  out += std::to_string(board.total);
+  out += ",\"top\":[";
   for (std::size_t i = 0; i < board.top.size(); ++i) {
     const BoardEntry& e = board.top[i];
-    top.push_back(Json{{"rank", e.rank},
-                       {"score", e.score},
-                       {"you", player && !player->id_hash.empty() && e.id_hash == player->id_hash},
-                       {"verified", i < verified.size() && verified[i]}});
-    if (i < names.size() && !names[i].empty()) top.back()["name"] = names[i];
+    const bool you = player && !player->id_hash.empty() && e.id_hash == player->id_hash;
+    if (i > 0) out += ',';
+    out += "{\"rank\":";
+    out += std::to_string(e.rank);
+    out += ",\"score\":";
+    out += std::to_string(e.score);
+    out += you ? ",\"you\":true" : ",\"you\":false";
+    out += i < verified.size() && verified[i] ? ",\"verified\":true" : ",\"verified\":false";
+    if (i < names.size() && !names[i].empty()) {
+      out += ",\"name\":";
+      out += Dump(Json(names[i]));  // the library's escaping
+    }
+    out += '}';
   }
-  j["top"] = std::move(top);
-  if (player)
-    j["player"] = Json{{"rank", player->rank}, {"score", player->score}};
-  else
-    j["player"] = nullptr;
-  return Dump(j);
+  out += "],\"player\":";
+  if (player) {
+    out += "{\"rank\":";
+    out += std::to_string(player->rank);
+    out += ",\"score\":";
+    out += std::to_string(player->score);
+    out += '}';
+  } else {
+    out += "null";
+  }
+  out += '}';
+  return out;
 }
 
 std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::string& reason) {
@@ -222,6 +240,15 @@ std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::strin
   }
   if (!reason.empty()) return std::nullopt;
   return b;
+}
+
+std::string RunReply(int score, const std::string& name, const std::string& record) {
+  Json j;
+  j["state"] = "success";
+  j["score"] = score;
+  j["name"] = name;
+  j["run"] = record;
+  return Dump(j);
 }
 
 std::string ErrorReply(const std::string& reason) {

@@ -54,5 +54,7 @@ struct BoardPost {
 };
 std::optional<BoardPost> ReadBoardPost(const Form& form, int max_top, std::string& reason);
 std::string ErrorReply(const std::string& reason);
+// A run to watch: {"state":"success","score":S,"name":N,"run":RECORD}.
+std::string RunReply(int score, const std::string& name, const std::string& record);
 
 }  // namespace svc

@@ -372,6 +372,14 @@ Board Service::Top(int count) {
 
 http::Response Service::Leaderboard(const Form& form, const BoardPost& board) {
   try {
+    // "run=1": the top of the board's run to watch, from its record.
+    if (const auto run = form.find("run"); run != form.end() && run->second == "1") {
+      const Board top = Top(1);
+      if (top.top.empty()) return Refuse(404, "no run to watch yet");
+      const CredentialStore::Run best = trust_.store().BestRun(top.top[0].id_hash);
+      if (best.record.empty()) return Refuse(404, "the top score has no verified run");
+      return Json(RunReply(best.score, trust_.store().NameOf(top.top[0].id_hash), best.record));
+    }
     std::optional<BoardEntry> player;
     if (!board.phone_id.empty()) {
       const std::string hash = HashDeviceId(start_.id_salt, board.phone_id);

@@ -143,32 +143,66 @@ void DesktopHost::SetNetworkUp(bool up) {
     }
 }
 
-// The commands these builds answer with nothing (no ads, no level data).
-static bool DoesNothing(HostCommandId id) {
+// Whether a command does anything in these builds: no ads and no level
+// data. Every command is named here, so one added to the table does not
+// build until it is decided.
+static bool Acts(HostCommandId id) {
   switch (id) {
+    case HostCommandId::kGetNetWork:
+    case HostCommandId::kShowLeaderBoard:
+    case HostCommandId::kSubmitScoreAuto:
+    case HostCommandId::kOpenGooglePlay:
+    case HostCommandId::kMoreGame:
+    case HostCommandId::kFeedBack:
+    case HostCommandId::kFaceBook:
+    case HostCommandId::kTwitter:
+    case HostCommandId::kShare:
+    case HostCommandId::kVibrate:
+    case HostCommandId::kTostMessage:
+    case HostCommandId::kShowWindows:
+      return true;
     case HostCommandId::kInterstitial:
     case HostCommandId::kShowAds:
     case HostCommandId::kHideAds:
     case HostCommandId::kRequestGameData:
     case HostCommandId::kSaveStarString:
     case HostCommandId::kSaveScoreString:
-      return true;
-    default:
       return false;
   }
+  return false;
 }
+
+// The pages the host opens, each from its setting.
+struct Page {
+  HostCommandId command;
+  const char* setting;
+  std::string HostConfig::*url;
+};
+constexpr Page kPages[] = {
+    {HostCommandId::kMoreGame, "more_url", &HostConfig::more_url},
+    {HostCommandId::kFeedBack, "feedback_url", &HostConfig::feedback_url},
+    {HostCommandId::kFaceBook, "facebook_url", &HostConfig::facebook_url},
+    {HostCommandId::kTwitter, "twitter_url", &HostConfig::twitter_url},
+};
 
 void DesktopHost::OnCommand(const rw::HostCommand& command) {
   const std::optional<HostCommandId> id = FindHostCommand(command.first);
   // The command word as read: without the terminator some words carry
   // ("SubmitScoreAuto" and its NUL). The commands that do nothing here are
-  // logged for debugging only.
+  // logged for debugging only, as is the vibration of every rope that sticks.
   std::string_view word = command.first;
   while (!word.empty() && word.back() == '\0') word.remove_suffix(1);
+  const bool quiet = id && (!Acts(*id) || *id == HostCommandId::kVibrate);
   rw::Log(
-      id && DoesNothing(*id) ? rw::LogLevel::Debug : rw::LogLevel::Info, kHostLog,
+      quiet ? rw::LogLevel::Debug : rw::LogLevel::Info, kHostLog,
       "onEvent \"" + rw::EscapeForLog(word) + "\" \"" + rw::EscapeForLog(command.second) + "\"");
-  if (!id) return;  // not a command of this game: logged above, nothing to do
+  if (!id || !Acts(*id)) return;  // not a command of this game, or one with nothing to do
+  for (const Page& page : kPages) {
+    if (page.command == *id) {
+      Open(*id, page.setting, config_.*page.url);
+      return;
+    }
+  }
   switch (*id) {
     case HostCommandId::kGetNetWork:
       PostCallback(kNetStateCallback, NetState());
@@ -184,18 +218,6 @@ void DesktopHost::OnCommand(const rw::HostCommand& command) {
             *id, "store_url",
             config_.store_url.empty() ? "" : config_.store_url + rw::PercentEncode(command.second));
       }
-      break;
-    case HostCommandId::kMoreGame:
-      Open(*id, "more_url", config_.more_url);
-      break;
-    case HostCommandId::kFeedBack:
-      Open(*id, "feedback_url", config_.feedback_url);
-      break;
-    case HostCommandId::kFaceBook:
-      Open(*id, "facebook_url", config_.facebook_url);
-      break;
-    case HostCommandId::kTwitter:
-      Open(*id, "twitter_url", config_.twitter_url);
       break;
     case HostCommandId::kShare:
       ShareScore(command.second);
@@ -220,13 +242,7 @@ void DesktopHost::OnCommand(const rw::HostCommand& command) {
     case HostCommandId::kSubmitScoreAuto:
       best_score_ = command.second;
       break;
-    case HostCommandId::kInterstitial:
-    case HostCommandId::kShowAds:
-    case HostCommandId::kHideAds:
-    case HostCommandId::kRequestGameData:
-    case HostCommandId::kSaveStarString:
-    case HostCommandId::kSaveScoreString:
-      // These builds show no ads and keep no level data: nothing to do.
+    default:  // the pages above; the rest do nothing (Acts)
       break;
   }
 }

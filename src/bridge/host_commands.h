@@ -4,7 +4,7 @@
 // back, and the scene objects they go to. The Android bridge sends by this
 // table and the host of the desktop and browser builds (DesktopHost) acts
 // by it, so a command added here reaches both (the host's switch over
-// HostCommandId does not build until it handles the new one).
+// HostCommandId in Acts does not build until the new one is decided).
 
 #include <optional>
 #include <string>

@@ -45,6 +45,7 @@ void ResetGameStatics() {
   ScreenAdaptation::ResetStatics();
   RunReport::ResetStatics();
   MainPage::Replay.reset();
+  MainPage::Watching = false;
 }
 
 void RegisterTemplates(rw::Engine& engine) {

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 
+#include "bridge/phone_interface.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "pages/game_control.h"
+#include "pages/game_scene.h"
+#include "pages/main_page.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
+#include "platform/http.h"
+#include "platform/json.h"
+#include "platform/services.h"
 #include "platform/text.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
@@ -175,13 +182,75 @@ void HostWindows::ShareHandle() {
   OnBridge([score](auto& b) { b.ShowShare(score); }, WrongBridge::kSkipped);
 }
 
+int HostWindows::WatchAtPointer() const {
+  if (watch_y_ == 0 || shown_ != "leaderboard") return 0;
+  rw::Engine& engine = gameObject()->engine();
+  const rw::GameObject* o = engine.Resolve(window_);
+  if (!o) return 0;
+  const rw::PointerState& p = engine.pointer();
+  const rw::Vec3 w = engine.ScreenToWorldPoint({p.x, p.y, 0});
+  const rw::Vec3 at = o->position();
+  const float x = (w.x - at.x) * 100;
+  const float y = -(w.y - at.y) * 100;
+  const float half = layout_.RequireObject("rows").RequireFloat("step") / 2;
+  if (y < watch_y_ - half || y > watch_y_ + half) return 0;
+  if (x < 0 && watch_top_) return 1;
+  if (x >= 0 && watch_own_) return 2;
+  return 0;
+}
+
+bool HostWindows::Watch(const std::string& record) {
+  std::string why;
+  auto run = RunRecord::Parse(record, why);
+  GameControl* control = SceneController(gameObject()->engine());
+  if (!run || !control) {
+    ShowToast("This run cannot be played: " + (run ? std::string("no game") : why));
+    return false;
+  }
+  MainPage::Replay = std::move(run);
+  MainPage::Watching = true;
+  control->GoToPage(GameControl::MAIN_INDEX, rw::ParamTable::Make());
+  return true;
+}
+
+namespace {
+rw::Task WatchReply(HostWindows* self, rw::HttpTransferRef t) {
+  co_await rw::TransferDone(t);
+  std::string record;
+  try {
+    if (t->error().empty()) record = rw::JsonValue::Parse(t->text())["run"].AsString(65536);
+  } catch (const std::exception&) {
+  }
+  if (record.empty()) {
+    self->ShowToast("No run to watch: " +
+                    (t->error().empty() ? std::string("the service sent none") : t->error()));
+    co_return;
+  }
+  self->Watch(record);
+}
+}  // namespace
+
+void HostWindows::WatchTopRun() {
+  rw::HttpClient* http = rw::GetServices().http;
+  if (GameData::SyncServerHost.empty() || !http) return ShowToast("No run to watch offline");
+  const std::string url =
+      PhoneInterface::adaptationHost(GameData::SyncServerHost, GameData::ProxyPort) +
+      "/leaderboard?run=1";
+  StopTask("WatchTopRun");
+  StartTask("WatchTopRun", WatchReply(this, http->Get(url, rw::HttpBody::Text)));
+}
+
 void HostWindows::CloseHandle() {
+  const int watch = WatchAtPointer();
   rw::Engine& engine = gameObject()->engine();
   if (rw::GameObject* o = engine.Resolve(window_)) engine.Destroy(o);
   window_ = {};
   shown_.clear();
   lines_.clear();
   closed_request_ = request_;
+  watch_y_ = 0;
+  if (watch == 1) WatchTopRun();
+  if (watch == 2) Watch(GameData::BestRunRecord);
 }
 
 void HostWindows::ShowLeaderBoard(const rw::TableRef& table) {
@@ -261,6 +330,16 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
                 ? OwnScoresNote(table->Get("reason").AsString())
                 : "Kept on this device: " + Printable(GameData::ScorePostRefused).substr(0, 60),
             note, 0, player_y, Align::kCentre);
+  }
+  // Runs to watch: the board's top (from the service) and this player's best.
+  watch_top_ = state == "service" && table->Get("rows").AsTable() &&
+               !table->Get("rows").AsTable()->items().empty();
+  watch_own_ = !GameData::BestRunRecord.empty();
+  watch_y_ = 0;
+  if (watch_top_ || watch_own_) {
+    watch_y_ = (player_y + rows.RequireFloat("close_y")) / 2;
+    if (watch_top_) AddText(o, "Watch the top run", Look("player"), rank_x, watch_y_, Align::kLeft);
+    if (watch_own_) AddText(o, "Watch your best", Look("player"), score_x, watch_y_, Align::kRight);
   }
   AddText(o, "Tap to close", note, 0, rows.RequireFloat("close_y"), Align::kCentre);
 }

@@ -8,8 +8,10 @@
 //       fills the open window, one of an older request is dropped;
 //   "ShowDialog" (a text): a dialog with the text;
 //   "ShowToast" (a text): a short line at the bottom that goes by itself.
-// A tap anywhere closes the leaderboard or the dialog; the toast takes no
-// presses. Layout and colours: assets/windows/host_windows.json.
+// A tap anywhere closes the leaderboard or the dialog (on the leaderboard's
+// "Watch" line it watches the board's top run or the player's best, played
+// again from its record on the play page); the toast takes no presses. Layout and colours:
+// assets/windows/host_windows.json.
 
 #include <string>
 #include <vector>
@@ -33,8 +35,14 @@ class HostWindows : public rw::Behaviour {
   void ShowLeaderBoard(const rw::TableRef& table);
   void ShowDialog(const std::string& text);
   void ShowToast(const std::string& text);
-  // Closes the leaderboard or the dialog (the press handler of its surface).
+  // Closes the leaderboard or the dialog (the press handler of its surface);
+  // a tap on the leaderboard's "Watch" line watches that run instead.
   void CloseHandle();
+  // Plays a run's record on the play page, watched: a tap stops it. False
+  // (and a toast says why) when the record cannot be played.
+  bool Watch(const std::string& record);
+  // Fetches the board's top run from the game service and watches it.
+  void WatchTopRun();
 
   void Update() override;
 
@@ -59,6 +67,13 @@ class HostWindows : public rw::Behaviour {
   void AddText(rw::GameObject* parent, const std::string& text, const TextLook& look, float x,
                float y, Align align, bool for_report = true);
   void FillLeaderBoard(const rw::TableRef& table);
+
+  // Which "Watch" the tap at the pointer is on: 1 the top run, 2 the
+  // player's best, 0 none.
+  int WatchAtPointer() const;
+  float watch_y_ = 0;  // design y of the "Watch" line; 0: none shown
+  bool watch_top_ = false;
+  bool watch_own_ = false;
 
   rw::AssetNode layout_;
   rw::ObjectRef window_;

@@ -56,6 +56,7 @@ void MainPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/)
 }
 
 std::optional<RunRecord> MainPage::Replay;
+bool MainPage::Watching = false;
 
 void MainPage::initGame() {
   rw::Engine& engine = gameObject()->engine();
@@ -64,6 +65,10 @@ void MainPage::initGame() {
   // its record keeps where the generator stood.
   replaying_ = std::move(Replay);
   Replay.reset();
+  watching_ = replaying_ && Watching;
+  Watching = false;
+  // The tap that asked to watch is not the one that stops it.
+  if (watching_) _MouseState = 1;
   replay_next_ = 0;
   run_ = RunRecord{};
   if (replaying_) {
@@ -117,7 +122,9 @@ void MainPage::DrawsUpdate() {
   ++run_.steps;
 
   if (replaying_) {
-    // The recorded shots at their steps; the player's taps shoot nothing.
+    // The recorded shots at their steps; the player's taps shoot nothing,
+    // and one stops a watched run.
+    if (watching_ && _MouseState == 0) return StopWatching();
     _MouseState = 1;
     const auto& shots = replaying_->shots;
     while (replay_next_ < shots.size() && shots[replay_next_].step == run_.steps) {
@@ -205,6 +212,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   rw::TableRef Para = GameOverPara();
   Para->Set("Score", score);
   if (score > HighScore) Para->Set("NewBest", 1);
+  if (watching_) return StopWatching();
   if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
   Play(Control, GameConfig::GameOverClip);
 }
@@ -248,6 +256,13 @@ void MainPage::LeaveRun(bool again) {
   } else {
     Control->BackToPage(GameControl::MENU_INDEX, nullptr);
   }
+}
+
+void MainPage::StopWatching() {
+  watching_ = false;
+  replaying_.reset();
+  Paused = true;  // no more steps while the page slides away
+  if (Control) Control->GoToPage(GameControl::MENU_INDEX, rw::ParamTable::Make());
 }
 
 rw::TableRef MainPage::GameOverPara() {

@@ -76,6 +76,9 @@ class MainPage : public PageInterface {
   // starts; the game's "replay" setting, a watched run): its shots at their
   // steps from its random state. A watched run changes no score.
   static std::optional<RunRecord> Replay;
+  // The Replay is watched (from the leaderboard window): a tap stops it and
+  // its end goes back to the menu rather than to the game-over page.
+  static bool Watching;
   // The table handed to the game-over page at the end of a run: "Ad" = 1
   // when the segment placed last has an index above 5 and a draw from the
   // engine's range [0, 10) is above 5 (4 times in 10). The end of the run
@@ -186,5 +189,8 @@ class MainPage : public PageInterface {
   // a replay.
   RunRecord run_;
   std::optional<RunRecord> replaying_;
+  bool watching_ = false;
+  // A watched run ends (tap or its end): back to the menu.
+  void StopWatching();
   std::size_t replay_next_ = 0;
 };

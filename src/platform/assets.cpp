@@ -1,5 +1,12 @@
 #include "platform/assets.h"
 
+// The asset files. In this file:
+//   AssetDocument    a file's text parsed in place by RapidJSON
+//   OnlySpaceAfter   what may follow the object (white space, comments, a NUL)
+//   AssetNode        the readers' checked view: lookups, values, paths
+//   ParseAsset ...   a file read and parsed
+//   BuildOrCheck     an object tree built (or checked) from a description
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,31 +15,99 @@
 #include <limits>
 #include <string_view>
 
+// RapidJSON (Debian's rapidjson-dev) reads the asset files: parsed in place
+// into a tree in a few pooled blocks, it costs start-up about what the
+// file reading does; nlohmann-json's tree took five times the instructions
+// of all the rest of the parse (docs/ARCHITECTURE.md has the figures).
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+
 #include "engine/engine.h"
-#include "platform/asset_parse.h"
 #include "platform/files.h"
+#include "platform/json_checks.h"
 
 namespace rw {
+
+using JsonTree = rapidjson::Document;
+using JsonNode = rapidjson::Value;
 
 class AssetDocument : public std::enable_shared_from_this<AssetDocument> {
  public:
   explicit AssetDocument(std::string file) : file_(std::move(file)) {}
-  ParseResult Parse(std::string_view text) {
-    chars_.reset(new char[text.size() + 1]);
-    std::memcpy(chars_.get(), text.data(), text.size());
-    return ParseAssetText(chars_.get(), text.size(), values_);
-  }
-  AssetNode Root() const { return AssetNode(shared_from_this(), &root(), nullptr, ""); }
-  const AssetValue& root() const { return values_.back(); }
+  enum class Result { Ok, NotJson, TooDeep };
+  Result Parse(std::string_view text);
+  AssetNode Root() const { return AssetNode(shared_from_this(), &tree_, nullptr, ""); }
+  const JsonNode& root() const { return tree_; }
   const std::string& file() const { return file_; }
-  std::string_view Chars(Span s) const { return {chars_.get() + s.at, s.size}; }
-  const AssetValue* Members(const AssetValue& v) const { return values_.data() + v.span.at; }
 
  private:
   std::string file_;
-  std::unique_ptr<char[]> chars_;
-  std::vector<AssetValue> values_;
+  std::unique_ptr<char[]> chars_;  // the text, parsed in place: strings point into it
+  JsonTree tree_;
 };
+
+namespace {
+
+// Whether only white space and comments follow the value, up to the end of
+// the text or a NUL byte, which ends it too (a NUL in a line comment ends
+// only the comment).
+bool OnlySpaceAfter(const char* p, const char* end) {
+  while (p < end && *p != '\0') {
+    if (*p == ' ' || *p == '\t' || *p == '\n') {
+      ++p;
+    } else if (*p == '/' && end - p >= 2 && p[1] == '/') {
+      p = std::find_if(p + 2, end, [](char c) { return c == '\n' || c == '\0'; });
+      if (p < end) ++p;
+    } else if (*p == '/' && end - p >= 2 && p[1] == '*') {
+      for (p += 2; p < end && *p != '\0' && !(*p == '*' && end - p >= 2 && p[1] == '/');) ++p;
+      if (p == end || *p == '\0') return false;
+      p += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+AssetDocument::Result AssetDocument::Parse(std::string_view text) {
+  // A byte order mark may open the file.
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+  // The NUL at the end ends the parse. (RapidJSON's own UTF-8 check stays
+  // off: it reads past that NUL when the text stops inside a character;
+  // and so does its SSE2 scanning, which in 1.1 lets the control
+  // characters 0x1a to 0x1f through in strings.)
+  chars_.reset(new char[text.size() + 1]);
+  std::memcpy(chars_.get(), text.data(), text.size());
+  char* const end = chars_.get() + text.size();
+  *end = '\0';
+  // A carriage return is white space outside strings, a control character
+  // (refused) inside them, and ends a line comment as a line feed does,
+  // which is the one RapidJSON knows.
+  for (char* p = chars_.get(); (p = static_cast<char*>(std::memchr(p, '\r', end - p)));) *p = '\n';
+  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseCommentsFlag |
+                              rapidjson::kParseNumbersAsStringsFlag |
+                              rapidjson::kParseStopWhenDoneFlag;
+  rapidjson::InsituStringStream stream(chars_.get());
+  // The readers of a description walk it by recursion: a bound on the
+  // nesting keeps a hostile file from exhausting the stack.
+  CheckedJsonEvents events{tree_, kMaxAssetDepth};
+  bool parsed = false;
+  // The tree takes the events of a reader run here (Populate), so that
+  // they pass through the checks on their way.
+  auto generate = [&](JsonTree&) {
+    rapidjson::Reader reader;
+    parsed = !reader.Parse<kFlags>(stream, events).IsError();
+    return parsed;
+  };
+  tree_.Populate(generate);
+  if (events.too_deep) return Result::TooDeep;
+  if (!parsed || events.bad_text) return Result::NotJson;
+  // The parse stopped after the value; its end (in place, behind the
+  // strings it unescaped) lies where the stream stands.
+  return OnlySpaceAfter(chars_.get() + stream.Tell(), end) ? Result::Ok : Result::NotJson;
+}
 
 namespace {
 
@@ -41,44 +116,43 @@ std::string& Dir() {
   return dir;
 }
 
-const AssetValue& V(const void* v) {
-  return *static_cast<const AssetValue*>(v);
+const JsonNode& V(const void* v) {
+  return *static_cast<const JsonNode*>(v);
 }
 
-bool IsContainer(const AssetValue& v) {
-  return v.kind == ValueKind::Array || v.kind == ValueKind::Object;
+std::string_view Chars(const JsonNode& s) {
+  return {s.GetString(), s.GetStringLength()};
 }
 
-const char* TypeName(const AssetValue& v) {
-  switch (v.kind) {
-    case ValueKind::Null:
+const char* TypeName(const JsonNode& v) {
+  switch (v.GetType()) {
+    case rapidjson::kNullType:
       return "null";
-    case ValueKind::Object:
+    case rapidjson::kObjectType:
       return "an object";
-    case ValueKind::Array:
+    case rapidjson::kArrayType:
       return "an array";
-    case ValueKind::String:
+    case rapidjson::kStringType:
       return "a string";
-    case ValueKind::True:
-    case ValueKind::False:
+    case rapidjson::kTrueType:
+    case rapidjson::kFalseType:
       return "a boolean";
-    case ValueKind::Number:
+    case rapidjson::kNumberType:
       return "a number";
   }
   return "an unknown value";
 }
 
-// The member of object under key: the last one when the key repeats.
-const AssetValue* FindMember(const AssetDocument& doc, const AssetValue& object,
-                             std::string_view key) {
-  const AssetValue* members = doc.Members(object);
-  for (std::uint32_t i = object.span.size; i-- > 0;) {
-    const Span k = members[i].key;
-    if (k.size != key.size()) continue;
-    const std::string_view chars = doc.Chars(k);
-    if (k.size == 0 || (chars[0] == key[0] && chars == key)) return &members[i];
-  }
-  return nullptr;
+const JsonNode* FindMember(const JsonNode& object, std::string_view key) {
+  return LastMember(object, key.data(), key.size());
+}
+
+// The value of a hex digit (either case), or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -102,36 +176,37 @@ const std::string& AssetsDir() {
 }
 
 bool AssetNode::IsNull() const {
-  return !value_ || V(value_).kind == ValueKind::Null;
+  return !value_ || V(value_).IsNull();
 }
 bool AssetNode::IsObject() const {
-  return value_ && V(value_).kind == ValueKind::Object;
+  return value_ && V(value_).IsObject();
 }
 bool AssetNode::IsArray() const {
-  return value_ && V(value_).kind == ValueKind::Array;
+  return value_ && V(value_).IsArray();
 }
 bool AssetNode::Has(std::string_view key) const {
-  return IsObject() && FindMember(*doc_, V(value_), key);
+  return IsObject() && FindMember(V(value_), key);
 }
 
 namespace {
 
 // Appends the path from node down to target; false when target is not in it.
-bool PathTo(const AssetDocument& doc, const AssetValue& node, const void* target,
-            std::string& path) {
+bool PathTo(const JsonNode& node, const void* target, std::string& path) {
   if (&node == target) return true;
-  if (!IsContainer(node)) return false;
   const std::size_t length = path.size();
-  const AssetValue* members = doc.Members(node);
-  for (std::uint32_t i = 0; i < node.span.size; ++i) {
-    if (node.kind == ValueKind::Object) {
+  if (node.IsObject()) {
+    for (auto m = node.MemberBegin(); m != node.MemberEnd(); ++m) {
       path += '.';
-      path += doc.Chars(members[i].key);
-    } else {
-      path += "[" + std::to_string(i) + "]";
+      path += Chars(m->name);
+      if (PathTo(m->value, target, path)) return true;
+      path.resize(length);
     }
-    if (PathTo(doc, members[i], target, path)) return true;
-    path.resize(length);
+  } else if (node.IsArray()) {
+    for (rapidjson::SizeType i = 0; i < node.Size(); ++i) {
+      path += "[" + std::to_string(i) + "]";
+      if (PathTo(node[i], target, path)) return true;
+      path.resize(length);
+    }
   }
   return false;
 }
@@ -142,7 +217,7 @@ std::string AssetNode::path() const {
   if (!doc_) return "";
   std::string path = "root";
   const void* at = value_ ? value_ : parent_;
-  if (!PathTo(*doc_, doc_->root(), at, path)) return "";
+  if (!PathTo(doc_->root(), at, path)) return "";
   if (!value_) path += "." + missing_key_;
   return path;
 }
@@ -158,28 +233,27 @@ void AssetNode::Fail(const std::string& problem) const {
 
 AssetNode AssetNode::operator[](std::string_view key) const {
   if (!IsObject()) Fail("expected an object");
-  const AssetValue* member = FindMember(*doc_, V(value_), key);
+  const JsonNode* member = FindMember(V(value_), key);
   if (!member) return AssetNode(doc_, nullptr, value_, key);
   return AssetNode(doc_, member, nullptr, "");
 }
 
 std::size_t AssetNode::size() const {
-  return IsArray() ? V(value_).span.size : 0;
+  return IsArray() ? V(value_).Size() : 0;
 }
 
 AssetNode AssetNode::at(std::size_t i) const {
   if (i >= size()) Fail("index " + std::to_string(i) + " out of range");
-  return AssetNode(doc_, doc_->Members(V(value_)) + i, nullptr, "");
+  return AssetNode(doc_, &V(value_)[static_cast<rapidjson::SizeType>(i)], nullptr, "");
 }
 
 std::vector<std::string> AssetNode::Keys() const {
   std::vector<std::string> keys;
   if (!IsObject()) return keys;
-  const AssetValue& object = V(value_);
+  const JsonNode& object = V(value_);
   std::vector<std::string_view> views;
-  views.reserve(object.span.size);
-  const AssetValue* members = doc_->Members(object);
-  for (std::uint32_t i = 0; i < object.span.size; ++i) views.push_back(doc_->Chars(members[i].key));
+  views.reserve(object.MemberCount());
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) views.push_back(Chars(m->name));
   // In byte order, each key once, as a sorted map of the members would give them.
   std::sort(views.begin(), views.end());
   views.erase(std::unique(views.begin(), views.end()), views.end());
@@ -188,17 +262,17 @@ std::vector<std::string> AssetNode::Keys() const {
 }
 
 float AssetNode::AsFloat() const {
-  if (!value_ || V(value_).kind != ValueKind::Number)
+  if (!value_ || !V(value_).IsNumber())
     Fail(std::string("expected a number, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
-  const double d = V(value_).number;
+  const double d = V(value_).GetDouble();
   if (!std::isfinite(d) || d > 1e9 || d < -1e9) Fail("number out of range");
   return static_cast<float>(d);
 }
 
 std::string AssetNode::AsString() const {
-  if (!value_ || V(value_).kind != ValueKind::String)
+  if (!value_ || !V(value_).IsString())
     Fail(std::string("expected a string, found ") + (value_ ? TypeName(V(value_)) : "nothing"));
-  return std::string(doc_->Chars(V(value_).span));
+  return std::string(Chars(V(value_)));
 }
 
 Vec2 AssetNode::AsPoint() const {
@@ -213,14 +287,14 @@ int AssetNode::AsInt() const {
 }
 
 bool AssetNode::AsBool() const {
-  if (!value_ || (V(value_).kind != ValueKind::True && V(value_).kind != ValueKind::False))
+  if (!value_ || !V(value_).IsBool())
     Fail(std::string("expected true or false, found ") +
          (value_ ? TypeName(V(value_)) : "nothing"));
-  return V(value_).kind == ValueKind::True;
+  return V(value_).GetBool();
 }
 
 Color AssetNode::AsColor() const {
-  if (value_ && V(value_).kind == ValueKind::String) {
+  if (value_ && V(value_).IsString()) {
     const std::string s = AsString();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
       Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
@@ -317,17 +391,11 @@ AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
   if (text.size() >= std::numeric_limits<std::uint32_t>::max())
     throw AssetError(file_name, "is larger than 4 GiB");
   auto doc = std::make_shared<AssetDocument>(file_name);
-  const ParseResult result = doc->Parse(text);
-  // The readers of a description walk it by recursion; a bound on the
-  // nesting keeps a hostile file from exhausting the stack. The parser
-  // itself keeps its own stack on the heap. A text nested too deep by the
-  // bracket scan is refused for that before anything the parse finds.
-  if (result == ParseResult::TooDeep ||
-      (result != ParseResult::Ok && NestingDepth(text) > kMaxAssetDepth))
+  const AssetDocument::Result result = doc->Parse(text);
+  if (result == AssetDocument::Result::TooDeep)
     throw AssetError(file_name, "nests deeper than " + std::to_string(kMaxAssetDepth) + " levels");
-  if (result == ParseResult::NotJson) throw AssetError(file_name, "not valid JSON");
-  if (doc->root().kind != ValueKind::Object)
-    throw AssetError(file_name, "the file must hold one JSON object");
+  if (result == AssetDocument::Result::NotJson) throw AssetError(file_name, "not valid JSON");
+  if (!doc->root().IsObject()) throw AssetError(file_name, "the file must hold one JSON object");
   return doc->Root();
 }
 

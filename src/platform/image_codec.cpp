@@ -1,14 +1,24 @@
 #include "platform/image_codec.h"
 
+// The PNG decoder, every kind of PNG the format allows. In this file:
+//   Crc32           the chunks' checksum
+//   ReadHeader      the header chunk's fields, checked
+//   PassOf ...      the rows of each Adam7 pass; InflatedBound, their bytes
+//   ReadChunks      the chunks from the header to the end, checked
+//   Unfilter ...    each row's filter undone (four bytes a step for RGBA)
+//   SpreadRow       a row's pixels as RGBA (grey, palette, 1 to 16 bits)
+//   DecodeImage     all of it, with a fast path for 8-bit RGB and RGBA
+//   PngSize         the header alone, for the size before decoding
+//   FitWithin       scaling a picture down
+
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <stb_image.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,6 +28,8 @@
 
 namespace rw {
 namespace {
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 bool Fail(std::string* error, std::string why, Image& out) {
   out = Image{};
@@ -30,88 +42,116 @@ std::uint32_t BigEndian32(const unsigned char* p) {
          std::uint32_t{p[3]};
 }
 
-// The bytes a PNG's image data inflates to at most: per row a filter byte
-// and the row's pixels, for each of the seven passes when interlaced.
-std::size_t InflatedBound(std::size_t w, std::size_t h, std::size_t bits_per_pixel,
-                          bool interlaced) {
-  auto rows = [&](std::size_t pw, std::size_t ph) {
-    return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * bits_per_pixel + 7) / 8);
-  };
-  if (!interlaced) return rows(w, h);
-  static constexpr std::size_t kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
-  static constexpr std::size_t kY0[7] = {0, 0, 4, 0, 2, 0, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
-  std::size_t total = 0;
-  for (int p = 0; p < 7; ++p) {
-    const std::size_t pw = w > kX0[p] ? (w - kX0[p] + kDx[p] - 1) / kDx[p] : 0;
-    const std::size_t ph = h > kY0[p] ? (h - kY0[p] + kDy[p] - 1) / kDy[p] : 0;
-    total += rows(pw, ph);
+// The CRC-32 a PNG chunk carries (over its type and body), eight bytes a
+// step with eight tables, made when first needed.
+std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+  static const auto t = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+      tables[0][i] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::size_t i = 0; i < 256; ++i)
+        tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xff];
+    return tables;
+  }();
+  std::uint32_t c = 0xffffffffu;
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    c = t[7][lo & 0xff] ^ t[6][(lo >> 8) & 0xff] ^ t[5][(lo >> 16) & 0xff] ^ t[4][lo >> 24] ^
+        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
   }
-  return total;
+  for (; n > 0; --n) c = t[0][(c ^ *p++) & 0xff] ^ (c >> 8);
+  return ~c;
 }
 
-// For a PNG: inflates its image data into a buffer of exactly the size its
-// header allows and refuses it when the data holds more (or is broken).
-// Anything that is not a PNG passes through to the decoder, which refuses it.
-bool CheckPngData(std::string_view bytes, std::string& why) {
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
-  std::size_t pos = 8;
-  std::size_t bound = 0;
-  std::string idat;
-  bool header = false;
-  for (;;) {
-    // A file cut short is refused here: stb_image would set aside memory
-    // for a chunk's stated length before finding it missing.
-    if (pos + 12 > bytes.size() || BigEndian32(data + pos) > bytes.size() - pos - 12) {
-      why = "cut short before its end chunk";
-      return false;
-    }
-    const std::size_t length = BigEndian32(data + pos);
-    const std::string_view type(bytes.data() + pos + 4, 4);
-    const unsigned char* body = data + pos + 8;
-    if (type == "IHDR" && length >= 13) {
-      const std::size_t w = BigEndian32(body), h = BigEndian32(body + 4);
-      const int depth = body[8], colour = body[9];
-      const int channels = colour == 0 || colour == 3 ? 1 : colour == 2 ? 3 : colour == 4 ? 2 : 4;
-      if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide || depth == 0 || depth > 16) {
-        why = "image too large: " + std::to_string(w) + "x" + std::to_string(h);
-        return false;
-      }
-      bound = InflatedBound(w, h, static_cast<std::size_t>(channels * depth), body[12] != 0);
-      header = true;
-    } else if (type == "IDAT") {
-      // stb_image copies the first image data chunk from a null buffer
-      // when it is empty (undefined, even for no bytes).
-      if (length == 0 && idat.empty()) {
-        why = "an empty image data chunk";
-        return false;
-      }
-      idat.append(reinterpret_cast<const char*>(body), length);
-    } else if (type == "IEND") {
-      break;
-    }
-    pos += 12 + length;
+struct Header {
+  std::uint32_t width = 0, height = 0;
+  int depth = 0, colour = 0;
+  bool interlaced = false;
+  // Samples a pixel: grey, RGB, a palette index, grey and alpha, RGBA.
+  int Channels() const { return colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1; }
+  int BitsPerPixel() const { return depth * Channels(); }
+};
+
+// The header chunk's fields, or why they are not a picture this decoder
+// takes (any the format allows, up to kMaxImageSide a side).
+bool ReadHeader(const unsigned char* body, std::uint32_t length, Header& h, std::string& why) {
+  if (length != 13) {
+    why = "a header chunk of the wrong size";
+    return false;
   }
-  if (!header || idat.empty()) return true;
-  std::vector<char> inflated(bound + 1);
-  const int got = stbi_zlib_decode_buffer(inflated.data(), static_cast<int>(inflated.size()),
-                                          idat.data(), static_cast<int>(idat.size()));
-  if (got < 0 || static_cast<std::size_t>(got) > bound) {
-    why = "image data inflates past the " + std::to_string(bound) +
-          " bytes its picture can hold (or is broken)";
+  h.width = BigEndian32(body);
+  h.height = BigEndian32(body + 4);
+  h.depth = body[8];
+  h.colour = body[9];
+  h.interlaced = body[12] == 1;
+  if (h.width == 0 || h.height == 0) {
+    why = "a picture of no pixels";
+    return false;
+  }
+  if (h.width > kMaxImageSide || h.height > kMaxImageSide) {
+    why = "image too large: " + std::to_string(h.width) + "x" + std::to_string(h.height);
+    return false;
+  }
+  const int d = h.depth;
+  const bool eight_or_16 = d == 8 || d == 16;
+  const bool depth_fits = h.colour == 0   ? d == 1 || d == 2 || d == 4 || eight_or_16
+                          : h.colour == 3 ? d == 1 || d == 2 || d == 4 || d == 8
+                          : h.colour == 2 || h.colour == 4 || h.colour == 6 ? eight_or_16
+                                                                            : false;
+  if (!depth_fits) {
+    why = "an unknown colour type or bit depth (" + std::to_string(h.colour) + ", " +
+          std::to_string(d) + " bits)";
+    return false;
+  }
+  if (body[10] != 0 || body[11] != 0 || body[12] > 1) {
+    why = "an unknown compression, filter or interlace method";
     return false;
   }
   return true;
 }
 
-// The common PNG, every image the game ships among them: 8 bits a channel,
-// RGB or RGBA, not interlaced, no transparent colour. Decoded here in one
-// pass (stb_image inflates the data twice, once for the size check, and
-// unfilters a byte at a time); anything else goes to stb_image.
-struct PlainPng {
-  std::uint32_t width = 0, height = 0;
-  int channels = 0;
+// The bytes a PNG's image data inflates to: per row a filter byte and the
+// row's pixels, for each of the seven passes when interlaced.
+constexpr std::size_t kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr std::size_t kY0[7] = {0, 0, 4, 0, 2, 0, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+struct Pass {
+  std::size_t x0, dx, y0, dy, width, height;
+};
+Pass PassOf(const Header& h, int p) {
+  if (!h.interlaced) return {0, 1, 0, 1, h.width, h.height};
+  const std::size_t w = h.width, ht = h.height;
+  return {kX0[p],
+          kDx[p],
+          kY0[p],
+          kDy[p],
+          w > kX0[p] ? (w - kX0[p] + kDx[p] - 1) / kDx[p] : 0,
+          ht > kY0[p] ? (ht - kY0[p] + kDy[p] - 1) / kDy[p] : 0};
+}
+std::size_t RowBytes(const Header& h, std::size_t width) {
+  return (width * static_cast<std::size_t>(h.BitsPerPixel()) + 7) / 8;
+}
+std::size_t InflatedBound(const Header& h) {
+  std::size_t total = 0;
+  for (int p = 0; p < (h.interlaced ? 7 : 1); ++p) {
+    const Pass pass = PassOf(h, p);
+    if (pass.width > 0 && pass.height > 0) total += pass.height * (1 + RowBytes(h, pass.width));
+  }
+  return total;
+}
+
+// What the chunks of a PNG file hold.
+struct PngParts {
+  Header header;
+  const unsigned char* palette = nullptr;  // RGB triples
+  std::size_t palette_size = 0;            // entries that an index may name
+  std::string_view alphas;                 // tRNS: per palette entry
+  bool keyed = false;                      // tRNS: one transparent grey or colour
+  std::uint32_t key[3] = {};
   std::string_view first;  // the first IDAT chunk's bytes
   std::string joined;      // all the IDAT chunks' bytes when there is more than one
   // The image data. (A view kept in the object would point into the
@@ -119,47 +159,101 @@ struct PlainPng {
   std::string_view Data() const { return joined.empty() ? first : std::string_view(joined); }
 };
 
-std::optional<PlainPng> FindPlainPng(std::string_view bytes) {
-  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Reads the chunks from the header to the end chunk, checking each as
+// libpng does when it is strict: every chunk's CRC, the order of the
+// chunks that must come before the image data, one run of image data
+// chunks, the palette's and the transparency's sizes. A transparency chunk
+// in a picture with alpha is ignored, as libpng ignores it; other chunks
+// the picture does not need are skipped, but a critical one it does not
+// know refuses the file.
+bool ReadChunks(std::string_view bytes, PngParts& png, std::string& why) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < 8 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
-  PlainPng png;
-  std::size_t pos = 8, idat_count = 0;
-  bool header = false, idat_done = false;
-  while (pos + 12 <= bytes.size()) {
-    const std::size_t length = BigEndian32(data + pos);
-    const std::string_view type(bytes.data() + pos + 4, 4);
-    if (length > bytes.size() - pos - 12) return std::nullopt;
-    const unsigned char* body = data + pos + 8;
-    if (!header) {
-      // 8-bit RGB (2) or RGBA (6), deflate, the one filter method, no interlace.
-      if (type != "IHDR" || length != 13 || body[8] != 8 || (body[9] != 2 && body[9] != 6) ||
-          body[10] != 0 || body[11] != 0 || body[12] != 0)
-        return std::nullopt;
-      png.width = BigEndian32(body);
-      png.height = BigEndian32(body + 4);
-      png.channels = body[9] == 6 ? 4 : 3;
-      header = true;
-    } else if (type == "IDAT") {
-      if (idat_done) return std::nullopt;  // in pieces with chunks between them
-      if (idat_count++ == 0) {
-        png.first = std::string_view(bytes.data() + pos + 8, length);
-      } else {
-        if (idat_count == 2) png.joined = png.first;
-        png.joined.append(bytes.data() + pos + 8, length);
-      }
-    } else if (type == "IEND") {
-      if (idat_count == 0) return std::nullopt;
-      return png;
-    } else if (type == "tRNS" || (!(type[0] & 0x20) && type != "PLTE")) {
-      // A transparent colour, or a critical chunk stb_image knows better.
-      return std::nullopt;
-    } else {
-      idat_done = idat_count > 0;
-    }
-    pos += 12 + length;
+  if (bytes.size() < 8 || std::memcmp(data, kSignature, 8) != 0) {
+    why = "not a PNG file";
+    return false;
   }
-  return std::nullopt;
+  Header& h = png.header;
+  std::size_t pos = 8;
+  int data_chunks = 0;  // 0 before the image data, 1 in it, 2 after it
+  bool header = false, palette = false, transparency = false;
+  auto refuse = [&why](std::string what) {
+    why = std::move(what);
+    return false;
+  };
+  for (;;) {
+    if (pos + 12 > bytes.size() || BigEndian32(data + pos) > bytes.size() - pos - 12)
+      return refuse("cut short before its end chunk");
+    const std::uint32_t length = BigEndian32(data + pos);
+    if (length > 0x7fffffffu) return refuse("a chunk longer than the format allows");
+    const std::string type(bytes.substr(pos + 4, 4));
+    for (const char c : type)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+        return refuse("a chunk type that is not four letters");
+    const unsigned char* body = data + pos + 8;
+    if (Crc32(data + pos + 4, length + 4) != BigEndian32(body + length))
+      return refuse("a wrong checksum (CRC) on its " + type + " chunk");
+    pos += 12 + length;
+    if (!header) {
+      if (type != "IHDR") return refuse("no header chunk first");
+      if (!ReadHeader(body, length, h, why)) return false;
+      header = true;
+      continue;
+    }
+    if (type == "IDAT") {
+      if (data_chunks == 2) return refuse("image data chunks with other chunks between them");
+      if (data_chunks == 0) {
+        png.first = std::string_view(bytes.data() + (body - data), length);
+        data_chunks = 1;
+      } else {
+        if (png.joined.empty()) png.joined = png.first;
+        png.joined.append(reinterpret_cast<const char*>(body), length);
+      }
+      continue;
+    }
+    if (data_chunks == 1) data_chunks = 2;
+    if (type == "IEND") {
+      if (length != 0) return refuse("an end chunk that is not empty");
+      break;
+    }
+    if (type == "IHDR") return refuse("a second header chunk");
+    if (type == "PLTE") {
+      if (palette) return refuse("a second palette");
+      if (data_chunks) return refuse("a palette after the image data");
+      if (h.colour == 0 || h.colour == 4) return refuse("a palette in a grey picture");
+      if (length == 0 || length % 3 != 0 || length > 3 * 256)
+        return refuse("a palette of the wrong size");
+      palette = true;
+      png.palette = body;
+      png.palette_size =
+          h.colour == 3 ? std::min<std::size_t>(length / 3, std::size_t{1} << h.depth) : length / 3;
+      continue;
+    }
+    if (type == "tRNS") {
+      if (h.colour == 4 || h.colour == 6) continue;
+      if (transparency) return refuse("a second transparency chunk");
+      if (data_chunks) return refuse("a transparency chunk after the image data");
+      transparency = true;
+      if (h.colour == 3) {
+        if (!palette) return refuse("a transparency chunk before the palette");
+        if (length == 0 || length > png.palette_size)
+          return refuse("a transparency chunk of the wrong size");
+        png.alphas = std::string_view(bytes.data() + (body - data), length);
+        continue;
+      }
+      const int samples = h.colour == 2 ? 3 : 1;
+      if (length != 2u * static_cast<std::uint32_t>(samples))
+        return refuse("a transparency chunk of the wrong size");
+      const std::uint32_t mask = h.depth == 16 ? 0xffff : (1u << h.depth) - 1;
+      for (int i = 0; i < samples; ++i)
+        png.key[i] = (std::uint32_t{body[2 * i]} << 8 | body[2 * i + 1]) & mask;
+      png.keyed = true;
+      continue;
+    }
+    if (!(type[0] & 0x20)) return refuse("an unknown critical chunk " + type);
+  }
+  if (h.colour == 3 && !palette) return refuse("a palette picture without its palette");
+  if (data_chunks == 0) return refuse("no image data");
+  return true;
 }
 
 std::uint8_t Paeth(int a, int b, int c) {
@@ -268,13 +362,97 @@ void UnfilterRgba(int filter, std::uint8_t* row, const std::uint8_t* prev, std::
 }
 #endif
 
-bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
-  if (png.width == 0 || png.height == 0 || png.width > kMaxImageSide || png.height > kMaxImageSide)
-    return Fail(error,
-                "image too large: " + std::to_string(png.width) + "x" + std::to_string(png.height),
-                out);
-  const std::size_t stride = std::size_t{png.width} * png.channels;
-  const std::size_t bound = InflatedBound(png.width, png.height, png.channels * 8, false);
+// Undoes a row's filter for pixels of any size (`step` bytes, at least one).
+bool UnfilterAny(std::size_t step, int filter, std::uint8_t* row, const std::uint8_t* prev,
+                 std::size_t n) {
+  switch (step) {
+    case 1:
+      Unfilter<1>(filter, row, prev, n);
+      return true;
+    case 2:
+      Unfilter<2>(filter, row, prev, n);
+      return true;
+    case 3:
+      Unfilter<3>(filter, row, prev, n);
+      return true;
+    case 4:
+      UnfilterRgba(filter, row, prev, n);
+      return true;
+    case 6:
+      Unfilter<6>(filter, row, prev, n);
+      return true;
+    case 8:
+      Unfilter<8>(filter, row, prev, n);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The pixels of one unfiltered row of a pass, as RGBA into the picture;
+// false when a palette index names no entry.
+bool SpreadRow(const PngParts& png, const Pass& pass, std::size_t y, const std::uint8_t* row,
+               std::uint8_t* rgba) {
+  const Header& h = png.header;
+  const int d = h.depth;
+  const std::uint32_t max = (1u << d) - 1;
+  auto sample = [&](std::size_t i) -> std::uint32_t {
+    if (d == 8) return row[i];
+    if (d == 16) return std::uint32_t{row[2 * i]} << 8 | row[2 * i + 1];
+    const std::size_t bit = i * static_cast<std::size_t>(d);
+    return (row[bit >> 3] >> (8 - d - static_cast<int>(bit & 7))) & max;
+  };
+  // 16-bit samples keep their high byte; fewer bits are scaled to 0..255.
+  auto eight = [&](std::uint32_t v) -> std::uint8_t {
+    return static_cast<std::uint8_t>(d == 16 ? v >> 8 : d == 8 ? v : v * 255 / max);
+  };
+  std::uint8_t* to = rgba + ((pass.y0 + y * pass.dy) * h.width + pass.x0) * 4;
+  const std::size_t stride = pass.dx * 4;
+  for (std::size_t i = 0; i < pass.width; ++i, to += stride) {
+    switch (h.colour) {
+      case 0: {
+        const std::uint32_t v = sample(i);
+        const std::uint8_t g = eight(v);
+        to[0] = to[1] = to[2] = g;
+        to[3] = png.keyed && v == png.key[0] ? 0 : 255;
+        break;
+      }
+      case 2: {
+        const std::uint32_t r = sample(3 * i), g = sample(3 * i + 1), b = sample(3 * i + 2);
+        to[0] = eight(r);
+        to[1] = eight(g);
+        to[2] = eight(b);
+        to[3] = png.keyed && r == png.key[0] && g == png.key[1] && b == png.key[2] ? 0 : 255;
+        break;
+      }
+      case 3: {
+        const std::uint32_t index = sample(i);
+        if (index >= png.palette_size) return false;
+        std::memcpy(to, png.palette + 3 * index, 3);
+        to[3] = index < png.alphas.size() ? static_cast<std::uint8_t>(png.alphas[index]) : 255;
+        break;
+      }
+      case 4:
+        to[0] = to[1] = to[2] = eight(sample(2 * i));
+        to[3] = eight(sample(2 * i + 1));
+        break;
+      default:
+        for (int c = 0; c < 4; ++c) to[c] = eight(sample(4 * i + static_cast<std::size_t>(c)));
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeImage(std::string_view bytes, Image& out, std::string* error) {
+  if (bytes.empty()) return Fail(error, "no image data", out);
+  PngParts png;
+  std::string why;
+  if (!ReadChunks(bytes, png, why)) return Fail(error, why, out);
+  const Header& h = png.header;
+  const std::size_t bound = InflatedBound(h);
   // The inflate buffer is left unfilled (new[] without an initialiser; not
   // every standard library the game is built with has
   // make_unique_for_overwrite). No unwritten byte can be read: a picture is
@@ -284,9 +462,9 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
   // only those bytes.
   const std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[bound + kInflateSlack]);
   std::size_t written = 0;
-  std::string why;
-  const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(png.Data().data()),
-                                      png.Data().size(), raw.get(), bound, written, &why);
+  const std::string_view zlib = png.Data();
+  const InflateResult r = InflateZlib(reinterpret_cast<const std::uint8_t*>(zlib.data()),
+                                      zlib.size(), raw.get(), bound, written, &why);
   if (r == InflateResult::kTooMuch)
     return Fail(error,
                 "image data inflates past the " + std::to_string(bound) +
@@ -294,64 +472,71 @@ bool DecodePlainPng(const PlainPng& png, Image& out, std::string* error) {
                 out);
   if (r != InflateResult::kOk) return Fail(error, "broken image data (" + why + ")", out);
   if (written != bound) return Fail(error, "image data short of its picture", out);
-  const std::vector<std::uint8_t> zeros(stride, 0);
-  // Each row is appended to the picture (into memory reserved for all of
-  // them, so nothing is filled first) and its filter undone there; RGB
-  // rows are undone in the buffer and spread out to four bytes a pixel.
+
+  const std::size_t pixels = std::size_t{h.width} * h.height;
   std::vector<std::uint8_t> rgba;
-  rgba.reserve(std::size_t{png.width} * png.height * 4);
-  const std::uint8_t* prev = zeros.data();
-  for (std::size_t y = 0; y < png.height; ++y) {
-    std::uint8_t* row = raw.get() + y * (stride + 1);
-    const int filter = row[0];
-    if (filter > 4) return Fail(error, "a row of unknown filter type", out);
-    ++row;
-    if (png.channels == 4) {
-      rgba.insert(rgba.end(), row, row + stride);
-      std::uint8_t* to = rgba.data() + y * stride;
-      UnfilterRgba(filter, to, prev, stride);
-      prev = to;
-    } else {
-      Unfilter<3>(filter, row, prev, stride);
-      for (std::size_t x = 0; x < stride; x += 3)
-        rgba.insert(rgba.end(), {row[x], row[x + 1], row[x + 2], 255});
-      prev = row;
+  const std::size_t step = std::max(1, h.BitsPerPixel() / 8);
+  std::size_t at = 0;  // the next row in raw
+  if (!h.interlaced && h.depth == 8 && (h.colour == 6 || (h.colour == 2 && !png.keyed))) {
+    // The common picture, every one the game ships among them: each row is
+    // appended to the picture (into memory reserved for all of them, so
+    // nothing is filled first) and its filter undone there; RGB rows are
+    // undone in the buffer and spread out to four bytes a pixel.
+    const std::size_t stride = RowBytes(h, h.width);
+    const std::vector<std::uint8_t> zeros(stride, 0);
+    rgba.reserve(pixels * 4);
+    const std::uint8_t* prev = zeros.data();
+    for (std::size_t y = 0; y < h.height; ++y, at += stride + 1) {
+      std::uint8_t* row = raw.get() + at;
+      const int filter = row[0];
+      if (filter > 4) return Fail(error, "a row of unknown filter type", out);
+      ++row;
+      if (h.colour == 6) {
+        rgba.insert(rgba.end(), row, row + stride);
+        std::uint8_t* to = rgba.data() + y * stride;
+        UnfilterRgba(filter, to, prev, stride);
+        prev = to;
+      } else {
+        Unfilter<3>(filter, row, prev, stride);
+        for (std::size_t x = 0; x < stride; x += 3)
+          rgba.insert(rgba.end(), {row[x], row[x + 1], row[x + 2], 255});
+        prev = row;
+      }
+    }
+  } else {
+    rgba.resize(pixels * 4);
+    for (int p = 0; p < (h.interlaced ? 7 : 1); ++p) {
+      const Pass pass = PassOf(h, p);
+      if (pass.width == 0 || pass.height == 0) continue;
+      const std::size_t n = RowBytes(h, pass.width);
+      const std::vector<std::uint8_t> zeros(n, 0);
+      const std::uint8_t* prev = zeros.data();
+      for (std::size_t y = 0; y < pass.height; ++y, at += n + 1) {
+        std::uint8_t* row = raw.get() + at;
+        const int filter = row[0];
+        if (filter > 4) return Fail(error, "a row of unknown filter type", out);
+        UnfilterAny(step, filter, row + 1, prev, n);
+        if (!SpreadRow(png, pass, y, row + 1, rgba.data()))
+          return Fail(error, "a palette index past the palette", out);
+        prev = row + 1;
+      }
     }
   }
   out.rgba = std::move(rgba);
-  out.width = static_cast<int>(png.width);
-  out.height = static_cast<int>(png.height);
+  out.width = static_cast<int>(h.width);
+  out.height = static_cast<int>(h.height);
   return true;
 }
 
-// stb_image's reason for a refusal; for an unknown chunk it quotes the
-// chunk's type, which may begin with a zero byte and so read as nothing.
-std::string StbReason(const char* otherwise) {
-  const char* reason = stbi_failure_reason();
-  return reason && *reason ? reason : otherwise;
-}
-
-}  // namespace
-
-bool DecodeImage(std::string_view bytes, Image& out, std::string* error) {
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
-    return Fail(error, "no image data", out);
-  if (std::optional<PlainPng> png = FindPlainPng(bytes)) return DecodePlainPng(*png, out, error);
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  const int size = static_cast<int>(bytes.size());
-  int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(data, size, &w, &h, &channels))
-    return Fail(error, StbReason("not an image"), out);
-  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
-    return Fail(error, "image too large: " + std::to_string(w) + "x" + std::to_string(h), out);
-  if (std::string why; !CheckPngData(bytes, why)) return Fail(error, why, out);
-  stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-  if (!pixels) return Fail(error, StbReason("bad image"), out);
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  stbi_image_free(pixels);
-  return true;
+std::optional<std::pair<int, int>> PngSize(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  Header h;
+  std::string why;
+  if (bytes.size() < 33 || std::memcmp(data, kSignature, 8) != 0 ||
+      std::memcmp(data + 12, "IHDR", 4) != 0 || Crc32(data + 12, 17) != BigEndian32(data + 29) ||
+      !ReadHeader(data + 16, BigEndian32(data + 8), h, why))
+    return std::nullopt;
+  return std::pair{static_cast<int>(h.width), static_cast<int>(h.height)};
 }
 
 Image FitWithin(const Image& image, int side) {

@@ -1,10 +1,24 @@
 #include "platform/inflate.h"
 
+// Inflating zlib streams. In this file:
+//   Entry ...     the lookup tables' entries; the lengths' and distances' bases
+//   CodeTable     a canonical Huffman code as a two-step lookup table
+//   AdlerAvx2     the checksum 32 bytes a step where the processor has AVX2
+//   Adler32       the checksum (SSE2, else a byte at a time)
+//   Inflater      the stream: header, blocks (stored, fixed, dynamic), checksum
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace rw {
 namespace {
@@ -73,17 +87,26 @@ std::uint32_t CodeLengthEntry(int symbol) {
 // indexed by the bits after them.
 class CodeTable {
  public:
-  // False when the lengths over-subscribe the code. An incomplete code is
-  // accepted; its unused bit patterns decode as kNone.
-  bool Build(const std::uint8_t* lengths, int n, std::uint32_t (*describe)(int)) {
+  // False when the lengths over-subscribe the code, or leave bit patterns
+  // unused, as zlib refuses them: a literal/length or distance code may be
+  // incomplete only when no code is longer than one bit (one distance code
+  // alone, or none), the code length code never; `incomplete` allows it (the
+  // fixed distance code, whose two last patterns stand for nothing). Unused
+  // patterns decode as kNone.
+  enum Completeness { kComplete, kOneBitAtMost, kIncomplete };
+  bool Build(const std::uint8_t* lengths, int n, std::uint32_t (*describe)(int),
+             Completeness rule) {
     int count[kMaxCodeBits + 1] = {};
     for (int s = 0; s < n; ++s) ++count[lengths[s]];
     count[0] = 0;
-    int left = 1;
+    int left = 1, longest_code = 0;
     for (int l = 1; l <= kMaxCodeBits; ++l) {
       left = left * 2 - count[l];
       if (left < 0) return false;
+      if (count[l]) longest_code = l;
     }
+    if (left > 0 && (rule == kComplete || (rule == kOneBitAtMost && longest_code > 1)))
+      return false;
     std::uint32_t next[kMaxCodeBits + 1] = {};
     for (std::uint32_t code = 0, l = 1; l <= kMaxCodeBits; ++l) {
       code = (code + static_cast<std::uint32_t>(count[l - 1])) << 1;
@@ -139,6 +162,109 @@ class CodeTable {
   std::vector<std::uint32_t> entries_;
 };
 
+constexpr std::uint32_t kAdlerBase = 65521;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RW_ADLER_AVX2 1
+// Thirty-two bytes a step with AVX2 (where the processor has it): the
+// bytes' sum with one instruction and their weights 32..1 with two.
+__attribute__((target("avx2"))) void AdlerAvx2(const std::uint8_t*& data, std::size_t& n,
+                                               std::uint32_t& a, std::uint32_t& b) {
+  const std::size_t steps = n / 32;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i weights =
+      _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                       13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m256i ones = _mm256_set1_epi16(1);
+  __m256i sums = zero, sums_before = zero, weighted = zero;
+  for (std::size_t i = 0; i < steps; ++i, data += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    sums_before = _mm256_add_epi32(sums_before, sums);
+    sums = _mm256_add_epi32(sums, _mm256_sad_epu8(x, zero));
+    weighted =
+        _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(x, weights), ones));
+  }
+  alignas(32) std::uint32_t s[8], before[8], w[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(s), sums);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(before), sums_before);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(w), weighted);
+  std::uint64_t sum = 0, sum_before = 0, weight = 0;
+  for (int k = 0; k < 8; ++k) {
+    sum += s[k];
+    sum_before += before[k];
+    weight += w[k];
+  }
+  b = static_cast<std::uint32_t>((b + 32 * std::uint64_t{a} * steps + 32 * sum_before + weight) %
+                                 kAdlerBase);
+  a = static_cast<std::uint32_t>((a + sum) % kAdlerBase);
+  n -= steps * 32;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
+  constexpr std::uint32_t kBase = kAdlerBase;
+  // The most bytes whose sums cannot overflow 32 bits before the modulo.
+  constexpr std::size_t kRun = 5552;
+  std::uint32_t a = 1, b = 0;
+#if defined(RW_ADLER_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+  while (size > 0) {
+    std::size_t n = std::min(size, kRun);
+    size -= n;
+#if defined(RW_ADLER_AVX2)
+    if (avx2 && n >= 32) AdlerAvx2(data, n, a, b);
+#endif
+#if defined(__SSE2__)
+    // Thirty-two bytes a step: for a step of bytes x0..x31, a grows by their
+    // sum and b by 32 a + 32 x0 + 31 x1 + ... + 1 x31. The a of each step
+    // is the a before the run plus the sums of the steps before it.
+    if (n >= 32) {
+      const std::size_t steps = n / 32;
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i w1 = _mm_setr_epi16(32, 31, 30, 29, 28, 27, 26, 25);
+      const __m128i w2 = _mm_setr_epi16(24, 23, 22, 21, 20, 19, 18, 17);
+      const __m128i w3 = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+      const __m128i w4 = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      __m128i sums = zero, sums_before = zero, weighted = zero;
+      for (std::size_t i = 0; i < steps; ++i, data += 32) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+        sums_before = _mm_add_epi32(sums_before, sums);
+        sums = _mm_add_epi32(sums, _mm_add_epi32(_mm_sad_epu8(x, zero), _mm_sad_epu8(y, zero)));
+        const __m128i wx = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), w1),
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), w2));
+        const __m128i wy = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(y, zero), w3),
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(y, zero), w4));
+        weighted = _mm_add_epi32(weighted, _mm_add_epi32(wx, wy));
+      }
+      alignas(16) std::uint32_t s[4], before[4], w[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(s), sums);
+      _mm_store_si128(reinterpret_cast<__m128i*>(before), sums_before);
+      _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+      const std::uint64_t sum = std::uint64_t{s[0]} + s[2];
+      b = static_cast<std::uint32_t>((b + 32 * std::uint64_t{a} * steps +
+                                      32 * (std::uint64_t{before[0]} + before[2]) +
+                                      std::uint64_t{w[0]} + w[1] + w[2] + w[3]) %
+                                     kBase);
+      a = static_cast<std::uint32_t>((a + sum) % kBase);
+      n -= steps * 32;
+    }
+#endif
+    for (; n > 0; --n) {
+      a += *data++;
+      b += a;
+    }
+    a %= kBase;
+    b %= kBase;
+  }
+  return b << 16 | a;
+}
+
+namespace {
+
 class Inflater {
  public:
   Inflater(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t limit)
@@ -175,6 +301,15 @@ class Inflater {
       if (r != InflateResult::kOk) return r;
       if (Overran()) return Broken("cut short");
     }
+    // The checksum of the output, whole bytes after the last block, and
+    // nothing after it.
+    Take(count_ & 7);
+    in_ -= count_ / 8 - padding_;
+    if (end_ - in_ < 4) return Broken("cut short before its checksum");
+    if (end_ - in_ > 4) return Broken("data after the end of the stream");
+    if (Adler32(out_, pos_) != (std::uint32_t{in_[0]} << 24 | std::uint32_t{in_[1]} << 16 |
+                                std::uint32_t{in_[2]} << 8 | in_[3]))
+      return Broken("a wrong checksum (Adler-32)");
     return InflateResult::kOk;
   }
 
@@ -248,8 +383,8 @@ class Inflater {
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
     std::memset(lengths + 288, 5, 30);
-    literals_.Build(lengths, 288, LiteralLengthEntry);
-    distances_.Build(lengths + 288, 30, DistanceEntry);
+    literals_.Build(lengths, 288, LiteralLengthEntry, CodeTable::kComplete);
+    distances_.Build(lengths + 288, 30, DistanceEntry, CodeTable::kIncomplete);
     return Codes();
   }
 
@@ -265,7 +400,7 @@ class Inflater {
       code_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Take(3));
     }
     CodeTable code_length_table;
-    if (!code_length_table.Build(code_lengths, 19, CodeLengthEntry))
+    if (!code_length_table.Build(code_lengths, 19, CodeLengthEntry, CodeTable::kComplete))
       return Broken("a bad code length code");
     std::uint8_t lengths[286 + 30] = {};
     const int total = literal_count + distance_count;
@@ -299,8 +434,10 @@ class Inflater {
     std::uint8_t distance_lengths[30] = {};
     std::memcpy(distance_lengths, lengths + literal_count,
                 static_cast<std::size_t>(distance_count));
-    if (!literals_.Build(lengths, literal_count, LiteralLengthEntry) ||
-        !distances_.Build(distance_lengths, distance_count, DistanceEntry))
+    if (lengths[256] == 0) return Broken("a block without an end code");
+    if (!literals_.Build(lengths, literal_count, LiteralLengthEntry, CodeTable::kOneBitAtMost) ||
+        !distances_.Build(distance_lengths, distance_count, DistanceEntry,
+                          CodeTable::kOneBitAtMost))
       return Broken("a bad Huffman code");
     return Codes();
   }

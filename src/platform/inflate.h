@@ -25,8 +25,13 @@ inline constexpr std::size_t kInflateSlack = 8;
 // bytes, and sets written to the bytes of output. Never writes more than
 // limit bytes of output (the stream is refused with kTooMuch as soon as it
 // would), so the caller's bound on the picture is the bound on memory. The
-// trailing checksum is not verified.
+// stream is refused as zlib refuses it: a Huffman code with unused bit
+// patterns (but for the cases zlib allows), a wrong Adler-32 checksum of
+// the output, or bytes after the checksum.
 InflateResult InflateZlib(const std::uint8_t* in, std::size_t in_size, std::uint8_t* out,
                           std::size_t limit, std::size_t& written, std::string* why = nullptr);
+
+// The Adler-32 checksum of size bytes (as a zlib stream ends with it).
+std::uint32_t Adler32(const std::uint8_t* data, std::size_t size);
 
 }  // namespace rw

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rw {
 
@@ -33,6 +34,9 @@ class JsonValue {
   bool IsString() const;
   bool IsObject() const;
   bool IsArray() const;
+  // The keys of an object, each once, in byte order; throws unless this is
+  // an object.
+  std::vector<std::string> Keys() const;
   // The number of elements; throws unless this is an array.
   std::size_t size() const;
   // The element at index; throws unless this is an array that long.

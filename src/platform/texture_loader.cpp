@@ -12,9 +12,30 @@
 #include "engine/texture.h"
 #include "platform/assets.h"
 #include "platform/density.h"
+#include "platform/files.h"
+#include "platform/image_codec.h"
 #include "platform/png.h"
 
 namespace rw {
+namespace {
+
+// Whatever is wrong with an image, it draws as flat colour at the size its
+// header gave (none when it has no header) and the game goes on: one
+// warning names the file and the fault.
+Image Unusable(const std::string& path, const std::string& why, int width, int height) {
+  LogWarning("textures",
+             "'" + path + "' is not a usable PNG image (" + why + "); it draws as flat colour");
+  return Image{width, height, {}};
+}
+
+Image Decoded(const std::string& path, const std::string& png, int width, int height) {
+  Image image;
+  std::string why;
+  if (DecodeImage(png, image, &why)) return image;
+  return Unusable(path, why, width, height);
+}
+
+}  // namespace
 
 std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
                               const std::vector<LaterImage>& later) {
@@ -73,26 +94,36 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
     if (auto l = later_sizes.find(file); l != later_sizes.end()) {
       // Read whole when first drawn, once it is there.
+      const auto [width, height] = l->second;
       store.AddLater(
-          l->second.first, l->second.second,
-          [path = file.string()]() -> std::optional<Image> {
-            std::optional<std::string> png = ReadPngBytes(path);
-            if (!png) return std::nullopt;
-            return DecodePng(*png);
+          width, height,
+          [path = file.string(), width = width, height = height]() -> std::optional<Image> {
+            const CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
+            if (read.problem != CappedRead::Problem::None)
+              return Unusable(path, "it " + read.Why(kMaxPngFileBytes), width, height);
+            return Decoded(path, read.text, width, height);
           },
           name, file.string(), texels_per_unit);
       continue;
     }
-    // Checked whole now, decoded when first drawn.
-    std::optional<std::string> bytes = ReadPngBytes(file.string());
-    const std::optional<std::pair<int, int>> size = bytes ? PngSize(*bytes) : std::nullopt;
+    // The header read now, for the size; decoded when first drawn.
+    CappedRead read = ReadFileCapped(file.string(), kMaxPngFileBytes);
+    const std::optional<std::pair<int, int>> size =
+        read.problem == CappedRead::Problem::None ? PngSize(read.text) : std::nullopt;
     if (!size) {
-      if (bytes) LogError("png", "'" + file.string() + "' is not a PNG image");
-      throw AssetError(file.string(), "not a readable PNG image");
+      Unusable(file.string(),
+               read.problem != CappedRead::Problem::None ? "it " + read.Why(kMaxPngFileBytes)
+                                                         : "no PNG header",
+               0, 0);
+      store.Add(Image{}, name);
+      continue;
     }
     store.AddLazy(
-        size->first, size->second, [png = std::move(*bytes)] { return DecodePng(png); }, name,
-        file.string(), texels_per_unit);
+        size->first, size->second,
+        [path = file.string(), png = std::move(read.text), size = *size] {
+          return Decoded(path, png, size.first, size.second);
+        },
+        name, file.string(), texels_per_unit);
   }
   for (const auto& [name, list] : variants)
     if (!store.Find(name))

@@ -22,9 +22,11 @@ struct LaterImage {
 
 // Loads every *.png directly in images_dir, and the later images as if
 // they were there, in name order, into store. Returns how many were
-// loaded; a missing folder loads none (logged). A file that is not a
-// readable PNG throws AssetError naming that file; a later image is read
-// when it is first drawn, after TextureStore::Arrived.
+// loaded; a missing folder loads none (logged). Only each file's header is
+// read now; it is decoded when first drawn, and a later image read then,
+// after TextureStore::Arrived. A file that cannot be read or decoded,
+// whatever is wrong with it, draws as flat colour with a warning that
+// names it (at its header's size, or none without one).
 std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
                               const std::vector<LaterImage>& later = {});
 

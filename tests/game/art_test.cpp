@@ -31,14 +31,37 @@ TEST(ArtTest, CommittedImagesMatchTheGenerator) {
         << name << " is stale: run scripts/art and commit assets/images";
 }
 
-TEST(ArtTest, BrokenImageStopsStartUpNamingTheFile) {
+// Whatever is wrong with an image of the assets, the game starts and plays
+// with that image in flat colour, and a warning names the file.
+TEST(ArtTest, ABrokenImageDrawsAsFlatColourAndTheGameGoesOn) {
   TempDir assets;
-  std::filesystem::create_directory(assets.path + "/images");
-  assets.Write("images/head.png", "\x89PNG\r\n\x1a\n truncated");
-  const GameRun run = RunGame({"--headless", "--frames", "1", "--assets", assets.path});
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("images/head.png"), std::string::npos) << run.err;
-  ExpectErrorLine("images/head.png' is not a PNG image");
+  std::filesystem::copy(ROPEWICK_ASSETS_DIR, assets.path, std::filesystem::copy_options::recursive);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {"images/head.png", "\x89PNG\r\n\x1a\n truncated", "(no PNG header)"},
+      {"images/bg_sky.png",
+       [&] {
+         std::string png = ReadFile(assets.path + "/images/bg_sky.png");
+         png[png.size() - 20] ^= 1;  // in the last image data chunk
+         return png;
+       }(),
+       "(a wrong checksum (CRC) on its IDAT chunk)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string original = ReadFile(assets.path + "/" + c.file);
+    assets.Write(c.file, c.bytes);
+    const GameRun run = RunGame({"--headless", "--frames", "30", "--draw-frames", "--assets",
+                                 assets.path, "--data-dir", assets.path + "/data"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string line = "[warning] textures: '" + assets.path + "/" + c.file +
+                             "' is not a usable PNG image " + c.fault + "; it draws as flat colour";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    assets.Write(c.file, original);
+  }
 }
 
 }  // namespace

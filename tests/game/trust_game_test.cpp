@@ -151,6 +151,34 @@ TEST_F(TrustGameTest, AScoreTheServiceRefusesStaysOnTheDeviceAndTheWindowSaysSo)
   EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
 }
 
+TEST_F(TrustGameTest, TheTopRunAndThePlayersBestAreWatchedFromTheRankWindow) {
+  ASSERT_TRUE(service.listening()) << service.Log();
+  AssetNode report;
+  WindowLines("a", 20 * 60, {{0.5, kMenuGo}, {1.5, "600 100"}, {2.2, "700 80"}, {3.0, "700 60"}},
+              &report);
+  const int best = report.Int("high_score", 0);
+  ASSERT_GT(best, 0);
+  constexpr const char* kWatchTop = "240 392";
+  constexpr const char* kWatchOwn = "540 392";
+  // Another install watches the top run to its end: back on the menu,
+  // the run's score seen, nothing of it its own.
+  AssetNode watched;
+  const auto lines = WindowLines("b", 20 * 60, {{1.0, kMenuRank}, {2.0, kWatchTop}}, &watched);
+  EXPECT_EQ(watched["page"].AsString(), "MenuPage");
+  EXPECT_EQ(watched.Int("last_score", 0), best);
+  EXPECT_EQ(watched.Int("high_score", -1), 0);
+  // The player watches its own best and stops it with a tap.
+  AssetNode during;
+  WindowLines("a", 5 * 60, {{1.0, kMenuRank}, {2.0, kWatchOwn}}, &during);
+  EXPECT_EQ(during["page"].AsString(), "MainPage");
+  EXPECT_GT(during.Int("score", 0), 0);
+  AssetNode stopped;
+  WindowLines("a", 6 * 60, {{1.0, kMenuRank}, {2.0, kWatchOwn}, {4.0, "400 240"}}, &stopped);
+  EXPECT_EQ(stopped["page"].AsString(), "MenuPage");
+  EXPECT_EQ(stopped.Int("high_score", 0), best);
+  EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
+}
+
 // A score post of install `install` as the game signs it (its secret and
 // next counter from its preferences), with a run record.
 FormFields SignedScorePost(SqlitePrefs& prefs, int score, const std::string& record) {

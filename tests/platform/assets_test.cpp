@@ -172,8 +172,11 @@ TEST(AssetsTest, TrickyDocumentsReadAsTheyAlwaysHave) {
                  -9223372036854775809, 9007199254740993e-9, 0.000000000000000000000000000001e30]})",
        "{n:[1e+09=1000000000,-1e+09=-1000000000,(number out of range),0=0,9.9999461e-41~,"
        "(number out of range),(number out of range),9007199=9007199,1=1]}"},
+      // Digits that are all zero, whatever the exponent.
+      {R"({"n": [0e-40, -0.0e-30, 0.000e99]})", "{n:[0=0,-0=0,0=0]}"},
       // A number too large for a double refuses the file.
       {R"({"n": 1e400})", "seg.json: not valid JSON"},
+      {R"({"n": 1.8e308})", "seg.json: not valid JSON"},
       {R"({"n": -1e400})", "seg.json: not valid JSON"},
       {"{\"n\": 1" + std::string(400, '0') + "}", "seg.json: not valid JSON"},
       // A long fraction does not bring a huge exponent back into range.
@@ -188,6 +191,8 @@ TEST(AssetsTest, TrickyDocumentsReadAsTheyAlwaysHave) {
       {"\t\r\n {\"a\" : [ 1 , 2 ] }\n", "{a:[1=1,2=2]}"},
       {"\xEF\xBB\xBF{\"a\":1}", "{a:1=1}"},
       {"{\"a\":1}\0junk"s, "{a:1=1}"},
+      // The text ends at the NUL: what follows it is not read for nesting either.
+      {"{\"a\":1}\0"s + std::string(200, '['), "{a:1=1}"},
       {"{\"a\":1} //x\0{"s, "seg.json: not valid JSON"},
       {R"({"a": "[[[[[[[[[[", "b": "\"{{{{"})", "{a:\"[[[[[[[[[[\",b:\"\"{{{{\"}"},
       {deep_ok, deep_ok_read},
@@ -233,6 +238,7 @@ TEST(AssetsTest, TrickyDocumentsReadAsTheyAlwaysHave) {
            "{\"a\"}"s,
            "{1:2}"s,
            "{\"a\":\"\x01\"}"s,
+           "{\"a\":\"................\x1f\"}"s,
            "{\"a\":\"\t\"}"s,
            "{\"a\":\"\0\"}"s,
            "{\"a\":\"\xC0\xAF\"}"s,

@@ -237,19 +237,13 @@ TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
                              .Put(1, 3)
                              .Zlib()),
        "code"},
-      // Grey pictures go to stb_image, behind the same bound on the data,
-      // and behind checks of what stb_image gets wrong: it sets aside a
-      // chunk's stated length before reading it, and it copies an empty
-      // first data chunk from a null buffer.
+      // Every kind of picture behind the same bound on the data, and a
+      // chunk's stated length is checked against the file before use.
       {"grey data beyond its picture", test::PngWithZlib(4, 2, 0, test::Deflated(rows)),
        "inflates past the 10 bytes"},
       {"a grey file claiming a chunk of 1 GiB",
        test::PngWithZlib(4, 2, 0, "").substr(0, 33) + std::string("\x40\0\0\0IDATxyz", 11),
        "cut short"},
-      {"a grey file whose first data chunk is empty",
-       test::PngWithZlib(4, 2, 0, test::Deflated(std::string("\0xxxx\0yyyy", 10)), 1 << 20,
-                         test::PngChunk("IDAT", "")),
-       "empty image data chunk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +258,76 @@ TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
   EXPECT_TRUE(DecodeImage(
       test::PngWithZlib(8, 2, 0, test::Deflated(rows.substr(0, 9) + rows.substr(17, 9))), out));
   EXPECT_EQ(out.width, 8);
+}
+
+// What a careful decoder checks beyond the image data's own structure:
+// each refuses the file, with a reason that says which check.
+TEST(ImageCodec, ChecksumsChunkOrderAndPaletteIndexesAreChecked) {
+  const std::string rows =
+      std::string(1, '\0') + std::string(16, 'x') + std::string(1, '\0') + std::string(16, 'y');
+  const std::string good = test::PngWithZlib(4, 2, 6, test::Deflated(rows));
+  // The file with one byte of its chunk `type` changed (the byte at `at`
+  // counted from the chunk's length field).
+  auto flipped = [&good](const char* type, std::size_t at) {
+    std::string png = good;
+    png[png.find(type) - 4 + at] ^= 0x10;
+    return png;
+  };
+  std::string adler = test::Deflated(rows);
+  adler.back() ^= 1;
+  const std::string palette = test::PngChunk("PLTE", std::string(6, '\x40'));  // two entries
+  const test::PngHeader indexed{2, 1, 8, 3, 0};
+  struct Case {
+    const char* name;
+    std::string png;
+    const char* reason;
+  } cases[] = {
+      {"a wrong Adler-32", test::PngWithZlib(4, 2, 6, adler), "Adler-32"},
+      {"a wrong CRC on the header", flipped("IHDR", 4 + 4 + 13), "CRC) on its IHDR"},
+      {"a byte of the image data changed", flipped("IDAT", 8 + 3), "CRC) on its IDAT"},
+      {"a wrong CRC on the end chunk", flipped("IEND", 8), "CRC) on its IEND"},
+      {"a wrong CRC on a text chunk",
+       [&] {
+         std::string png =
+             test::PngWithZlib(4, 2, 6, test::Deflated(rows), 1 << 20, test::PngChunk("tEXt", "a"));
+         png[png.find("tEXt") + 5] ^= 1;
+         return png;
+       }(),
+       "CRC) on its tEXt"},
+      {"bytes after the zlib stream", test::PngWithZlib(4, 2, 6, test::Deflated(rows) + "x"),
+       "after the end of the stream"},
+      {"a palette index past the palette",
+       test::PngFile(indexed, test::Deflated(std::string("\0\1\2", 3)), 1 << 20, palette),
+       "palette index past the palette"},
+      {"a palette picture without a palette",
+       test::PngFile(indexed, test::Deflated(std::string("\0\1\1", 3))), "without its palette"},
+      {"a transparent grey of the wrong size",
+       test::PngWithZlib(4, 2, 0, test::Deflated(rows.substr(0, 5) + rows.substr(17, 5)), 1 << 20,
+                         test::PngChunk("tRNS", "\1")),
+       "transparency chunk of the wrong size"},
+      {"image data split by another chunk",
+       [&] {
+         const std::string z = test::Deflated(rows);
+         return test::PngFile({4, 2, 8, 6, 0}, z.substr(0, 5), 1 << 20, "",
+                              test::PngChunk("tEXt", "a") + test::PngChunk("IDAT", z.substr(5)));
+       }(),
+       "other chunks between them"},
+      {"an unknown critical chunk",
+       test::PngWithZlib(4, 2, 6, test::Deflated(rows), 1 << 20, test::PngChunk("QUUX", "")),
+       "unknown critical chunk QUUX"},
+      {"a 2-bit RGB picture", test::PngFile({1, 1, 2, 2, 0}, test::Deflated(std::string(2, '\0'))),
+       "colour type or bit depth"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image out;
+    std::string why;
+    EXPECT_FALSE(DecodeImage(c.png, out, &why));
+    EXPECT_TRUE(out.Empty());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+  Image out;
+  EXPECT_TRUE(DecodeImage(good, out));
 }
 
 TEST(ImageCodec, FitWithinScalesLargePicturesDownKeepingTheirShape) {

@@ -82,9 +82,60 @@ TEST(Inflate, CodesLongerThanTheFirstLookupStep) {
   const std::string text = "onmlkjihgfedcbaoooabcdefghijklmnonon";
   for (const char c : text) bits.Code(codes[c], lengths[c]);
   bits.Code(codes[256], 15);
-  const Inflated r = Inflate(bits.Zlib(), 100);
+  const Inflated r = Inflate(bits.Zlib(text), 100);
   ASSERT_EQ(r.result, InflateResult::kOk) << r.why;
   EXPECT_EQ(r.bytes, text);
+}
+
+// Codes zlib refuses, though each symbol could still be read: a literal
+// code with a bit pattern left unused, and checksums or bytes that do not
+// end the stream as its format says.
+TEST(Inflate, StreamsZlibRefusesAreRefused) {
+  // A dynamic block whose literal code has one symbol of each length from
+  // 1 to 15 ('a' to 'o'; the end of the block takes 15 bits too when the
+  // code is complete): here the end of the block has no code of its own.
+  auto block = [] {
+    test::DeflateBits bits;
+    bits.Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(15, 4);
+    bits.Put(0, 3).Put(0, 3).Put(0, 3);
+    for (int i = 3; i < 19; ++i) bits.Put(4, 3);
+    std::vector<int> lengths(258, 0);
+    for (int k = 1; k <= 15; ++k) lengths['a' + k - 1] = k;
+    lengths[256] = 0;
+    lengths[257] = 1;
+    for (const int l : lengths) bits.Code(static_cast<std::uint32_t>(l), 4);
+    return bits.Zlib();
+  };
+  const std::string abc = test::Deflated("abc");
+  struct Case {
+    const char* name;
+    std::string zlib;
+    const char* why;
+  } cases[] = {
+      {"no code for the end of the block", block(), "end code"},
+      {"a wrong checksum", abc.substr(0, abc.size() - 4) + "\x01\x02\x03\x04", "Adler-32"},
+      {"the checksum cut short", abc.substr(0, abc.size() - 2), "checksum"},
+      {"a byte after the checksum", test::Deflated("abc") + "x", "after the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Inflated r = Inflate(c.zlib, 100);
+    EXPECT_EQ(r.result, InflateResult::kBroken);
+    EXPECT_NE(r.why.find(c.why), std::string::npos) << r.why;
+  }
+  // A code of fifteen symbols one bit short of complete: zlib refuses it.
+  test::DeflateBits bits;
+  bits.Put(1, 1).Put(2, 2).Put(0, 5).Put(0, 5).Put(15, 4);
+  bits.Put(0, 3).Put(0, 3).Put(0, 3);
+  for (int i = 3; i < 19; ++i) bits.Put(4, 3);
+  std::vector<int> lengths(258, 0);
+  for (int k = 1; k <= 14; ++k) lengths['a' + k - 1] = k;
+  lengths[256] = 15;  // 'o' has none: one pattern of 15 bits is left over
+  lengths[257] = 1;
+  for (const int l : lengths) bits.Code(static_cast<std::uint32_t>(l), 4);
+  const Inflated incomplete = Inflate(bits.Zlib(), 100);
+  EXPECT_EQ(incomplete.result, InflateResult::kBroken);
+  EXPECT_NE(incomplete.why.find("Huffman code"), std::string::npos) << incomplete.why;
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ std::vector<OddPng> OddPngs() {
       {"palette, 8 bits, a transparency list shorter than the palette",
        File({3, 1, 8, 3, 0}, {2, 0, 1}, 1 << 20, palette + PngChunk("tRNS", "\x11\x22")),
        {0x70, 0x80, 0x90, 255, 0x10, 0x20, 0x30, 0x11, 0x40, 0x50, 0x60, 0x22}},
+      // As libpng does: a transparency chunk means nothing beside alpha.
+      {"RGBA with a transparency chunk, which it ignores",
+       File({1, 1, 8, 6, 0}, one, 1 << 20, PngChunk("tRNS", Be16(10) + Be16(20) + Be16(30))),
+       {10, 20, 30, 40}},
+      {"grey and alpha with a transparency chunk",
+       File({1, 1, 8, 4, 0}, {9, 99}, 1 << 20, PngChunk("tRNS", Be16(9))),
+       {9, 9, 9, 99}},
       {"palette, 1 bit, nine pixels a row",
        File({9, 1, 1, 3, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, 1 << 20, palette),
        {0x40, 0x50, 0x60, 255, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255,

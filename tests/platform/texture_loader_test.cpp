@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/texture.h"
 #include "platform/assets.h"
 #include "platform/density.h"
 #include "platform/png.h"
+#include "support/log_check.h"
+#include "support/png_bytes.h"
 #include "support/run_game.h"
 #include "support/solid_image.h"
 
@@ -69,50 +74,89 @@ TEST(TextureLoaderTest, DenserVariantsStandInForTheirImageOnDenserScreens) {
   SetTextureDensity(1);
 }
 
-TEST(TextureLoaderTest, BrokenPngNamesTheFile) {
-  TempDir dir;
-  ExpectErrorLine("broken.png' is not a PNG image");
-  ASSERT_TRUE(WritePng(dir.path + "/good.png", SolidImage(2, 2, 1)));
-  // A real PNG cut short, and one that is not a PNG at all.
+// The warning lines logged while `load` runs.
+std::vector<std::string> Warnings(const std::function<void()>& load) {
+  std::vector<std::string> lines;
+  SetLogSink([&lines](const LogLine& line) {
+    NoteLogLine(line);
+    if (line.level == LogLevel::Warning) lines.push_back(line.text);
+  });
+  load();
+  UseCheckedLogSink();
+  return lines;
+}
+
+// Whatever is wrong with an image, found when the folder is loaded (no
+// header) or when the image is first drawn (the rest): it draws as flat
+// colour, at its header's size when it has one, and one warning names
+// the file and the fault; the other images and the game go on.
+TEST(TextureLoaderTest, ABrokenPngDrawsAsFlatColourWithAWarningNamingIt) {
   const std::string bytes = EncodePng(SolidImage(16, 16, 9));
-  for (const std::string& content : {bytes.substr(0, bytes.size() / 2), std::string("GIF89a")}) {
-    dir.Write("broken.png", content);
+  auto changed = [&bytes](std::size_t at) {
+    std::string png = bytes;
+    png[at] ^= 1;
+    return png;
+  };
+  std::string bad_data = bytes;
+  const std::size_t data = bad_data.find("IDAT") + 4;
+  const std::size_t length = static_cast<unsigned char>(bad_data[data - 5]);  // one byte
+  bad_data.replace(data, length, length, '\0');
+  struct Case {
+    const char* name;
+    std::string file;
+    int width;  // the size it keeps: its header's
+    const char* fault;
+  } cases[] = {
+      {"not a PNG", "GIF89a", 0, "(no PNG header)"},
+      {"an empty file", "", 0, "(no PNG header)"},
+      {"a wrong CRC on the header", changed(29), 0, "(no PNG header)"},
+      {"cut short", bytes.substr(0, bytes.size() / 2), 16, "(cut short before its end chunk)"},
+      {"not compressed data", bad_data, 16, "(a wrong checksum (CRC) on its IDAT chunk)"},
+      {"a wrong CRC on the end chunk", changed(bytes.size() - 1), 16, "CRC) on its IEND"},
+      {"a wrong Adler-32 under right CRCs",
+       [] {
+         std::string zlib = Deflated(std::string(16 * (1 + 16 * 4), '\0'));
+         zlib.back() ^= 1;
+         return PngWithZlib(16, 16, 6, zlib);
+       }(),
+       16, "Adler-32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(WritePng(dir.path + "/good.png", SolidImage(2, 2, 1)));
+    dir.Write("broken.png", c.file);
     TextureStore store;
-    try {
-      LoadTextureFolder(store, dir.path);
-      ADD_FAILURE() << "no error for a broken PNG";
-    } catch (const AssetError& e) {
-      EXPECT_EQ(e.file(), dir.path + "/broken.png");
-    }
+    const std::vector<std::string> warnings = Warnings([&] {
+      EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u);
+      const TextureId broken = store.Find("broken");
+      ASSERT_NE(broken, 0u);
+      EXPECT_EQ(store.Size(broken), (std::pair{c.width, c.width}));
+      EXPECT_TRUE(store.Get(broken)->rgba.empty()) << "drawn as flat colour";
+      EXPECT_EQ(store.Get(store.Find("good"))->rgba[0], 1);
+    });
+    const std::string file = "'" + dir.path + "/broken.png' is not a usable PNG image ";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind(file, 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.fault), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("it draws as flat colour"), std::string::npos) << warnings[0];
   }
 }
 
-// Images are checked whole at start-up and decoded when first drawn.
+// Images are read whole at start-up and decoded when first drawn.
 TEST(TextureLoaderTest, ImagesAreDecodedWhenFirstAskedFor) {
   TempDir dir;
-  ExpectErrorLine("bad_data.png' cannot be decoded; it draws as flat colour");
   ASSERT_TRUE(WritePng(dir.path + "/a.png", SolidImage(3, 2, 10)));
   ASSERT_TRUE(WritePng(dir.path + "/b.png", SolidImage(4, 4, 20)));
-  // Whole as a file (every chunk to the end), but its pixel data is not
-  // compressed data.
-  std::string bad = EncodePng(SolidImage(5, 5, 30));
-  const std::size_t data = bad.find("IDAT") + 4;
-  const std::size_t length = static_cast<unsigned char>(bad[data - 5]);  // small image: one byte
-  bad.replace(data, length, length, '\0');
-  dir.Write("bad_data.png", bad);
-
-  {
-    TextureStore store;
-    EXPECT_EQ(LoadTextureFolder(store, dir.path), 3u);
-    EXPECT_EQ(store.Size(store.Find("b")), (std::pair{4, 4}));
-    const Image* a = store.Get(store.Find("a"));
-    ASSERT_EQ(a->rgba.size(), 3u * 2u * 4u);
-    EXPECT_EQ(a->rgba[0], 10);
-    EXPECT_EQ(store.Get(store.Find("b"))->rgba[4 * 15], 20);
-    const Image* broken = store.Get(store.Find("bad_data"));
-    EXPECT_EQ(store.Size(store.Find("bad_data")), (std::pair{5, 5}));
-    EXPECT_TRUE(broken->rgba.empty()) << "drawn as flat colour";
-  }
+  TextureStore store;
+  EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u);
+  // The files may go: their bytes were read.
+  std::filesystem::remove(dir.path + "/a.png");
+  EXPECT_EQ(store.Size(store.Find("b")), (std::pair{4, 4}));
+  const Image* a = store.Get(store.Find("a"));
+  ASSERT_EQ(a->rgba.size(), 3u * 2u * 4u);
+  EXPECT_EQ(a->rgba[0], 10);
+  EXPECT_EQ(store.Get(store.Find("b"))->rgba[4 * 15], 20);
 }
 
 TEST(TextureLoaderTest, MissingFolderLoadsNothing) {

@@ -4,16 +4,29 @@
 #include <cstdlib>
 
 // The deflate encoder of the PNG writer the game links (stb_image_write),
-// and stb_image's decoder, which the game keeps for the kinds of PNG it
-// does not decode itself.
+// and stb_image's decoder, a second opinion on the game's own.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len,
                                              int quality);
-extern "C" unsigned char* stbi_load_from_memory(const unsigned char* buffer, int len, int* x,
-                                                int* y, int* channels_in_file,
-                                                int desired_channels);
-extern "C" void stbi_image_free(void* retval_from_stbi_load);
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 namespace rw::test {
+namespace {
+
+// The zlib stream's checksum of its content, big-endian as it ends the stream.
+std::string Adler(const std::string& content) {
+  std::uint32_t a = 1, b = 0;
+  for (const char c : content) {
+    a = (a + static_cast<std::uint8_t>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  const std::uint32_t v = b << 16 | a;
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+}  // namespace
 
 std::string PngChunk(const std::string& type, const std::string& body) {
   auto be32 = [](std::uint32_t v) {
@@ -51,7 +64,7 @@ std::string StoredZlib(const std::string& raw, std::size_t block) {
     out.append(raw, at, n);
     at += n;
   } while (at < raw.size());
-  return out + std::string(4, '\0');  // the checksum, which the reader skips
+  return out + Adler(raw);
 }
 
 std::string Scanlines(const PngHeader& h, const std::vector<std::uint32_t>& samples) {
@@ -126,8 +139,8 @@ DeflateBits& DeflateBits::Code(std::uint32_t code, int bits) {
   return *this;
 }
 
-std::string DeflateBits::Zlib() const {
-  return std::string("\x78\x01", 2) + bytes_ + std::string(4, '\0');
+std::string DeflateBits::Zlib(const std::string& content) const {
+  return std::string("\x78\x01", 2) + bytes_ + Adler(content);
 }
 
 void DeflateBits::Bit(std::uint32_t b) {
@@ -149,7 +162,7 @@ std::string ZerosZlib(std::size_t size) {
   for (; left >= 258; left -= 258) bits.Code(kLength258, 8).Code(0, 5);  // distance code 0: 1
   for (; left > 0; --left) bits.Code(kZero, 8);
   bits.Code(0, 7);  // the end of the block
-  return bits.Zlib();
+  return bits.Zlib(std::string(size, '\0'));
 }
 
 Image StbDecoded(const std::string& png) {

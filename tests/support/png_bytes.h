@@ -41,13 +41,14 @@ std::string Deflated(const std::string& raw);
 // raw as a zlib stream of stored (uncompressed) blocks of at most block bytes.
 std::string StoredZlib(const std::string& raw, std::size_t block);
 // Bits written the way deflate reads them, for streams no encoder makes;
-// Zlib() wraps them in a zlib header and a (zero) checksum.
+// Zlib() wraps them in a zlib header and the checksum of `content` (what
+// they inflate to).
 class DeflateBits {
  public:
   DeflateBits& Put(std::uint32_t value, int bits);
   // A Huffman code goes most significant bit first.
   DeflateBits& Code(std::uint32_t code, int bits);
-  std::string Zlib() const;
+  std::string Zlib(const std::string& content = "") const;
 
  private:
   void Bit(std::uint32_t b);

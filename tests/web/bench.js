@@ -3,12 +3,12 @@
 // navigation to the first picture on screen (drawn, and taken by the
 // browser: window.ropewick.firstFrameMs), in headless chromium as a landscape
 // phone, each load in a fresh context so nothing comes from a cache: on the
-// local network (median of 5) and under Chromium's "Fast 3G" profile
-// (median of 3). Targets: at most 500 KB, and at most 3.6 s on Fast 3G
-// (half of the 7.2 s the site took before its download was cut). Also the
-// time of the sound's first mix on the main thread.
+// local network and under Chromium's "Fast 3G" profile (median of 5 each;
+// target at most 2.5 s on Fast 3G). Also the time of the sound's first mix
+// on the main thread, and the game's own work in each picture of a run at
+// 1x and 4x CPU throttling (target p99 at most 4 ms at 4x).
 'use strict';
-const { start, waitForFrames, throttle, phone, tapAt } = require('./browser');
+const { start, waitForFrames, throttle, phone, tapAt, tapButton } = require('./browser');
 
 async function firstFrames(env, loads, slow) {
   const times = [];
@@ -49,6 +49,43 @@ async function firstMix(env) {
   return out;
 }
 
+// The game's own work in each animation frame during a run (its callback,
+// the WebGL calls it makes, the sound it mixes there), at three pixels a
+// point with Chromium's CPU throttling at `rate`: median and 99th
+// percentile over `pictures` pictures, in ms.
+async function frameWork(env, rate, pictures = 600) {
+  const context = await env.browser.newContext(phone);
+  await context.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.frameWork = [];
+    window.requestAnimationFrame = (f) => raf((ts) => {
+      const start = performance.now();
+      f(ts);
+      window.frameWork.push(performance.now() - start);
+    });
+  });
+  const page = await context.newPage();
+  await page.goto(env.url);
+  await waitForFrames(page, 30, 60000);
+  await tapButton(page, 'Go');
+  await page.waitForFunction(() => window.ropewick.report().score !== null, null,
+                             { timeout: 30000, polling: 100 });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  await page.evaluate(() => { window.frameWork.length = 0; });
+  // Taps keep the figure swinging (and the run going) while the pictures are counted.
+  for (let i = 0; ; i++) {
+    const n = await page.evaluate(() => window.frameWork.length);
+    if (n >= pictures) break;
+    await tapAt(page, 600, 80 + (i % 3) * 60);
+    await page.waitForTimeout(200);
+  }
+  const work = (await page.evaluate(() => window.frameWork.slice())).sort((a, b) => a - b);
+  await context.close();
+  const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
+  return { median: at(0.5), p99: at(0.99), pictures: work.length };
+}
+
 (async () => {
   const env = await start();
   if (env.skip) {
@@ -57,20 +94,26 @@ async function firstMix(env) {
   }
   const sound = await firstMix(env);
   const local = await firstFrames(env, 5, false);
-  const slow = await firstFrames(env, 3, true);
+  const slow = await firstFrames(env, 5, true);
+  const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
   await env.close();
   const bytes = local.bytes;
   const total = Object.values(bytes).reduce((a, b) => a + b, 0);
   for (const [file, n] of Object.entries(bytes)) {
     console.log(`web: transfer ${file.padEnd(24)} ${(n / 1000).toFixed(1).padStart(8)} KB (gzip)`);
   }
-  console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 500 KB)`);
+  console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 350 KB)`);
   const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
   console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range`);
   console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +
               `${sound[2000].toFixed(1)} ms 2 s later`);
   console.log(`web: first frame on Fast 3G ${(slow.median / 1000).toFixed(2)} s median, ${range(slow)} range ` +
-              '(target <= 3.6 s)');
+              '(target <= 2.5 s)');
+  for (const rate of [1, 4]) {
+    const w = work[rate];
+    console.log(`web: game work per picture at ${rate}x CPU throttling ${w.median.toFixed(2)} ms median, ` +
+                `${w.p99.toFixed(2)} ms p99 over ${w.pictures} pictures${rate === 4 ? ' (target p99 <= 4 ms)' : ''}`);
+  }
 })().catch((e) => {
   console.error(`web: benchmark failed: ${e.message}`);
   process.exit(1);

@@ -26,15 +26,18 @@ async function until(what, check, timeout = 15000) {
 
 const lines = (page, pattern) => page.lines.filter((l) => pattern.test(l.text));
 
-// From the menu into a run; left alone, the figure falls and the run ends
-// with its score as the best.
+// From the menu into a run, left by the pause window's Menu once it has a
+// score: the run's score becomes the best, as at a run's end.
 async function playToABest(page) {
   await tapButton(page, 'Go');
-  await waitForPage(page, 'MainPage', 10000);
-  await waitForPage(page, 'OverPage', 60000);
-  const over = await report(page);
-  assert.ok(over.last_score > 0 && over.high_score === over.last_score, JSON.stringify(over));
-  return over.high_score;
+  await until('the run has a score', async () => (await report(page)).score > 0);
+  await tapButton(page, 'Gamepause');
+  await until('the pause window opens', async () => (await report(page)).open_windows === 1);
+  await tapButton(page, 'Menu');
+  await waitForPage(page, 'MenuPage', 10000);
+  const menu = await report(page);
+  assert.ok(menu.last_score > 0 && menu.high_score === menu.last_score, JSON.stringify(menu));
+  return menu.high_score;
 }
 
 test('local storage full during a run: the best stays in memory and is stored when space returns', async (t) => {

@@ -1,7 +1,8 @@
 // What goes wrong from outside, in the browser as on the desktop: a service
-// reply of the wrong shape is set aside and the game goes on; a broken file
-// among the site's preloaded assets stops the start with the file's name,
-// and the page says the game stopped.
+// reply of the wrong shape is set aside and the game goes on; a broken page
+// file among the site's preloaded assets stops the start with the file's
+// name, and the page says the game stopped; a broken image draws as flat
+// colour with a warning that names it.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -59,12 +60,10 @@ function packedFile(name) {
   return { start: Number(m[1]), end: Number(m[2]) };
 }
 
-test('a broken asset in the site stops the start with the file\'s name, as on the desktop', async (t) => {
+test('a broken page file in the site stops the start with the file\'s name, as on the desktop', async (t) => {
   if (session.skip(t)) return;
   const env = session.env;
   const cases = [
-    { name: 'an image that is not a PNG', file: '/assets/images/bg_sky.png', at: 1,
-      says: /ropewick: \/assets\/images\/bg_sky\.png: not a readable PNG image/ },
     { name: 'a page file that is not JSON', file: '/assets/pages/menu_page.json', at: 0,
       says: /ropewick: \/assets\/pages\/menu_page\.json: .*JSON/ },
   ];
@@ -86,5 +85,21 @@ test('a broken asset in the site stops the start with the file\'s name, as on th
     assert.strictEqual(await page.evaluate(() => window.ropewick.frames), 0, `${c.name}: no frame`);
     await context.close();
   }
+  delete env.routes['/ropewick.data'];
+});
+
+test('a broken image in the site draws as flat colour with a warning naming it, as on the desktop', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  const data = Buffer.from(fs.readFileSync(path.join(siteDir, 'ropewick.data')));
+  data[packedFile('/assets/images/bg_sky.png').start + 1] = '#'.charCodeAt(0);
+  env.routes['/ropewick.data'] = () => ({ type: 'application/octet-stream', body: data });
+  const context = await env.browser.newContext(phone);
+  const page = await openGame(env, context, 10);
+  await page.waitForFunction(() => window.ropewick.frames > 20, null, { timeout: 10000 });
+  const says = /textures: '\/assets\/images\/bg_sky\.png' is not a usable PNG image \(no PNG header\); it draws as flat colour/;
+  assert.ok(page.lines.some((l) => says.test(l.text)), JSON.stringify(page.lines.map((l) => l.text)));
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
   delete env.routes['/ropewick.data'];
 });

@@ -16,6 +16,8 @@
 #include <curl/curl.h>
 
 #include "engine/log.h"
+#include "platform/desktop/curl_loader.h"
+#include "platform/fatal.h"
 
 namespace rw {
 namespace {
@@ -27,11 +29,6 @@ std::string HostOf(std::string_view url) {
   const std::size_t scheme = url.find("://");
   const std::size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
   return std::string(url.substr(0, url.find_first_of("/?#", start)));
-}
-
-void GlobalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 long Milliseconds(double seconds) {
@@ -73,15 +70,14 @@ struct CurlHttpClient::Worker {
     return r;
   }
 
-  explicit Worker(HttpLimits l) : limits(l) {
-    GlobalInitOnce();
-    multi = curl_multi_init();
+  Worker(HttpLimits l, const CurlApi& api) : curl(api), limits(l) {
+    multi = curl.multi_init();
     thread = std::thread([this] { Run(); });
   }
 
   ~Worker() {
     Stop(0);
-    curl_multi_cleanup(multi);
+    curl.multi_cleanup(multi);
   }
 
   static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
@@ -108,32 +104,32 @@ struct CurlHttpClient::Worker {
     auto job = std::make_unique<Job>();
     job->transfer = std::make_shared<HttpTransfer>(url);
     job->limit = limit;
-    CURL* e = curl_easy_init();
+    CURL* e = curl.easy_init();
     job->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connect_timeout_seconds));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.transfer_timeout_seconds));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Ropewick/1.0");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::OnWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, job.get());
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Worker::OnProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->error_buffer);
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_PRIVATE, job.get());
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connect_timeout_seconds));
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, Milliseconds(limits.transfer_timeout_seconds));
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(e, CURLOPT_USERAGENT, "Ropewick/1.0");
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Worker::OnWrite);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, job.get());
+    curl.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Worker::OnProgress);
+    curl.easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
+    curl.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, job->error_buffer);
     // A name lookup that never ends (a DNS server that does not answer)
     // would otherwise hold the handle's clean-up, and so the quit, until
     // the system resolver gives up; with this its thread is left behind.
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl.easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     return job;
   }
 
@@ -143,28 +139,28 @@ struct CurlHttpClient::Worker {
     ++pending;
     if (!accepting) {
       finished.push_back(Failed(job->transfer, "the HTTP client has shut down"));
-      curl_easy_cleanup(job->easy);
+      curl.easy_cleanup(job->easy);
       return ref;
     }
     incoming.push_back(std::move(job));
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
     return ref;
   }
 
   Result Complete(Job& job, CURLcode code) {
     Result r;
     r.transfer = job.transfer;
-    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl.easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (job.over_limit || code == CURLE_FILESIZE_EXCEEDED) {
       r.error = LimitText(job.limit);
     } else if (code != CURLE_OK) {
-      r.error = job.error_buffer[0] ? job.error_buffer : curl_easy_strerror(code);
+      r.error = job.error_buffer[0] ? job.error_buffer : curl.easy_strerror(code);
       r.certificate_refused = code == CURLE_PEER_FAILED_VERIFICATION ||
                               code == CURLE_SSL_ISSUER_ERROR ||
                               code == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
       if (r.certificate_refused) {
         char* url = nullptr;
-        curl_easy_getinfo(job.easy, CURLINFO_EFFECTIVE_URL, &url);
+        curl.easy_getinfo(job.easy, CURLINFO_EFFECTIVE_URL, &url);
         r.host = url ? HostOf(url) : "";
       }
     } else if (r.status >= 400) {
@@ -183,7 +179,7 @@ struct CurlHttpClient::Worker {
       {
         std::lock_guard lock(mu);
         for (auto& job : incoming) {
-          curl_multi_add_handle(multi, job->easy);
+          curl.multi_add_handle(multi, job->easy);
           active.push_back(std::move(job));
         }
         incoming.clear();
@@ -199,12 +195,12 @@ struct CurlHttpClient::Worker {
       }
       work.clear();
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl.multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Job* job = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+        curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
         Result r = Complete(*job, msg->data.result);
         Release(*job);
         std::erase_if(active, [job](const auto& j) { return j.get() == job; });
@@ -224,13 +220,13 @@ struct CurlHttpClient::Worker {
           break;
         }
       }
-      curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+      curl.multi_poll(multi, nullptr, 0, 50, nullptr);
     }
   }
 
   void Release(Job& job) {
-    curl_multi_remove_handle(multi, job.easy);
-    curl_easy_cleanup(job.easy);
+    curl.multi_remove_handle(multi, job.easy);
+    curl.easy_cleanup(job.easy);
     job.easy = nullptr;
   }
 
@@ -243,14 +239,14 @@ struct CurlHttpClient::Worker {
       stop_deadline =
           Clock::now() + std::chrono::duration_cast<Clock::duration>(
                              std::chrono::duration<double>(std::max(0.0, grace_seconds)));
-      curl_multi_wakeup(multi);
+      curl.multi_wakeup(multi);
     }
     thread.join();
     // Jobs that arrived after the worker's last look at the queue.
     std::lock_guard lock(mu);
     for (auto& job : incoming) {
       finished.push_back(Failed(job->transfer, "aborted: the program is quitting"));
-      curl_easy_cleanup(job->easy);
+      curl.easy_cleanup(job->easy);
     }
     incoming.clear();
     for (auto& [transfer, fn] : offloaded)
@@ -267,7 +263,7 @@ struct CurlHttpClient::Worker {
       return transfer;
     }
     offloaded.push_back({transfer, std::move(fn)});
-    curl_multi_wakeup(multi);
+    curl.multi_wakeup(multi);
     return transfer;
   }
 
@@ -289,6 +285,7 @@ struct CurlHttpClient::Worker {
     }
   }
 
+  const CurlApi& curl;
   HttpLimits limits;
   CURLM* multi = nullptr;
   mutable std::mutex mu;
@@ -309,7 +306,11 @@ CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {}
 
 CurlHttpClient::Worker& CurlHttpClient::worker() {
   if (!worker_) {
-    worker_ = std::make_unique<Worker>(limits_);
+    // libcurl from here on only (curl_loader.h). Without it the game could
+    // not have started before it was loaded late: say what is missing.
+    const CurlApi* curl = LoadCurl();
+    if (!curl) Fatal(1, "libcurl.so.4 cannot be loaded: install libcurl4 (see the log)");
+    worker_ = std::make_unique<Worker>(limits_, *curl);
     if (shut_down_) worker_->Stop(0);  // so that the request fails at once
   }
   return *worker_;
@@ -320,9 +321,10 @@ CurlHttpClient::~CurlHttpClient() = default;
 HttpTransferRef CurlHttpClient::PostForm(const std::string& url, const FormFields& fields) {
   auto job = worker().MakeJob(url, limits_.max_text_bytes);
   job->post = EncodeForm(fields);
-  curl_easy_setopt(job->easy, CURLOPT_POSTFIELDSIZE_LARGE,
+  const CurlApi& curl = worker().curl;
+  curl.easy_setopt(job->easy, CURLOPT_POSTFIELDSIZE_LARGE,
                    static_cast<curl_off_t>(job->post.size()));
-  curl_easy_setopt(job->easy, CURLOPT_POSTFIELDS, job->post.c_str());
+  curl.easy_setopt(job->easy, CURLOPT_POSTFIELDS, job->post.c_str());
   return worker().Submit(std::move(job));
 }
 

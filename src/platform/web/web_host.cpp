@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/log.h"
 #include "platform/base_address.h"
 #include "platform/host.h"
+#include "platform/json.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/web/web_backend.h"
@@ -64,31 +64,34 @@ std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() cons
     LogInfo("settings", "no settings.json beside the page: the built-in settings (offline)");
     return {};
   }
-  const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
+  std::optional<JsonValue> file;
+  try {
+    file = JsonValue::Parse(text);
+  } catch (const JsonReadError&) {
+  }
   std::free(text);
   std::vector<std::pair<std::string, std::string>> out;
   std::string problem;
-  if (file.is_discarded()) {
+  if (!file) {
     problem = "it is not JSON";
-  } else if (!file.is_object()) {
+  } else if (!file->IsObject()) {
     problem = "it must be one JSON object of setting names and texts";
   } else {
-    for (const auto& item : file.items()) {
-      const std::string name = item.key();
-      const nlohmann::json& value = item.value();
+    for (const std::string& name : file->Keys()) {
+      const JsonValue value = (*file)[name];
       const bool known = std::any_of(Settings::BuiltIn().begin(), Settings::BuiltIn().end(),
                                      [&name](const SettingInfo& s) { return name == s.name; });
       if (!known) {
         problem = "unknown setting '" + name + "'";
         break;
       }
-      if (!value.is_string()) {
+      if (!value.IsString()) {
         problem = "the value of " + name + " must be a text";
         break;
       }
-      problem = AddressSettingProblem(name, value.get<std::string>());
+      problem = AddressSettingProblem(name, value.AsString());
       if (!problem.empty()) break;
-      out.emplace_back(name, value.get<std::string>());
+      out.emplace_back(name, value.AsString());
     }
   }
   if (problem.empty()) return out;

@@ -7,9 +7,8 @@
 
 #include <emscripten/emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/log.h"
+#include "platform/json.h"
 #include "platform/services.h"
 #include "platform/web/web_js.h"
 
@@ -73,18 +72,28 @@ std::optional<std::string> FromHexText(std::string_view hex) {
 
 WebPrefs::WebPrefs() {
   char* text = rw_prefs_load();
-  const nlohmann::json all = nlohmann::json::parse(text, nullptr, false);
+  std::optional<JsonValue> all;
+  try {
+    all = JsonValue::Parse(text);
+  } catch (const JsonReadError&) {
+  }
   std::free(text);
-  if (!all.is_object()) return;
-  for (const auto& [key, entry] : all.items()) {
-    if (!entry.is_array() || entry.size() != 2) continue;
-    if (entry[0] == 0 && entry[1].is_number_integer()) {
-      MemoryPrefs::SetInt(key, entry[1].get<int>());
-    } else if (entry[0] == 1 && entry[1].is_string()) {
-      MemoryPrefs::SetString(key, entry[1].get<std::string>());
-    } else if (entry[0] == 2 && entry[1].is_string()) {
-      if (const auto bytes = FromHexText(entry[1].get<std::string>()))
-        MemoryPrefs::SetString(key, *bytes);
+  if (!all || !all->IsObject()) return;
+  for (const std::string& key : all->Keys()) {
+    // [kind, value]; an entry of another shape is left out.
+    try {
+      const JsonValue entry = (*all)[key];
+      if (!entry.IsArray() || entry.size() != 2) continue;
+      const int kind = entry.at(0).AsInt();
+      const JsonValue value = entry.at(1);
+      if (kind == kStoredInt) {
+        MemoryPrefs::SetInt(key, value.AsInt());
+      } else if (kind == kStoredText) {
+        MemoryPrefs::SetString(key, value.AsString());
+      } else if (kind == kStoredBytes) {
+        if (const auto bytes = FromHexText(value.AsString())) MemoryPrefs::SetString(key, *bytes);
+      }
+    } catch (const JsonReadError&) {
     }
   }
 }
