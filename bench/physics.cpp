@@ -107,12 +107,41 @@ bench::Box2DSettings LightestBox2D() {
   std::exit(1);
 }
 
+// The head's path through one swing cycle after the warm-up, both scenes
+// side by side (design units, y down), and how deep the figure's own
+// points got into its blocks over the same steps as Box2D's settings.
+void HeadPaths(const bench::Box2DSettings& settings) {
+  bench::FigureScene figure;
+  bench::Box2DScene box2d(settings);
+  for (int i = 0; i < bench::kWarmUpSteps + kMeasuredSteps; ++i) {
+    figure.Step();
+    figure.TrackPenetration();
+  }
+  std::printf("the figure's points: deepest %.2f design units into a block over %d steps\n",
+              static_cast<double>(figure.max_penetration()), bench::kWarmUpSteps + kMeasuredSteps);
+  bench::FigureScene f;
+  for (int i = 0; i < bench::kWarmUpSteps; ++i) {
+    f.Step();
+    box2d.Step();
+  }
+  std::printf("the head's path through one cycle (design units): step, figure x y, Box2D x y\n");
+  for (int i = 0; i < bench::kSwingCycle; ++i) {
+    if (i % 20 == 0)
+      std::printf("  %3d  %7.1f %6.1f   %7.1f %6.1f\n", i, static_cast<double>(f.HeadX()),
+                  static_cast<double>(f.HeadY()), static_cast<double>(box2d.HeadDesignX()),
+                  static_cast<double>(box2d.HeadDesignY()));
+    f.Step();
+    box2d.Step();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   rw::SetLogLevel(rw::LogLevel::Warning);
   benchmark::Initialize(&argc, argv);
   const bench::Box2DSettings box2d = LightestBox2D();
+  HeadPaths(box2d);
   benchmark::RegisterBenchmark("FigureStep", FigureStep)
       ->Iterations(kMeasuredSteps)
       ->Repetitions(7)

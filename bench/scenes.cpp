@@ -129,6 +129,20 @@ float FigureScene::HeadX() const {
   return figures_.front().human->pts[0].x;
 }
 
+float FigureScene::HeadY() const {
+  return figures_.front().human->pts[0].y;
+}
+
+void FigureScene::TrackPenetration() {
+  // A body point is a point: its depth is how far inside a box it is.
+  for (const VecPtr& p : figures_.front().human->pts)
+    for (const AreaBox& a : kAreas) {
+      const float dx = std::min(p->x - a.left, a.left + a.w - p->x);
+      const float dy = std::min(p->y - a.top, a.top + a.h - p->y);
+      if (dx > 0 && dy > 0) max_penetration_ = std::max(max_penetration_, std::min(dx, dy));
+    }
+}
+
 bool FigureScene::Finite() const {
   for (const Figure& f : figures_)
     for (const VecList* list : {&f.human->pts, &f.human->left_wire->pts, &f.human->right_wire->pts})
@@ -334,6 +348,14 @@ bool Box2DScene::Finite() const {
   for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
     if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y)) return false;
   return true;
+}
+
+float Box2DScene::HeadDesignX() const {
+  return parts_[0]->GetPosition().x / kBox2DScale;
+}
+
+float Box2DScene::HeadDesignY() const {
+  return parts_[0]->GetPosition().y / kBox2DScale;
 }
 
 void Box2DScene::TrackPenetration() {

@@ -59,6 +59,11 @@ class FigureScene {
   explicit FigureScene(int figures = 1);
   void Step();
   float HeadX() const;
+  float HeadY() const;  // design units, of the first figure
+  // Notes how deep the first figure's body points are in its areas now;
+  // the deepest so far in design units (0 when none was inside one).
+  void TrackPenetration();
+  float max_penetration() const { return max_penetration_; }
   // Every point of the figures and their ropes has finite coordinates.
   bool Finite() const;
 
@@ -74,6 +79,7 @@ class FigureScene {
   SceneObjectList areas_;
   std::vector<Figure> figures_;
   std::uint64_t steps_ = 0;
+  float max_penetration_ = 0;
 };
 
 // Box2D's solver work per step. Box2D's usual setting for games is 8
@@ -91,6 +97,9 @@ class Box2DScene {
   explicit Box2DScene(Box2DSettings settings = {});
   void Step();
   float HeadX() const { return parts_[0]->GetPosition().x; }
+  // The head in design units (as the figure's).
+  float HeadDesignX() const;
+  float HeadDesignY() const;
   bool Finite() const;
   // Notes how deep the ragdoll is in the boxes now (not part of a step).
   void TrackPenetration();

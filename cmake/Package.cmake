@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME ropewick)
+# The game opens libcurl only when its first request goes (dlopen), so no
+# linked library names it for dpkg-shlibdeps.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4")
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_COMPONENT_GAME_DESCRIPTION "endless rope-swinging game
 A 2D endless rope-swinging game: a stick figure carries a rope on each

@@ -34,6 +34,9 @@ command -v lintian >/dev/null || {
 cat "$work/package.log"
 root="$work/root"
 for deb in "$build"/packages/*.deb; do dpkg-deb -x "$deb" "$root"; done
+# The game opens libcurl at its first request (no linked library names it).
+game_deb=$(ls "$build"/packages/ropewick_*.deb)
+dpkg-deb -f "$game_deb" Depends | grep -q 'libcurl4' || fail "the game's package does not depend on libcurl4"
 
 # No path of this machine in the programs.
 for exe in "$root/usr/games/ropewick" "$root/usr/bin/ropewick-service"; do
