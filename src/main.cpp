@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
   RegisterGameSounds();
   return rw::RunApp(argc, argv,
                     rw::GameHooks{BuildGameScene, PrintGameReport,
-                                  "ropewick " ROPEWICK_VERSION_TEXT, MakeGameHost},
+                                  "ropewick " ROPEWICK_VERSION_TEXT, MakeGameHost, GameReport},
                     rw::BuildBackend());
 }

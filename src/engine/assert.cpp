@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace rw {
 namespace {
 
 void DefaultHandler(const AssertFailure& f) {
-  std::fprintf(stderr, "%s:%d: assertion failed: %s: %s\n", f.file, f.line, f.condition, f.message);
+  std::string line = std::string(f.file ? f.file : "?") + ":" + std::to_string(f.line) +
+                     ": assertion failed: " + (f.condition ? f.condition : "") + ": " +
+                     (f.message ? f.message : "") + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 

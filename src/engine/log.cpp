@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace rw {
 namespace {
@@ -47,8 +48,10 @@ void Log(LogLevel level, std::string_view category, std::string_view text) {
     Sink()(LogLine{level, std::string(category), std::string(text)});
     return;
   }
-  std::fprintf(stderr, "[%s] %.*s: %.*s\n", LogLevelName(level), static_cast<int>(category.size()),
-               category.data(), static_cast<int>(text.size()), text.data());
+  // One write a line, so that lines of two threads do not mix.
+  std::string line = std::string("[") + LogLevelName(level) + "] ";
+  line.append(category).append(": ").append(text) += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace rw

@@ -1,11 +1,11 @@
 // The --report output: one JSON object on standard output at exit.
 
 #include <cstdint>
-#include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "bridge/host_commands.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
+#include "engine/format_number.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
 #include "pages/host_windows.h"
@@ -77,11 +78,35 @@ std::string Quote(const std::string& text) {
 }
 
 std::string Number(float v) {
-  std::ostringstream s;
-  s.precision(6);
-  s << v;
-  return s.str();
+  return rw::FormatGeneral(static_cast<double>(v), 6);
 }
+
+// The report's text as it is built: numbers as a stream would write them
+// (6 significant digits, a bool as 1 or 0), without the streams and their
+// locale code in the browser's module.
+class ReportText {
+ public:
+  ReportText& operator<<(std::string_view s) {
+    text_.append(s);
+    return *this;
+  }
+  ReportText& operator<<(const std::string& s) { return *this << std::string_view(s); }
+  ReportText& operator<<(const char* s) { return *this << std::string_view(s); }
+  template <class T, class = std::enable_if_t<std::is_arithmetic_v<T>>>
+  ReportText& operator<<(T v) {
+    if constexpr (std::is_floating_point_v<T>)
+      text_ += rw::FormatGeneral(static_cast<double>(v), 6);
+    else if constexpr (std::is_same_v<T, bool>)
+      text_ += v ? '1' : '0';
+    else
+      text_ += std::to_string(v);
+    return *this;
+  }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 struct ButtonEntry {
   std::string name;
@@ -131,7 +156,7 @@ std::string HeadReport(PageInterface* page) {
   if (auto* idle = dynamic_cast<IdlePage*>(page)) human = idle->human;
   if (!human) return "null";
   const Point head = human->GetHumanPos();
-  std::ostringstream out;
+  ReportText out;
   out << "{\"x\":" << head.x() << ",\"y\":" << head.y() << "}";
   return out.str();
 }
@@ -160,10 +185,14 @@ void CollectDigitRows(const rw::GameObject& root, std::vector<std::pair<std::str
 
 void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
   if (!options.report) return;
+  rw::PrintLine(GameReport(engine));
+}
+
+std::string GameReport(rw::Engine& engine) {
   GameControl* control = SceneController(engine);
   PageInterface* page = control ? control->CurrentPage() : nullptr;
 
-  std::ostringstream j;
+  ReportText j;
   j << "{";
   j << "\"page\":" << (page ? Quote(page->PageName) : std::string("null"));
   j << ",\"last_score\":"
@@ -326,5 +355,5 @@ void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options) {
     first = false;
   }
   j << "]}";
-  std::cout << j.str() << std::endl;
+  return j.str();
 }

@@ -6,6 +6,8 @@
 // screen adaptation), the sound and music players, the promotion banner
 // and the game controller, which starts the game at the first frame.
 
+#include <string>
+
 namespace rw {
 class Engine;
 struct AppOptions;
@@ -16,6 +18,8 @@ class GameControl;
 void BuildGameScene(rw::Engine& engine, const rw::AppOptions& options);
 // With --report: one JSON object on standard output (fields in README.md).
 void PrintGameReport(rw::Engine& engine, const rw::AppOptions& options);
+// That object's text (the page's tests read it through the browser build).
+std::string GameReport(rw::Engine& engine);
 
 // The controller of the running scene, or null.
 GameControl* SceneController(rw::Engine& engine);

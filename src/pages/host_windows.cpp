@@ -7,6 +7,7 @@
 #include "bridge/phone_interface.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
+#include "engine/format_number.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "pages/game_control.h"
@@ -119,9 +120,10 @@ void HostWindows::AddText(rw::GameObject* parent, const std::string& text, const
   if (text.empty()) return;
   rw::Engine& engine = gameObject()->engine();
   const int pixel_height = static_cast<int>(look.height * kTextDensity);
+  auto channel = [](float v) { return rw::FormatGeneral(static_cast<double>(v), 6) + ","; };
   const std::string name = "hosttext:" + std::to_string(pixel_height) + ":" +
-                           std::to_string(look.color.r) + std::to_string(look.color.g) +
-                           std::to_string(look.color.b) + ":" + text;
+                           channel(look.color.r) + channel(look.color.g) + channel(look.color.b) +
+                           ":" + text;
   rw::TextureId texture = engine.textures().Find(name);
   if (!texture) {
     rw::TextStyle style;

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string_view>
 
+#include "engine/format_number.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/app_services.h"
@@ -184,17 +182,16 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   engine.SetRenderBackend(drawer.get());
   // With a refresh rate of its own, every picture is drawn between frames.
   if (options.draw_frames && options.refresh > 0) engine.SetDrawInFrames(false);
-  std::unique_ptr<std::ofstream> picture_log;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> picture_log(nullptr, &std::fclose);
   if (!options.picture_log.empty()) {
-    picture_log = std::make_unique<std::ofstream>(options.picture_log);
-    if (!*picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
+    picture_log.reset(std::fopen(options.picture_log.c_str(), "w"));
+    if (!picture_log) Fatal(kExitUsage, "cannot write '" + options.picture_log + "'");
   }
   auto log_picture = [&](double seconds) {
     if (!picture_log || !drawer) return;
-    char line[64];
-    std::snprintf(line, sizeof line, "%.6f %016llx\n", seconds,
-                  static_cast<unsigned long long>(drawer->PixelHash()));
-    *picture_log << line;
+    const std::string line =
+        FormatFixed(seconds, 6) + " " + FormatHex(drawer->PixelHash(), 16) + "\n";
+    std::fwrite(line.data(), 1, line.size(), picture_log.get());
   };
   if (hooks.setup) hooks.setup(engine, options);
   const double dt = 1.0 / options.fps;
@@ -236,10 +233,17 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   return result;
 }
 
+void PrintLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
 int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend) {
   for (int i = 1; i < argc && hooks.version; ++i) {
     if (std::string_view(argv[i]) == "--version") {
-      std::printf("%s\n", hooks.version);
+      PrintLine(hooks.version);
       return 0;
     }
   }

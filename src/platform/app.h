@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,10 +60,14 @@ struct GameHooks {
   // The game's native host; without one, a RecordingHost (it records the
   // commands and answers none).
   MakeHost make_host;
+  // The --report text as it stands (the browser build's page reads it).
+  std::function<std::string(Engine&)> report;
 };
 
 // Parses flags; on a bad flag prints a message and exits with kExitUsage.
 AppOptions ParseAppOptions(int argc, char** argv);
+// Writes text and a line end to standard output, and flushes it.
+void PrintLine(std::string_view text);
 std::string AppUsage();
 
 class Backend;

@@ -1,9 +1,9 @@
 #include "platform/device_id.h"
 
 #include <cctype>
-#include <fstream>
 #include <random>
 
+#include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/sha256.h"
 
@@ -11,9 +11,9 @@ namespace rw {
 namespace {
 
 std::string ReadMachineId(const std::string& path) {
-  std::ifstream in(path);
-  std::string id;
-  if (!in || !std::getline(in, id)) return "";
+  const CappedRead read = ReadFileCapped(path, 4096);
+  if (read.problem != CappedRead::Problem::None) return "";
+  std::string id = read.text.substr(0, read.text.find('\n'));
   while (!id.empty() && (id.back() == ' ' || id.back() == '\r' || id.back() == '\t')) id.pop_back();
   // A machine id is 32 hex digits; "uninitialized" and empty files are not ids.
   if (id.size() != 32) return "";

@@ -9,13 +9,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/log.h"
 
 namespace rw {
 namespace fs = std::filesystem;
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && done == bytes.size();
+}
 // Plain system calls: an ifstream's set-up (its locale, its buffer) costs
 // more than reading one of the small files the game reads a hundred of at
 // start.
@@ -161,9 +173,7 @@ bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes)
   fs::create_directories(fs::path(path).parent_path(), ec);
   const std::string temporary = path + ".part";
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
+    if (!WriteWholeFile(temporary, bytes)) {
       fs::remove(temporary, ec);
       LogWarning("files", "cannot write '" + path + "'");
       return false;

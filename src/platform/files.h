@@ -33,6 +33,9 @@ struct CappedRead {
   std::string Why(std::size_t max_bytes) const;
 };
 CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes);
+// Writes bytes as the whole of the file at path (made or emptied first);
+// false when any of it could not be written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // True for a non-empty relative path with no "..", no "." and no empty part.
 bool IsSafeRelativePath(std::string_view path);

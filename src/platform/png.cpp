@@ -1,7 +1,6 @@
 #include "platform/png.h"
 
 #include <cstdint>
-#include <fstream>
 #include <utility>
 
 // stb_image_write encodes; decoding is our own (platform/image_codec.h).
@@ -37,9 +36,7 @@ bool WritePng(const std::string& path, const Image& image) {
     LogError("png", "no image to write to '" + path + "'");
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) {
+  if (!WriteWholeFile(path, bytes)) {
     LogError("png", "cannot write '" + path + "'");
     return false;
   }

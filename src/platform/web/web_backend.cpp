@@ -4,8 +4,10 @@
 // assets are preloaded into the module's in-memory files.
 #include "platform/web/web_backend.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
-#include <sstream>
+#include <string_view>
 
 #include "engine/log.h"
 #include "platform/audio.h"
@@ -53,11 +55,27 @@ bool WebBackend::WriteScreenshot(Engine&, const std::string& path) const {
 std::vector<LaterImage> WebBackend::LaterImages() const {
   char* text = rw_web_later_images();
   if (!text) return {};
-  std::istringstream lines(text);
+  // "name width height" for each image, all separated by white space.
+  const std::string lines(text);
   std::free(text);
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = lines.find_first_not_of(" \t\n", at)) != std::string::npos) {
+    const std::size_t end = std::min(lines.find_first_of(" \t\n", at), lines.size());
+    words.emplace_back(lines.data() + at, end - at);
+    at = end;
+  }
+  auto number = [](std::string_view word, int& out) {
+    const auto r = std::from_chars(word.data(), word.data() + word.size(), out);
+    return r.ec == std::errc() && r.ptr == word.data() + word.size();
+  };
   std::vector<LaterImage> out;
-  LaterImage image;
-  while (lines >> image.file >> image.width >> image.height) out.push_back(image);
+  for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
+    LaterImage image;
+    image.file = std::string(words[i]);
+    if (!number(words[i + 1], image.width) || !number(words[i + 2], image.height)) break;
+    out.push_back(image);
+  }
   return out;
 }
 

@@ -6,10 +6,8 @@
 // so the objects of the run are kept on the heap for the page's lifetime.
 #include "platform/web/web_backend.h"
 
-#include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,19 +236,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_later_arrived() {
 }
 
 // The game's report (the --report JSON of the desktop build) as it stands
-// now, for the page's tests: the browser build never exits, so the exit
-// hook is run with the report on and its standard output captured. The
-// text stays valid until the next call.
+// now, for the page's tests. The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rw_web_report() {
   static std::string text;
   text = "null";
-  if (!rw::g_run || !rw::g_run->hooks.on_exit) return text.c_str();
-  rw::AppOptions options = rw::g_run->options;
-  options.report = true;
-  std::ostringstream out;
-  std::streambuf* previous = std::cout.rdbuf(out.rdbuf());
-  rw::g_run->hooks.on_exit(*rw::g_run->engine, options);
-  std::cout.rdbuf(previous);
-  text = out.str();
+  if (rw::g_run && rw::g_run->hooks.report) text = rw::g_run->hooks.report(*rw::g_run->engine);
   return text.c_str();
 }
