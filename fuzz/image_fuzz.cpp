@@ -2,12 +2,14 @@
 // crash, sanitizer report or hang; a decoded picture is within the side
 // limit and holds exactly its pixels; and it agrees with libpng, the
 // reference decoder, read as strictly as it reads (every chunk's CRC,
-// benign errors as errors, the ancillary chunks the game does not use
+// benign errors as errors but a transparency chunk beside alpha, which it
+// ignores as ours does; the ancillary chunks the game does not use
 // skipped as our decoder skips them): where one decodes the bytes so does
-// the other, to the same pixels. Ours refuses more in two places: a
-// palette index one past the palette, which libpng draws as black, and
-// bytes after the end of the zlib stream in a later IDAT chunk, which
-// libpng skips.
+// the other, to the same pixels. Ours refuses more in a few places: a
+// palette index one past the palette, which libpng draws as black; bytes
+// after the end of the zlib stream in a later IDAT chunk, and chunks after
+// the image data that belong before it or come once, which libpng skips
+// once it has the picture.
 
 #include <png.h>
 
@@ -32,7 +34,8 @@ struct Reference {
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
   std::vector<png_bytep> rows;
-  std::string error;  // libpng's reason for a refusal
+  std::string error;                  // libpng's reason for a refusal
+  std::vector<std::string> warnings;  // and its warnings
 };
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
@@ -47,10 +50,14 @@ void OnError(png_structp png, png_const_charp message) {
   std::longjmp(png_jmpbuf(png), 1);
 }
 
-void OnWarning(png_structp, png_const_charp) {}
+void OnWarning(png_structp png, png_const_charp message) {
+  static_cast<Reference*>(png_get_error_ptr(png))->warnings.emplace_back(message);
+}
 
 // libpng's reading of the bytes as 8-bit RGBA; false when it refuses them.
-bool ReadWithLibpng(Reference& r) {
+// Strict: benign errors are errors; otherwise they are warnings, as in
+// libpng's default.
+bool ReadWithLibpng(Reference& r, bool strict) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnError, OnWarning);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -58,7 +65,7 @@ bool ReadWithLibpng(Reference& r) {
     return false;
   }
   png_set_read_fn(png, &r, ReadBytes);
-  png_set_benign_errors(png, 0);
+  png_set_benign_errors(png, strict ? 0 : 1);
   png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
   png_set_user_limits(png, rw::kMaxImageSide, rw::kMaxImageSide);
   png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
@@ -107,11 +114,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Reference reference;
   reference.data = data;
   reference.size = size;
-  const bool libpng = ReadWithLibpng(reference);
+  bool libpng = ReadWithLibpng(reference, true);
+  // A transparency chunk beside alpha is a benign error to libpng: its
+  // default ignores it, as ours does, and is the reference for that file.
+  if (!libpng && reference.error == "tRNS: invalid with alpha channel") {
+    reference = Reference{};
+    reference.data = data;
+    reference.size = size;
+    libpng = ReadWithLibpng(reference, false);
+    for (const std::string& warning : reference.warnings)
+      libpng = libpng && warning == "tRNS: invalid with alpha channel";
+  }
   if (decoded && !libpng) rw::fuzz::Fail("decoded what libpng refuses (" + reference.error + ")");
-  if (!decoded && libpng && why != "a palette index past the palette" &&
-      why != "broken image data (data after the end of the stream)")
-    rw::fuzz::Fail("refused what libpng decodes (" + why + ")");
+  // Ours is stricter about chunks that belong before the image data or
+  // come once: libpng lets them pass after the data it has read.
+  const bool stricter = why == "a palette index past the palette" ||
+                        why == "broken image data (data after the end of the stream)" ||
+                        why == "a second transparency chunk" ||
+                        why == "a transparency chunk after the image data" ||
+                        why == "a palette after the image data" ||
+                        why == "image data chunks with other chunks between them";
+  if (!decoded && libpng && !stricter) rw::fuzz::Fail("refused what libpng decodes (" + why + ")");
   if (decoded && libpng)
     RW_FUZZ_CHECK(image.width == static_cast<int>(reference.width) &&
                       image.height == static_cast<int>(reference.height) &&
