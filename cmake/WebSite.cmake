@@ -26,6 +26,16 @@ set(ROPEWICK_WEB_ASSET_FILES)
 set(ROPEWICK_WEB_FIRST_IMAGES bg_sky block_ground anchor_bar pause_surface)
 set(ROPEWICK_WEB_LATER ${CMAKE_BINARY_DIR}/assets-later)
 set(ROPEWICK_WEB_LATER_FILES)
+# Of those, the one-texel-a-unit files of the images the game paints itself
+# on a screen of two or more pixels a point (src/art/painted_images.txt): a
+# dense screen never draws them, so they are a third package,
+# ropewick.later-1x.data, which only a screen of one pixel a point fetches.
+# A denser file of such an image (name@2x.png) stays in the second package.
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/art/painted_images.txt ROPEWICK_WEB_PAINTED REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/art/painted_images.txt)
+set(ROPEWICK_WEB_LATER_1X ${CMAKE_BINARY_DIR}/assets-later-1x)
+set(ROPEWICK_WEB_LATER_1X_FILES)
 set(ROPEWICK_WEB_PRELOAD)
 file(GLOB_RECURSE ROPEWICK_ASSET_FILES CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/assets
      ${PROJECT_SOURCE_DIR}/assets/*)
@@ -41,8 +51,13 @@ foreach(rel ${ROPEWICK_ASSET_FILES})
   endif()
   if(image_base AND NOT image_base IN_LIST ROPEWICK_WEB_FIRST_IMAGES)
     get_filename_component(leaf ${rel} NAME)
-    set(out ${ROPEWICK_WEB_LATER}/${leaf})
-    list(APPEND ROPEWICK_WEB_LATER_FILES ${out})
+    if(image_base IN_LIST ROPEWICK_WEB_PAINTED AND NOT rel MATCHES "@")
+      set(out ${ROPEWICK_WEB_LATER_1X}/${leaf})
+      list(APPEND ROPEWICK_WEB_LATER_1X_FILES ${out})
+    else()
+      set(out ${ROPEWICK_WEB_LATER}/${leaf})
+      list(APPEND ROPEWICK_WEB_LATER_FILES ${out})
+    endif()
   else()
     # The packager reads "@@" as an "@" of the name ("head@3x.png").
     string(REPLACE "@" "@@" from ${out})
@@ -76,6 +91,9 @@ set(preload ${ROPEWICK_WEB_PRELOAD})
 list(SORT ROPEWICK_WEB_LATER_FILES)
 string(REPLACE ";" "\n" later_list "${ROPEWICK_WEB_LATER_FILES}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-images.txt CONTENT "${later_list}\n" @ONLY)
+list(SORT ROPEWICK_WEB_LATER_1X_FILES)
+string(REPLACE ";" "\n" later_list "${ROPEWICK_WEB_LATER_1X_FILES}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-1x-images.txt CONTENT "${later_list}\n" @ONLY)
 target_link_options(ropewick PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -107,6 +125,7 @@ add_custom_command(TARGET ropewick POST_BUILD
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}
           -DWORKER=${web}/web_worker.js -DLATER=${CMAKE_BINARY_DIR}/later-images.txt
+          -DLATER_1X=${CMAKE_BINARY_DIR}/later-1x-images.txt
           -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
   VERBATIM)
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html

@@ -5,10 +5,11 @@
 // benign errors as errors but a transparency chunk beside alpha, which it
 // ignores as ours does; the ancillary chunks the game does not use
 // skipped as our decoder skips them): where one decodes the bytes so does
-// the other, to the same pixels. Ours refuses more in two places: a
-// palette index one past the palette, which libpng draws as black, and
-// bytes after the end of the zlib stream in a later IDAT chunk, which
-// libpng skips.
+// the other, to the same pixels. Ours refuses more in a few places: a
+// palette index one past the palette, which libpng draws as black; bytes
+// after the end of the zlib stream in a later IDAT chunk, and chunks after
+// the image data that belong before it or come once, which libpng skips
+// once it has the picture.
 
 #include <png.h>
 
@@ -125,9 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       libpng = libpng && warning == "tRNS: invalid with alpha channel";
   }
   if (decoded && !libpng) rw::fuzz::Fail("decoded what libpng refuses (" + reference.error + ")");
-  if (!decoded && libpng && why != "a palette index past the palette" &&
-      why != "broken image data (data after the end of the stream)")
-    rw::fuzz::Fail("refused what libpng decodes (" + why + ")");
+  // Ours is stricter about chunks that belong before the image data or
+  // come once: libpng lets them pass after the data it has read.
+  const bool stricter = why == "a palette index past the palette" ||
+                        why == "broken image data (data after the end of the stream)" ||
+                        why == "a second transparency chunk" ||
+                        why == "a transparency chunk after the image data" ||
+                        why == "a palette after the image data" ||
+                        why == "image data chunks with other chunks between them";
+  if (!decoded && libpng && !stricter) rw::fuzz::Fail("refused what libpng decodes (" + why + ")");
   if (decoded && libpng)
     RW_FUZZ_CHECK(image.width == static_cast<int>(reference.width) &&
                       image.height == static_cast<int>(reference.height) &&

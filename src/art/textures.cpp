@@ -146,6 +146,17 @@ Canvas TurnPhone(float scale) {
   return k;
 }
 
+// The hint's arrow, pointing down at a block: orange with an ink edge.
+Canvas HintArrow(float scale) {
+  Canvas k(32, 40, scale);
+  const Sdf arrow = Union(RoundRect(10, 2, 12, 18, 3), Polygon({2, 17, 30, 17, 16, 37}));
+  k.Shadow(Shift(arrow, 0, 2), Hex(0x000000, 0.3f), 2);
+  k.Fill(arrow, kInk);
+  k.Fill(Union(RoundRect(12.5f, 4.5f, 7, 15, 2), Polygon({7.5f, 19.5f, 24.5f, 19.5f, 16, 32})),
+         kOrange.face);
+  return k;
+}
+
 // A big title: white letters, ink outline, a coloured drop.
 void TitleText(Canvas& k, const std::string& text, float height, Rgba drop, float max_width) {
   const TextImage t = k.Text(text, Style(height, kWhite, 4, kInk), max_width);
@@ -320,6 +331,7 @@ std::vector<TextureRecipe> Build() {
       {"switch_vibrate_off",
        [](float s) { return SwitchButton(s, false, kOrange, VibrateSymbol()); }, 3},
       {"turn_phone", TurnPhone, 3},
+      {"hint_arrow", HintArrow, 3},
       {"title_logo", Logo, 3},
       {"title_game_over", [](float s) { return Title(s, "Game Over", kOrange.face); }, 3},
       {"title_best_score", [](float s) { return Title(s, "Best Score", kTeal.face); }, 3},

@@ -125,6 +125,12 @@ void AndroidInterface::ShowTwitter() {
 void AndroidInterface::ShowShare() {
   Send(HostCommandId::kShare, kNoArgument);
 }
+void AndroidInterface::Vibrate(int milliseconds) {
+  Send(HostCommandId::kVibrate, std::to_string(milliseconds));
+}
+void AndroidInterface::ShowShare(int score) {
+  Send(HostCommandId::kShare, std::to_string(score));
+}
 void AndroidInterface::ReadLoaclData() {
   Send(HostCommandId::kRequestGameData, kNoArgument);
 }

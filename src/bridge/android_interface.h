@@ -39,6 +39,10 @@ class AndroidInterface : public PhoneInterface {
   void GetNetWorkState();
   void ShowTwitter();
   void ShowShare();
+  // Share with a run's score (the game-over page's and the leaderboard's Share).
+  void ShowShare(int score);
+  // A short vibration (a rope has stuck), where the host has one.
+  void Vibrate(int milliseconds);
   void ReadLoaclData();
   void SaveStarData(const std::string& data);
   void SaveScoreData(const std::string& data);

@@ -1,5 +1,6 @@
 #include "bridge/desktop_host.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -156,6 +157,7 @@ static bool Acts(HostCommandId id) {
     case HostCommandId::kFaceBook:
     case HostCommandId::kTwitter:
     case HostCommandId::kShare:
+    case HostCommandId::kVibrate:
     case HostCommandId::kTostMessage:
     case HostCommandId::kShowWindows:
       return true;
@@ -187,11 +189,12 @@ void DesktopHost::OnCommand(const rw::HostCommand& command) {
   const std::optional<HostCommandId> id = FindHostCommand(command.first);
   // The command word as read: without the terminator some words carry
   // ("SubmitScoreAuto" and its NUL). The commands that do nothing here are
-  // logged for debugging only.
+  // logged for debugging only, as is the vibration of every rope that sticks.
   std::string_view word = command.first;
   while (!word.empty() && word.back() == '\0') word.remove_suffix(1);
+  const bool quiet = id && (!Acts(*id) || *id == HostCommandId::kVibrate);
   rw::Log(
-      id && !Acts(*id) ? rw::LogLevel::Debug : rw::LogLevel::Info, kHostLog,
+      quiet ? rw::LogLevel::Debug : rw::LogLevel::Info, kHostLog,
       "onEvent \"" + rw::EscapeForLog(word) + "\" \"" + rw::EscapeForLog(command.second) + "\"");
   if (!id || !Acts(*id)) return;  // not a command of this game, or one with nothing to do
   for (const Page& page : kPages) {
@@ -217,8 +220,19 @@ void DesktopHost::OnCommand(const rw::HostCommand& command) {
       }
       break;
     case HostCommandId::kShare:
-      ShareScore();
+      ShareScore(command.second);
       break;
+    case HostCommandId::kVibrate: {
+      // A whole number of milliseconds, at most 200 felt; anything else is
+      // no vibration.
+      const std::string& ms = command.second;
+      if (actions_ && !ms.empty() && ms.size() <= 6 &&
+          ms.find_first_not_of("0123456789") == std::string::npos) {
+        const int n = std::stoi(ms);
+        if (n > 0) actions_->Vibrate(std::min(n, 200));
+      }
+      break;
+    }
     case HostCommandId::kTostMessage:
       Post(kHostWindowsTarget, "ShowToast", rw::Value(command.second));
       break;
@@ -302,8 +316,13 @@ void DesktopHost::OnFrame(rw::Engine& engine) {
   NativeHost::OnFrame(engine);
 }
 
-void DesktopHost::ShareScore() {
-  std::string text = best_score_.empty()
+void DesktopHost::ShareScore(const std::string& argument) {
+  // A run's own score (the game-over page's Share) when the command
+  // carries one, else the best score known.
+  const bool run_score = !argument.empty() && argument.size() <= 10 &&
+                         argument.find_first_not_of("0123456789") == std::string::npos;
+  std::string text = run_score ? "I swung " + argument + " in Ropewick. Can you swing further?"
+                     : best_score_.empty()
                          ? std::string("Swing across the world on two ropes in Ropewick!")
                          : "My best run in Ropewick: " + best_score_ + ". Can you swing further?";
   if (!config_.share_url.empty()) text += " " + config_.share_url;

@@ -50,7 +50,11 @@ struct HostConfig {
 //  - "OpenGooglePlay" (store_url + the app id), "MoreGame", "FeedBack",
 //    "FaceBook", "Twitter": opens the address; with none set, nothing
 //    happens and one log line says why.
-//  - "Share": the share sheet or the clipboard; a copy shows a toast.
+//  - "Share": the share sheet or the clipboard; a copy shows a toast. The
+//    text has the run's score when the argument is one (the game-over
+//    page), else the best score known; then share_url.
+//  - "Vibrate": a short vibration of that many milliseconds (1 to 200)
+//    where the machine has one.
 //  - "TostMessage": a toast; "ShowWindows": a dialog with the text.
 //  - "SubmitScoreAuto": the score is kept for a shared text; the score
 //    itself reaches the service's leaderboard in the game's score post.
@@ -71,6 +75,7 @@ class DesktopHost : public rw::NativeHost {
 
   void OnFrame(rw::Engine& engine) override;
   void SetNetworkUp(bool up) override;
+  bool CanVibrate() const override { return actions_ && actions_->CanVibrate(); }
   // The leaderboard's address as fetched.
   std::string LeaderboardRequestUrl() const { return config_.leaderboard_url; }
 
@@ -83,7 +88,7 @@ class DesktopHost : public rw::NativeHost {
   void Open(HostCommandId command, const std::string& setting_name, const std::string& url);
   void ShowLeaderBoard();
   void FinishLeaderBoard();
-  void ShareScore();
+  void ShareScore(const std::string& argument);
   std::string NetState() const;
 
   HostConfig config_;

@@ -28,6 +28,7 @@ enum class HostCommandId {
   kRequestGameData,
   kSaveStarString,
   kSaveScoreString,
+  kVibrate,
 };
 
 struct HostCommandWord {
@@ -55,6 +56,7 @@ inline constexpr HostCommandWord kHostCommands[] = {
     {HostCommandId::kRequestGameData, "RequestGameData"},
     {HostCommandId::kSaveStarString, "SaveStarString"},
     {HostCommandId::kSaveScoreString, "SaveScoreString"},
+    {HostCommandId::kVibrate, "Vibrate"},
 };
 
 // The word of a command, byte for byte.

@@ -46,6 +46,8 @@ class PhoneInterface : public EventDispatcher {
   void ShowFaceBook() {}
   void ShowTwitter() {}
   void ShowShare() {}
+  void ShowShare(int score) { (void)score; }
+  void Vibrate(int milliseconds) { (void)milliseconds; }
   void ShowInterstitial() {}
   void HideAd() {}
   void ShowAd() {}

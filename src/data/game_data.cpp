@@ -51,6 +51,7 @@ bool GameData::IsDebug = ROPEWICK_IS_DEBUG != 0;
 bool GameData::Init = false;
 bool GameData::music = true;
 bool GameData::sound = true;
+bool GameData::vibrate = false;
 int GameData::levelMode_Index = 0;
 int GameData::scoreMode_Index = 0;
 int GameData::LeaderNum = 1;
@@ -143,6 +144,7 @@ void GameData::ResetStatics() {
   IsDebug = ROPEWICK_IS_DEBUG != 0;
   Init = false;
   music = sound = true;
+  vibrate = false;
   levelMode_Index = scoreMode_Index = 0;
   LeaderNum = 1;
   HighscoreType.clear();

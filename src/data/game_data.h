@@ -29,6 +29,10 @@ class GameData {
   static bool sound;
   static constexpr const char* kMusicOnKey = "MusicOn";
   static constexpr const char* kSoundOnKey = "SoundOn";
+  // The vibration switch (kVibrateOnKey): when absent, on where the host
+  // can vibrate (a phone's browser), off elsewhere (the desktop).
+  static bool vibrate;
+  static constexpr const char* kVibrateOnKey = "VibrateOn";
   static int levelMode_Index;
   static int scoreMode_Index;
   static int LeaderNum;

@@ -2,6 +2,7 @@
 // the daily sign-in check.
 
 #include <algorithm>
+#include <optional>
 
 #include "data/game_config.h"
 #include "data/game_data.h"
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "platform/base_address.h"
 #include "platform/device_id.h"
+#include "platform/host.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -110,6 +112,12 @@ void GameData::InitGameData() {
   // The player's music and effects switches, on unless turned off.
   music = StoredSwitch(kMusicOnKey);
   sound = StoredSwitch(kSoundOnKey);
+  {
+    rw::PrefsStore* prefs = rw::GetServices().prefs;
+    const std::optional<int> stored = prefs ? prefs->GetInt(kVibrateOnKey) : std::nullopt;
+    rw::NativeHost* host = rw::GetServices().host;
+    vibrate = stored ? *stored != 0 : host && host->CanVibrate();
+  }
   if (Phone_Name.empty()) Phone_Name = ReadStringPrefs("PhoneName", "");
   if (UserEmails.empty()) UserEmails = ReadStringPrefs("UserEmails", "");
   ServiceSecret = ReadStringPrefs("ServiceSecret", "");

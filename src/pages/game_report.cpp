@@ -216,14 +216,28 @@ std::string GameReport(rw::Engine& engine) {
   else
     j << ",\"score\":null";
 
-  // The first hint's opacity while it shows, else null.
+  // The first hint's opacity while it shows, else null; what it says
+  // ("tap", or "sky" after a tap on the sky) and where its arrow points
+  // (screen pixels), else null.
   const rw::GameObject* hint = play ? engine.Resolve(play->hint) : nullptr;
-  const rw::GameObject* hint_text =
-      hint && !hint->children().empty() ? hint->children()[0] : nullptr;
-  if (hint_text && hint_text->renderer() && hint_text->activeInHierarchy())
-    j << ",\"hint\":" << Number(hint_text->renderer()->color.a);
-  else
-    j << ",\"hint\":null";
+  const rw::GameObject* hint_text = hint ? hint->FindChild("caption") : nullptr;
+  const rw::GameObject* hint_sky = hint ? hint->FindChild("Miss") : nullptr;
+  const rw::GameObject* hint_arrow = hint ? hint->FindChild("Arrow") : nullptr;
+  const bool says_sky = hint_sky && hint_sky->activeInHierarchy();
+  const rw::GameObject* shown_text =
+      says_sky && !hint_sky->children().empty() ? hint_sky->children()[0] : hint_text;
+  if (shown_text && shown_text->renderer() && shown_text->activeInHierarchy()) {
+    j << ",\"hint\":" << Number(shown_text->renderer()->color.a);
+    j << ",\"hint_says\":" << (says_sky ? "\"sky\"" : "\"tap\"");
+  } else {
+    j << ",\"hint\":null,\"hint_says\":null";
+  }
+  if (hint_arrow && hint_arrow->activeInHierarchy()) {
+    const rw::Vec3 at = engine.WorldToScreenPoint(hint_arrow->position());
+    j << ",\"hint_arrow\":[" << Number(at.x) << "," << Number(at.y) << "]";
+  } else {
+    j << ",\"hint_arrow\":null";
+  }
 
   j << ",\"host_commands\":[";
   if (rw::NativeHost* host = rw::GetServices().host) {
@@ -293,6 +307,7 @@ std::string GameReport(rw::Engine& engine) {
     };
     j << ",\"switches\":{\"music\":" << (GameData::music ? "true" : "false")
       << ",\"sound\":" << (GameData::sound ? "true" : "false")
+      << ",\"vibrate\":" << (GameData::vibrate ? "true" : "false")
       << ",\"music_heard\":" << (heard(control ? control->Music : nullptr) ? "true" : "false")
       << ",\"sound_heard\":" << (heard(control ? control->Sound : nullptr) ? "true" : "false")
       << "}";

@@ -1,5 +1,7 @@
 #include "pages/host_windows.h"
 
+#include "bridge/platform_bridge.h"
+
 #include <algorithm>
 
 #include "bridge/phone_interface.h"
@@ -19,6 +21,7 @@
 #include "platform/text.h"
 #include "stage/events.h"
 #include "stage/game_button.h"
+#include "stage/screen_adaptation.h"
 
 namespace {
 
@@ -150,10 +153,35 @@ rw::GameObject* HostWindows::Open(const char* kind) {
   rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject(kind), gameObject());
   window_ = rw::ObjectRef(o);
   shown_ = kind;
-  if (GameButton* black = ButtonNamed(o, "Black"))
+  if (GameButton* black = ButtonNamed(o, "Black")) {
     black->addEventListener(Event::EVENT_MOUSE_UP,
                             EventHandlerFunction(this, &HostWindows::CloseHandle));
+    // Over the whole screen, also beside the stage on a wide one.
+    black->gameObject()->SetLocalScale({(800 + 2 * ScreenAdaptation::side_width) / 800, 1, 1});
+  }
   return o;
+}
+
+void HostWindows::AddShareButton(rw::GameObject* parent, int score, float x, float y) {
+  rw::Engine& engine = gameObject()->engine();
+  rw::GameObject* o = engine.CreateObject("Share", parent);
+  o->SetLocalPosition({x / 100, -y / 100, kTextZ});
+  rw::SpriteRenderer& r = o->AddRenderer();
+  r.texture = engine.textures().Find("button_share");
+  r.size = {0.84f, 0.312f};  // the game-over page's Share at six tenths
+  const rw::GameObject* back = parent->FindDescendant("Body");
+  r.sorting_layer = back && back->renderer() ? back->renderer()->sorting_layer : "Popup";
+  r.sorting_order = (back && back->renderer() ? back->renderer()->sorting_order : 0) + 2;
+  o->AddCollider3D({{0.9f, 0.4f}, {}});
+  auto* button = o->AddBehaviour<GameButton>();
+  share_score_ = score;
+  button->addEventListener(Event::EVENT_MOUSE_UP,
+                           EventHandlerFunction(this, &HostWindows::ShareHandle));
+}
+
+void HostWindows::ShareHandle() {
+  const int score = share_score_;
+  OnBridge([score](auto& b) { b.ShowShare(score); }, WrongBridge::kSkipped);
 }
 
 int HostWindows::WatchAtPointer() const {
@@ -283,6 +311,7 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
       AddText(o, "You: #" + std::to_string(player_rank), Look("player"), rank_x, player_y,
               Align::kLeft);
       AddText(o, std::to_string(player_score), Look("player"), score_x, player_y, Align::kRight);
+      AddShareButton(o, player_score, 20, player_y);
     } else {
       AddText(o, "Play a run to get on the board", note, 0, player_y, Align::kCentre);
     }

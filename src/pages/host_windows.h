@@ -61,6 +61,9 @@ class HostWindows : public rw::Behaviour {
 
   TextLook Look(const std::string& name) const;
   rw::GameObject* Open(const char* kind);
+  // The player's own row's Share: the host shares that score.
+  void AddShareButton(rw::GameObject* parent, int score, float x, float y);
+  void ShareHandle();
   void AddText(rw::GameObject* parent, const std::string& text, const TextLook& look, float x,
                float y, Align align, bool for_report = true);
   void FillLeaderBoard(const rw::TableRef& table);
@@ -78,6 +81,7 @@ class HostWindows : public rw::Behaviour {
   std::vector<std::string> lines_;
   int request_ = 0;         // the newest leaderboard request shown
   int closed_request_ = 0;  // the request whose window was closed
+  int share_score_ = 0;     // the score the player's row's Share hands on
   rw::ObjectRef toast_;
   std::string toast_text_;
   float toast_until_ = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bridge/platform_bridge.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
@@ -116,6 +117,7 @@ void MainPage::DrawsUpdate() {
   rw::Engine& engine = gameObject()->engine();
   human->hitTest(nullptr, &areas);
   human->update();
+  FeelStick();
   UpdateHint();
   ++run_.steps;
 
@@ -137,6 +139,7 @@ void MainPage::DrawsUpdate() {
     human->FireAtPointer(engine);
     run_.shots.push_back({run_.steps, Human::xmouse, Human::ymouse});
     Play(Control, GameConfig::ShootClip);
+    HintTapped();
   }
 
   const Point v = human->GetHumanPos();
@@ -174,6 +177,18 @@ void MainPage::DrawsUpdate() {
   CheckHumanLife(c_x, v);
 }
 
+void MainPage::FeelStick() {
+  const Wire* wires[2] = {human->left_wire, human->right_wire};
+  bool stuck_now = false;
+  for (int i = 0; i < 2; ++i) {
+    const bool stuck = wires[i] && wires[i]->hit > 0;
+    stuck_now = stuck_now || (stuck && !was_stuck_[i]);
+    was_stuck_[i] = stuck;
+  }
+  if (stuck_now && GameData::vibrate)
+    OnBridge([](auto& b) { b.Vibrate(kStickVibration); }, WrongBridge::kSkipped);
+}
+
 void MainPage::RemoveRunParts() {
   if (GameScore_Obj) {
     GameScore_Obj->Dispose();
@@ -188,6 +203,21 @@ void MainPage::RemoveRunParts() {
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
   if (!(v.y() > 650 || c_x - v.x() > 500)) return;
+  const int score = EndRunForTheBest();
+  if (Fields_InAry.size() > 1) {
+    Fields_InAry.back()->Dispose();
+    Fields_InAry.pop_back();
+  }
+  GameData::ShowAd();
+  rw::TableRef Para = GameOverPara();
+  Para->Set("Score", score);
+  if (score > HighScore) Para->Set("NewBest", 1);
+  if (watching_) return StopWatching();
+  if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
+  Play(Control, GameConfig::GameOverClip);
+}
+
+int MainPage::EndRunForTheBest() {
   RunReport::end_state = EndStateHash(*human);
   human->Dispose();
   human = nullptr;
@@ -213,30 +243,13 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   }
   RunReport::RunEnded(score);
   RemoveRunParts();
-  if (Fields_InAry.size() > 1) {
-    Fields_InAry.back()->Dispose();
-    Fields_InAry.pop_back();
-  }
-  GameData::ShowAd();
-  rw::TableRef Para = GameOverPara();
-  Para->Set("Score", score);
-  if (score > HighScore) Para->Set("NewBest", 1);
-  if (watching_) return StopWatching();
-  if (Control) Control->GoToPage(GameControl::OVER_INDEX, Para);
-  Play(Control, GameConfig::GameOverClip);
+  return score;
 }
 
 void MainPage::LeaveRun(bool again) {
   if (!human) return;
-  human->Dispose();
-  human = nullptr;
-  RemoveHint();
-  RemoveEnterFrame();
   // The best score as at the end of a run: kept if beaten, posted as then.
-  const int score = GameScore_Obj && GameScore_Obj->Num ? GameScore_Obj->Num->crrrentScore : 0;
-  GameData::saveHighSore(GameData::scoreMode_Index, score, true);
-  RunReport::RunEnded(score);
-  RemoveRunParts();
+  EndRunForTheBest();
   if (!Control) return;
   if (again) {
     Control->GoToPage(GameControl::MAIN_INDEX, nullptr);
@@ -442,9 +455,11 @@ void MainPage::ShowHint() {
   if (!o) return;
   const float x = camera ? camera->position().x : 0;
   o->SetPosition({x + CoordinateSystem::FlashXToWorldX(400) / 100,
-                  CoordinateSystem::FlashYToWorldY(140) / 100, 0});
+                  CoordinateSystem::FlashYToWorldY(kHintY) / 100, 0});
   hint = o->ref();
   hint_fade = 0;
+  hint_steps_ = 0;
+  PointHint(*o);
 }
 
 namespace {
@@ -463,6 +478,9 @@ bool Stuck(const Wire* w) {
 void MainPage::UpdateHint() {
   rw::GameObject* o = gameObject()->engine().Resolve(hint);
   if (!o) return;
+  ++hint_steps_;
+  PointHint(*o);
+  if (miss_steps_ > 0 && --miss_steps_ == 0) ShowMiss(*o, false);
   if (hint_fade == 0 && !(human && (Stuck(human->left_wire) || Stuck(human->right_wire)))) return;
   ++hint_fade;
   if (hint_fade >= kHintFadeSteps) {
@@ -470,6 +488,53 @@ void MainPage::UpdateHint() {
     return;
   }
   SetAlpha(*o, 1 - static_cast<float>(hint_fade) / kHintFadeSteps);
+}
+
+void MainPage::PointHint(rw::GameObject& o) {
+  rw::GameObject* arrow = o.FindChild("Arrow");
+  if (!arrow || !human) return;
+  rw::Engine& engine = gameObject()->engine();
+  const rw::GameObject* camera = engine.main_camera();
+  const Point head = human->GetHumanPos();
+  const float head_x = CoordinateSystem::FlashXToWorldX(head.x()) / 100;
+  const float head_y = CoordinateSystem::FlashYToWorldY(head.y()) / 100;
+  const float right = (camera ? camera->position().x : 0) + 4 + ScreenAdaptation::side_width / 100;
+  // The nearest block or bar ahead of the head that the screen shows.
+  const rw::GameObject* best = nullptr;
+  float best_d = 0;
+  for (const rw::ObjectRef& a : areas) {
+    const rw::GameObject* area = engine.Resolve(a);
+    if (!area || area->name().rfind("anchor", 0) != 0) continue;
+    const rw::Vec3 p = area->position();
+    if (p.x < head_x || p.x > right) continue;
+    const float d = (p.x - head_x) * (p.x - head_x) + (p.y - head_y) * (p.y - head_y);
+    if (!best || d < best_d) {
+      best = area;
+      best_d = d;
+    }
+  }
+  arrow->SetActive(best != nullptr);
+  if (!best) return;
+  // Just above it, bobbing a little.
+  const rw::Vec3 p = best->position();
+  const float bob = 0.05f * std::sin(static_cast<float>(hint_steps_) * 0.15f);
+  arrow->SetPosition({p.x, p.y + 0.42f + bob, arrow->position().z});
+}
+
+void MainPage::HintTapped() {
+  rw::GameObject* o = gameObject()->engine().Resolve(hint);
+  // The run's first step fires by itself at the Play button's point: not a tap.
+  if (!o || miss_said_ || hint_fade > 0 || hint_steps_ <= 1) return;
+  // A tap on the sky, where no rope can stick: said once.
+  if (Line::HitTestObject({Human::xmouse, Human::ymouse, 0}, nullptr, &areas)) return;
+  miss_said_ = true;
+  miss_steps_ = kMissSteps;
+  ShowMiss(*o, true);
+}
+
+void MainPage::ShowMiss(rw::GameObject& o, bool miss) {
+  if (rw::GameObject* text = o.FindChild("caption")) text->SetActive(!miss);
+  if (rw::GameObject* said = o.FindChild("Miss")) said->SetActive(miss);
 }
 
 void MainPage::SetHintShown(bool shown) {

@@ -65,6 +65,10 @@ class MainPage : public PageInterface {
   // Ends the run when the head is below design y 650 or more than 500
   // design units left of the screen centre c_x.
   void CheckHumanLife(float c_x, const Point& v);
+  // A rope has just stuck: a short vibration when the switch is on
+  // (kStickVibration milliseconds; felt where the host can vibrate).
+  void FeelStick();
+  static constexpr int kStickVibration = 30;
   // The score and the pause button, which live only for the run.
   void RemoveRunParts();
   void initGame();
@@ -99,6 +103,10 @@ class MainPage : public PageInterface {
   // score (kept if beaten, posted), without the game-over page: then a new
   // run (again) or the menu.
   void LeaveRun(bool again);
+  // What every end of a run does (the figure gone, the step stopped, the
+  // score a best-score candidate posted as designed, the run's parts
+  // removed); returns the run's score.
+  int EndRunForTheBest();
   void showNewRecord();
   // Named messages at the end of the new-record window's two tweens.
   void ShowNewScordWindows();
@@ -107,9 +115,23 @@ class MainPage : public PageInterface {
   // --- The first hint
   // A first-time player (no stored best score) sees the hint under the
   // camera from the start of the run until a rope of the figure sticks;
-  // then it fades out over kHintFadeSteps game steps and goes.
+  // then it fades out over kHintFadeSteps game steps and goes. It says what
+  // to tap, and its arrow points at the nearest block or bar ahead of the
+  // head; the first tap on the sky (on no collision area) has it say, for
+  // kMissSteps, that ropes stick only to blocks and bars.
   void ShowHint();
   void UpdateHint();
+  // The arrow over the nearest block or bar ahead on the screen (hidden
+  // when there is none).
+  void PointHint(rw::GameObject& hint_object);
+  // A rope was fired at Human::xmouse, ymouse.
+  void HintTapped();
+  // The sky message instead of the hint's text, or back.
+  void ShowMiss(rw::GameObject& hint_object, bool miss);
+  static constexpr int kMissSteps = 75;  // 2.5 s at 30 steps a second
+  // The hint's text in design y: below the blocks and bars, which its
+  // arrow points at from above.
+  static constexpr float kHintY = 330;
   // Hidden while the pause window is open.
   void SetHintShown(bool shown);
   void RemoveHint();
@@ -152,13 +174,17 @@ class MainPage : public PageInterface {
   StepMotion camera_motion;  // the camera's x after each step
   rw::ObjectRef hint;        // the first hint while it shows
   int hint_fade = 0;         // game steps of the fade done; 0 while the hint is whole
+  int hint_steps_ = 0;       // game steps the hint has shown (its arrow's bob)
+  bool miss_said_ = false;   // the sky message has been shown in this run
+  int miss_steps_ = 0;       // game steps the sky message still shows
   // The segments in play, oldest first.
   std::vector<Field*> Fields_InAry;
   // Segments out of play that a screen wider than the stage still shows
   // (their areas are gone), oldest first.
   std::vector<Field*> leaving_;
-  float placed_side_ = 0;     // ScreenAdaptation::side_width of PlaceEdgeParts
-  bool behind_laid_ = false;  // LayBackdropBehind has laid its sky
+  float placed_side_ = 0;               // ScreenAdaptation::side_width of PlaceEdgeParts
+  bool behind_laid_ = false;            // LayBackdropBehind has laid its sky
+  bool was_stuck_[2] = {false, false};  // each rope stuck at the last step
   // This run as it is played (or as it is replayed), and the next shot of
   // a replay.
   RunRecord run_;

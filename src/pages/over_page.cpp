@@ -1,5 +1,6 @@
 #include "pages/over_page.h"
 
+#include "bridge/platform_bridge.h"
 #include "data/game_data.h"
 #include "pages/game_control.h"
 #include "score/game_score_script.h"
@@ -19,18 +20,26 @@ void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
   Listen<OverPage>(Menu, &OverPage::MenuHandle);
   Listen<OverPage>(Play, &OverPage::PlayHandle);
   Listen<OverPage>(Rank, &OverPage::RankHandle);
+  Listen<OverPage>(Share, &OverPage::ShareHandle);
   auto para_int = [&Para](const char* key) {
     const rw::Value* v = Para ? Para->Find(key) : nullptr;
     return v && v->IsInt() ? v->AsInt() : 0;
   };
   if (para_int("Ad") == 1) GameData::ShowInterstitial();
+  RunScore = para_int("Score");
   if (ScoreNum) {
     ScoreNum->init();
-    ScoreNum->setNumber(para_int("Score"));
+    ScoreNum->setNumber(RunScore);
   }
   if (BestNum) {
     BestNum->init();
     BestNum->setNumber(GameData::getHighScore(GameData::scoreMode_Index));
   }
   if (NewBest) NewBest->SetActive(para_int("NewBest") == 1);
+}
+
+void OverPage::ShareHandle() {
+  PlayClick();
+  const int score = RunScore;
+  OnBridge([score](auto& b) { b.ShowShare(score); }, WrongBridge::kSkipped);
 }

@@ -4,7 +4,8 @@
 // the middle of the screen. A page change table with "Ad" = 1 (put in by
 // the play page) shows an interstitial ad. The page tells how the run
 // went: its "Score" and the best score in two digit rows, and a mark when
-// "NewBest" is 1 (the run beat the best stored before it).
+// "NewBest" is 1 (the run beat the best stored before it). Share hands the
+// run's score to the host's share command (the host adds share_url).
 
 #include "engine/value.h"
 #include "pages/idle_page.h"
@@ -25,6 +26,10 @@ class OverPage : public IdlePage {
   GameButton* Rank = nullptr;
   GameButton* FeedBackBtn = nullptr;
   GameButton* FaceBookBtn = nullptr;
+  GameButton* Share = nullptr;
+  // Click sound, then the host shares the run's score.
+  void ShareHandle();
+  int RunScore = 0;                     // the run's score ("Score" of the page change)
   GameScoreScript* ScoreNum = nullptr;  // this run's score
   GameScoreScript* BestNum = nullptr;   // the stored best score
   rw::GameObject* NewBest = nullptr;    // the "new best" mark, shown when the run beat it

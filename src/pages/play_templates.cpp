@@ -216,31 +216,33 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterPauseButton(engine);
   RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
-  RegisterIdlePage<MenuPage>(
-      engine, "pages/menu_page.json",
-      {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch", "SoundSwitch"},
-      [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
-        p.Go = ButtonNamed(o, "Go");
-        p.Rank = ButtonNamed(o, "Rank");
-        p.High = ButtonNamed(o, "High");
-        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-        p.gameObject()->AddBehaviour<SoundSwitches>()->Bind(ButtonNamed(o, "MusicSwitch"),
-                                                            ButtonNamed(o, "SoundSwitch"));
-      });
-  RegisterIdlePage<OverPage>(
-      engine, "pages/over_page.json",
-      {"Menu", "Play", "Rank", "FeedBackBtn", "FaceBookBtn", "ScoreNum", "BestNum", "NewBest"},
-      [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
-        p.Menu = ButtonNamed(o, "Menu");
-        p.Play = ButtonNamed(o, "Play");
-        p.Rank = ButtonNamed(o, "Rank");
-        p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
-        p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
-        p.ScoreNum = PageDigitRow(node, o, "ScoreNum");
-        p.BestNum = PageDigitRow(node, o, "BestNum");
-        p.NewBest = o->FindDescendant("NewBest");
-      });
+  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
+                             {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch",
+                              "SoundSwitch", "VibrateSwitch"},
+                             [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
+                               p.Go = ButtonNamed(o, "Go");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.High = ButtonNamed(o, "High");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                               p.gameObject()->AddBehaviour<SoundSwitches>()->Bind(
+                                   ButtonNamed(o, "MusicSwitch"), ButtonNamed(o, "SoundSwitch"),
+                                   ButtonNamed(o, "VibrateSwitch"));
+                             });
+  RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
+                             {"Menu", "Play", "Rank", "Share", "FeedBackBtn", "FaceBookBtn",
+                              "ScoreNum", "BestNum", "NewBest"},
+                             [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
+                               p.Menu = ButtonNamed(o, "Menu");
+                               p.Play = ButtonNamed(o, "Play");
+                               p.Rank = ButtonNamed(o, "Rank");
+                               p.Share = ButtonNamed(o, "Share");
+                               p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
+                               p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
+                               p.ScoreNum = PageDigitRow(node, o, "ScoreNum");
+                               p.BestNum = PageDigitRow(node, o, "BestNum");
+                               p.NewBest = o->FindDescendant("NewBest");
+                             });
   RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
                              [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
                                p.Menu = ButtonNamed(o, "Menu");

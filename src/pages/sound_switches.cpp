@@ -31,9 +31,13 @@ void ApplyTo(SoundBase* player, bool on) {
 
 }  // namespace
 
-void SoundSwitches::Bind(GameButton* music, GameButton* sound) {
+void SoundSwitches::Bind(GameButton* music, GameButton* sound, GameButton* vibrate) {
   Music = music;
   Sound = sound;
+  Vibrate = vibrate;
+  if (Vibrate)
+    Vibrate->addEventListener(Event::EVENT_MOUSE_UP,
+                              EventHandlerFunction(this, &SoundSwitches::VibrateHandle));
   if (Music)
     Music->addEventListener(Event::EVENT_MOUSE_UP,
                             EventHandlerFunction(this, &SoundSwitches::MusicHandle));
@@ -46,6 +50,7 @@ void SoundSwitches::Bind(GameButton* music, GameButton* sound) {
 void SoundSwitches::Show() {
   ShowSwitch(Music, "switch_music", GameData::music);
   ShowSwitch(Sound, "switch_sound", GameData::sound);
+  ShowSwitch(Vibrate, "switch_vibrate", GameData::vibrate);
 }
 
 void SoundSwitches::Apply(GameControl* control) {
@@ -70,4 +75,8 @@ void SoundSwitches::MusicHandle() {
 
 void SoundSwitches::SoundHandle() {
   Flip(GameData::sound, GameData::kSoundOnKey);
+}
+
+void SoundSwitches::VibrateHandle() {
+  Flip(GameData::vibrate, GameData::kVibrateOnKey);
 }

@@ -29,7 +29,8 @@ void RegisterPauseWindow(rw::Engine& engine) {
     win->Restart = ButtonNamed(o, "Restart");
     win->Menu = ButtonNamed(o, "Menu");
     o->AddBehaviour<SoundSwitches>()->Bind(ButtonNamed(o, "MusicSwitch"),
-                                           ButtonNamed(o, "SoundSwitch"));
+                                           ButtonNamed(o, "SoundSwitch"),
+                                           ButtonNamed(o, "VibrateSwitch"));
     if (rw::GameObject* txt = o->FindDescendant("PauseTxt"))
       win->PauseTxt = txt->AddBehaviour<BaseSpriteAnim>();
     return o;

@@ -51,6 +51,8 @@ class NativeHost : public FrameService {
   // The machine's network came or went (the browser's online and offline
   // events); a host that answers network questions answers again.
   virtual void SetNetworkUp(bool up) { (void)up; }
+  // Whether a vibration the game asks for is felt here.
+  virtual bool CanVibrate() const { return false; }
 
  protected:
   virtual void OnCommand(const HostCommand& command) = 0;
@@ -91,6 +93,9 @@ class HostActions {
   // Whether the machine is connected at all (the browser knows; the desktop
   // leaves it to the transfers).
   virtual bool NetworkUp() const { return true; }
+  // A short vibration, where the machine has one (a phone's browser).
+  virtual bool CanVibrate() const { return false; }
+  virtual void Vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 // Does nothing and opens nothing: tests and runs without a machine to act on.

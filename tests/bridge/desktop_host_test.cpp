@@ -32,8 +32,11 @@ class FakeActions : public HostActions {
     shared->push_back(text);
     return share_result_;
   }
+  bool CanVibrate() const override { return true; }
+  void Vibrate(int milliseconds) override { vibrated->push_back(milliseconds); }
   std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
   std::shared_ptr<std::vector<std::string>> shared = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::vector<int>> vibrated = std::make_shared<std::vector<int>>();
 
  private:
   Shared share_result_;
@@ -77,6 +80,7 @@ class DesktopHostTest : public EngineTest {
     auto fake = std::make_unique<FakeActions>(share);
     opened = fake->opened;
     shared = fake->shared;
+    vibrated = fake->vibrated;
     host = std::make_unique<DesktopHost>(std::move(config), std::move(fake));
     engine.AddFrameService(host.get());
     return *host;
@@ -88,6 +92,7 @@ class DesktopHostTest : public EngineTest {
 
   CurlHttpClient http;
   TestHttpServer server;
+  std::shared_ptr<std::vector<int>> vibrated;
   std::unique_ptr<DesktopHost> host;
   Windows* windows = nullptr;
   Bridge* bridge = nullptr;
@@ -267,6 +272,38 @@ TEST_F(DesktopHostTest, ToastsDialogsAndSharesReachTheGamesWindows) {
     RunFrames(1);
     EXPECT_TRUE(windows->toasts.empty());
   }
+}
+
+TEST_F(DesktopHostTest, AShareWithARunsScoreSharesThatScoreAndTheShareAddress) {
+  HostConfig config;
+  config.share_url = "https://games.example/ropewick";
+  DesktopHost& h = Make(config);
+  h.onEvent(std::string("SubmitScoreAuto") + '\0', "1520");
+  struct Case {
+    const char* argument;
+    const char* score_in_text;
+  } cases[] = {
+      {"369", "369"},           // the game-over page's run
+      {"vell", "1520"},         // no score with it: the best known
+      {"36a9", "1520"},         // not a number: the best known
+      {"12345678901", "1520"},  // longer than any score
+  };
+  for (const Case& c : cases) {
+    shared->clear();
+    h.onEvent("Share", c.argument);
+    RunFrames(1);
+    ASSERT_EQ(shared->size(), 1u) << c.argument;
+    EXPECT_NE(shared->at(0).find(c.score_in_text), std::string::npos) << shared->at(0);
+    EXPECT_NE(shared->at(0).find(" https://games.example/ropewick"), std::string::npos);
+  }
+}
+
+TEST_F(DesktopHostTest, VibrateAsksTheMachineForAShortVibrationOnly) {
+  DesktopHost& h = Make(HostConfig{});
+  EXPECT_TRUE(h.CanVibrate());
+  for (const char* ms : {"30", "0", "", "-5", "x", "99999", "200"}) h.onEvent("Vibrate", ms);
+  EXPECT_EQ(*vibrated, (std::vector<int>{30, 200, 200}));
+  EXPECT_FALSE(DesktopHost(true).CanVibrate()) << "no machine to act on";
 }
 
 TEST_F(DesktopHostTest, TheNetworkStateFollowsTheMachineOnceTheGameHasAsked) {

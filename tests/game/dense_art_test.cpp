@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "art/textures.h"
@@ -54,6 +56,28 @@ TEST(DenseArtTest, EveryDenseRecipeKeepsItsDesignSize) {
       EXPECT_EQ(dense.height(), one.height() * d);
     }
   }
+}
+
+// The browser site leaves the files of these images out of a dense
+// screen's download: an image missing from the list costs bytes, one
+// listed without a dense recipe would be missing on such a screen.
+TEST(DenseArtTest, TheSitesListOfPaintedImagesIsTheRecipesWithDenseVariants) {
+  std::set<std::string> painted;
+  for (const art::TextureRecipe& r : art::DenseTextures())
+    if (r.max_density >= 2) painted.insert(r.name);
+  std::ifstream list(std::string(ROPEWICK_SOURCE_DIR) + "/src/art/painted_images.txt");
+  ASSERT_TRUE(list) << "no src/art/painted_images.txt";
+  std::set<std::string> listed;
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line[0] != '#') {
+      EXPECT_TRUE(listed.insert(line).second) << line;
+    }
+  }
+  EXPECT_EQ(listed, painted);
+  for (const std::string& name : listed)
+    EXPECT_TRUE(std::filesystem::exists(std::string(ROPEWICK_SOURCE_DIR) + "/assets/images/" +
+                                        name + ".png"))
+        << name;
 }
 
 TEST(DenseArtTest, TheMenuOnDenseScreensDrawsTheTitleAndButtonsFinerThanAUnit) {

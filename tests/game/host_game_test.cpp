@@ -93,6 +93,36 @@ TEST(HostGameTest, RankShowsTheServicesLeaderboardAndATapClosesIt) {
   server.Stop();
 }
 
+TEST(HostGameTest, TheLeaderboardsOwnRowHasAShareForThePlayersScore) {
+  TestHttpServer server;
+  server.Route("/", [](const RecordedRequest&) { return TestReply{200, "{}"}; });
+  server.RouteText("/leaderboard",
+                   R"({"top":[{"rank":1,"name":"Mara","score":20500},)"
+                   R"({"rank":2,"name":"Ollie","score":15010}],"player":{"rank":2,"score":15010}})",
+                   "application/json");
+  const std::vector<std::string> service{"--setting", "sync_host=" + LoopbackBaseUrl(),
+                                         "--pref-string",
+                                         "ProxyPort=" + std::to_string(server.port())};
+  TempDir dir;
+  const AssetNode open = ParseAsset("report", RunWithTaps(dir, {{0.5, kRank}}, service, 180).out);
+  std::string share;
+  const AssetNode buttons = open["buttons"];
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons.at(i)["name"].AsString() == "Share")
+      share = std::to_string(buttons.at(i)["x"].AsFloat()) + " " +
+              std::to_string(buttons.at(i)["y"].AsFloat());
+  ASSERT_FALSE(share.empty()) << "a Share on the player's row";
+  const AssetNode shared =
+      ParseAsset("report", RunWithTaps(dir, {{0.5, kRank}, {2.0, share}}, service, 180).out);
+  const AssetNode commands = shared["host_commands"];
+  ASSERT_GT(commands.size(), 0u);
+  const AssetNode last = commands.at(commands.size() - 1);
+  EXPECT_EQ(last.at(0).AsString(), "Share");
+  EXPECT_EQ(last.at(1).AsString(), "15010") << "the player's own score";
+  EXPECT_FALSE(shared["host_window"].IsNull()) << "the window stays open";
+  server.Stop();
+}
+
 TEST(HostGameTest, OfflineRankShowsThePlayersOwnBestScore) {
   TempDir dir;
   const GameRun run = RunWithTaps(dir, {{0.5, kRank}}, {"--pref-int", "HIGHSCORES_0=777"}, 60);

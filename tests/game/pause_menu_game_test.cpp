@@ -51,7 +51,8 @@ TEST(PauseMenuGame, ResumeRestartAndMenuFromThePauseWindow) {
   ASSERT_EQ(paused.exit_code, 0) << paused.err;
   EXPECT_NE(
       ReportField(paused.out, "pause_window")
-          .find(R"("buttons":["Black","Restart","Resume","Menu","MusicSwitch","SoundSwitch"])"),
+          .find(
+              R"("buttons":["Black","Restart","Resume","Menu","MusicSwitch","SoundSwitch","VibrateSwitch"])"),
       std::string::npos)
       << paused.out;
   const std::string score_when_paused = ReportField(paused.out, "score");
@@ -143,6 +144,44 @@ TEST(PauseMenuGame, SwitchesAreRememberedSilenceTheirPlayerAndMuteSilencesAll) {
       EXPECT_EQ(Switch(next.out, std::string(c.on) + "_heard"), mute ? "false" : "true") << at;
     }
   }
+}
+
+TEST(PauseMenuGame, VibrationIsOffOnTheDesktopUntilSwitchedOnThenEachStickAsksTheHost) {
+  TempDir dir;
+  const GameRun menu = RunFor(dir, "menu_probe", dir.Write("none.txt", ""), 30);
+  const auto vibrate = ButtonAt(menu.out, "VibrateSwitch");
+  ASSERT_TRUE(vibrate.has_value()) << menu.out;
+  EXPECT_EQ(Switch(menu.out, "vibrate"), "false") << "the desktop cannot vibrate: off";
+  // Play, then a tap on the first segment's middle anchor: that rope sticks.
+  const std::string stick = dir.Write(
+      "stick.txt", "0.5 down 400 290\n0.55 up 400 290\n1.6 down 375 200\n1.65 up 375 200\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> prefs;
+    int vibrations;
+  } cases[] = {
+      {"off", {}, 0},
+      {"switched on before", {"--pref-int", "VibrateOn=1"}, 1},
+      {"switched off again", {"--pref-int", "VibrateOn=0"}, 0},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = RunFor(dir, std::string("d_") + c.what, stick, 200, c.prefs);
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err;
+    const std::string commands = ReportField(run.out, "host_commands");
+    int n = 0;
+    for (std::size_t at = commands.find("[\"Vibrate\",\"30\"]"); at != std::string::npos;
+         at = commands.find("[\"Vibrate\",\"30\"]", at + 1))
+      ++n;
+    EXPECT_EQ(n, c.vibrations) << c.what << commands;
+  }
+  // The menu's switch turns it on, for the next start too.
+  const GameRun on =
+      RunFor(dir, "switched",
+             dir.Write("tap.txt", "1.0 down " + *vibrate + "\n1.05 up " + *vibrate + "\n"), 90);
+  EXPECT_EQ(Switch(on.out, "vibrate"), "true");
+  const GameRun next =
+      RunGame({"--headless", "--frames", "2", "--data-dir", dir.path + "/switched", "--report"});
+  EXPECT_EQ(Switch(next.out, "vibrate"), "true");
 }
 
 }  // namespace

@@ -172,6 +172,69 @@ TEST(PlayFlowTest, FirstHintShowsUntilTheFirstRopeSticksThenFadesOut) {
   }
 }
 
+TEST(PlayFlowTest, ShareOnTheGameOverPageHandsTheRunsScoreToTheHost) {
+  // Play and nothing more: the run ends by itself; then Share, where the
+  // game-over page shows it. The stored best is higher: the run's score
+  // is what is shared.
+  TempDir dir;
+  const AssetNode over =
+      RunWithTaps(dir, {{0.5, kMenuGo}}, 900, {"--pref-int", "HIGHSCORES_0=50000"});
+  ASSERT_EQ(over["page"].AsString(), "OverPage");
+  const int score = over["last_score"].AsInt();
+  ASSERT_GT(score, 0);
+  std::string share;
+  for (std::size_t i = 0; i < over["buttons"].size(); ++i)
+    if (over["buttons"].at(i)["name"].AsString() == "Share")
+      share = std::to_string(over["buttons"].at(i)["x"].AsFloat()) + " " +
+              std::to_string(over["buttons"].at(i)["y"].AsFloat());
+  ASSERT_FALSE(share.empty()) << "a Share button on the game-over page";
+  TempDir again;
+  const AssetNode shared = RunWithTaps(again, {{0.5, kMenuGo}, {15.5, share.c_str()}}, 960,
+                                       {"--pref-int", "HIGHSCORES_0=50000"});
+  const AssetNode commands = shared["host_commands"];
+  ASSERT_GT(commands.size(), 0u);
+  const AssetNode last = commands.at(commands.size() - 1);
+  EXPECT_EQ(last.at(0).AsString(), "Share");
+  EXPECT_EQ(last.at(1).AsString(), std::to_string(score));
+  EXPECT_EQ(shared["sounds"].Int("2", 0), over["sounds"].Int("2", 0) + 1) << "its click";
+}
+
+TEST(PlayFlowTest, TheHintPointsAtABlockAheadAndSaysOnceWhenATapMeetsOnlySky) {
+  // Play; taps on the sky straight above (no block there or on the way)
+  // at 1.3 s and 4.4 s; the rope fired at the Play button's own release is
+  // no tap. The sky message shows for 75 game steps (2.5 s).
+  const std::vector<Tap> sky{{0.5, kMenuGo}, {1.3, "200 20"}, {4.4, "200 20"}};
+  const std::vector<Tap> block{{0.5, kMenuGo}, {1.3, "375 200"}};
+  struct Case {
+    const char* what;
+    const std::vector<Tap>* taps;
+    int frames;
+    const char* says;  // "tap", "sky"; nullptr: no hint
+  } cases[] = {
+      {"before any tap", &sky, 70, "tap"},
+      {"just after the sky tap", &sky, 90, "sky"},
+      {"75 steps later", &sky, 250, "tap"},
+      {"after a second sky tap: said once", &sky, 280, "tap"},
+      {"a tap on a block", &block, 85, "tap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const AssetNode report = RunWithTaps(dir, *c.taps, c.frames);
+    ASSERT_EQ(report["page"].AsString(), "MainPage");
+    ASSERT_FALSE(report["hint_says"].IsNull()) << "the hint shows";
+    EXPECT_EQ(report["hint_says"].AsString(), c.says);
+    // The arrow points at something ahead of the head, above the ground,
+    // on the screen.
+    ASSERT_FALSE(report["hint_arrow"].IsNull());
+    const AssetNode arrow = report["hint_arrow"];
+    EXPECT_GE(arrow.at(0).AsFloat(), report["head"]["x"].AsFloat() - report["score"].AsFloat());
+    EXPECT_LE(arrow.at(0).AsFloat(), 800);
+    EXPECT_GT(arrow.at(1).AsFloat(), 0);
+    EXPECT_LT(arrow.at(1).AsFloat(), 300);
+  }
+}
+
 TEST(PlayFlowTest, TheFirstHintWaitsWhileThePauseWindowIsOpen) {
   // Play, the back key pauses at 1.3 s and closes the window at 2.0 s; no
   // rope is fired in between, so the hint is due again after the pause.

@@ -4,8 +4,9 @@
 # --version and plays headless to its report with the assets of that root
 # (so the installed tree finds its files wherever it lies); the service
 # answers --version and a leaderboard request with the configuration the
-# package puts in etc/; the systemd unit verifies; neither program holds a
-# path of the build machine. Exits non-zero with the reason on the first
+# package puts in etc/; the systemd unit, the desktop entry and the
+# metainfo validate (where their checkers are installed); neither program
+# holds a path of the build machine. Exits non-zero with the reason on the first
 # failure. Usage: packages_test.sh BUILD_DIR
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -89,5 +90,13 @@ if command -v systemd-analyze >/dev/null; then
   systemd-analyze verify "$work/ropewick-service.service" || fail "systemd-analyze verify"
 else
   echo "packages_test: no systemd-analyze: the unit is not verified"
+fi
+# The desktop entry and the AppStream metainfo, where their checkers are installed.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/ropewick.desktop" || fail "desktop-file-validate"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 fi
 echo "packages_test: both packages unpacked and run"

@@ -44,13 +44,34 @@ test('the manifest makes a full-screen landscape app with the game\'s icons', as
   await context.close();
 });
 
+// A phone paints most of its images; a screen of one pixel a point fetches
+// their files in a package of their own, which the worker keeps for it.
+const offlineScreens = [
+  { name: 'a phone', context: phone, screenFiles: false },
+  { name: 'a small window at one pixel a point', screenFiles: true,
+    context: { viewport: { width: 800, height: 480 }, deviceScaleFactor: 1, hasTouch: true } },
+];
+
 test('after the first visit the game starts and plays offline, with the icons it fetched', async (t) => {
   if (session.skip(t)) return;
   session.env.routes['/images/icon/*'] = () => ({ type: 'image/png', body: Buffer.from('icon of this visit') });
-  const context = await session.env.browser.newContext(phone);
+  for (const screen of offlineScreens) await playOffline(screen);
+  delete session.env.routes['/images/icon/*'];
+});
+
+async function playOffline(screen) {
+  const context = await session.env.browser.newContext(screen.context);
   const page = await openGame(session.env, context, 10);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  const fetched1x = () => page.evaluate(() => performance.getEntriesByType('resource')
+    .some((e) => /ropewick\.later-1x\.data/.test(e.name)));
+  await page.waitForFunction(() => window.ropewick.laterFiles, null, { timeout: 10000 });
+  assert.strictEqual(await fetched1x(), screen.screenFiles, `${screen.name}: its own images fetched or painted`);
+  // The worker keeps what this screen fetched.
+  await page.waitForFunction((want) => caches.keys().then((keys) => Promise.all(keys.map((k) => caches.open(k)
+    .then((c) => c.keys())))).then((lists) => lists.flat().some((r) => /later-1x/.test(r.url)) === want),
+  screen.screenFiles, { timeout: 10000, polling: 100 });
   // An icon as the game fetches one from its web server.
   const icon = `${session.env.url}images/icon/probe.png`;
   const online = await page.evaluate((u) => fetch(u, { cache: 'no-store' }).then((r) => r.text()), icon);
@@ -60,7 +81,7 @@ test('after the first visit the game starts and plays offline, with the icons it
   await page.reload();
   await waitForFrames(page, 30);
   const menu = await report(page);
-  assert.strictEqual(menu.page, 'MenuPage');
+  assert.strictEqual(menu.page, 'MenuPage', screen.name);
   const offline = await page.evaluate((u) => fetch(u, { cache: 'no-store' }).then((r) => r.text()), icon);
   assert.strictEqual(offline, 'icon of this visit', 'the icon cache outlived the visit');
   // It plays: a run starts and a tap fires a rope.
@@ -77,10 +98,10 @@ test('after the first visit the game starts and plays offline, with the icons it
   // Offline, the browser logs the failed fetches of the game's service and
   // the background check of the worker; nothing of the game's own.
   const errors = unexpectedErrors(page.errors).filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
-  assert.deepStrictEqual(errors, []);
+  assert.deepStrictEqual(errors, [], screen.name);
+  assert.strictEqual(await page.evaluate(() => window.ropewick.waitingSprites), 0, screen.name);
   await context.close();
-  delete session.env.routes['/images/icon/*'];
-});
+}
 
 test('the first tap asks for full screen in landscape, once', async (t) => {
   if (session.skip(t)) return;

@@ -41,7 +41,9 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
   // The window falls back on this player's own scores.
   assert.strictEqual((await report(page)).host_window.lines[0], 'Your best scores');
   const frames = await page.evaluate(() => window.ropewick.frames);
-  await page.waitForFunction((n) => window.ropewick.frames > n + 20, frames, { timeout: 5000 });
+  // (The whole phone screen is drawn in software here, beside the other
+  // test files' browsers: on a busy machine 20 frames can take seconds.)
+  await page.waitForFunction((n) => window.ropewick.frames > n + 20, frames, { timeout: 15000 });
   assert.strictEqual(await page.evaluate(() => document.getElementById('loading').style.display), 'none');
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();

@@ -1,7 +1,9 @@
-// The site in two packages: the first frame needs only the first (the
-// module, its script and the menu's files); the images the menu does not
-// draw on a phone come in ropewick.later.data, fetched after that frame. A
-// page change waits for them, and a failed fetch is tried again.
+// The site in packages: the first frame needs only the first (the module,
+// its script and the menu's files); the images the menu does not draw on a
+// phone come in ropewick.later.data, fetched after that frame, and the
+// files of the images a dense screen paints itself in ropewick.later-1x.data,
+// fetched only at one pixel a point. A page change waits for them, and a
+// failed fetch is tried again.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -13,11 +15,12 @@ const { useBrowser, openGame, phone, unexpectedErrors, tapAt, tapButton, report,
 const session = useBrowser(test);
 
 // A phone paints the menu's logo and buttons itself (denser than their
-// files); a window of the stage's own size at one pixel a point draws their
-// files, which come a moment after its first frame.
+// files) and never fetches the package of those files; a window of the
+// stage's own size at one pixel a point draws their files, which come a
+// moment after its first frame.
 const screens = [
-  { name: 'a phone', context: phone, menuWaits: false },
-  { name: 'a small window at one pixel a point', menuWaits: true,
+  { name: 'a phone', context: phone, menuWaits: false, fetches1x: false },
+  { name: 'a small window at one pixel a point', menuWaits: true, fetches1x: true,
     context: { viewport: { width: 800, height: 480 }, deviceScaleFactor: 1, hasTouch: true } },
 ];
 
@@ -43,9 +46,14 @@ test('the menu draws whole before the later images, Play waits for them, a faile
       firstFrame: window.ropewick.firstFrameMs,
       later: performance.getEntriesByType('resource').filter((e) => /ropewick\.later\.data(\?|$)/.test(e.name))
         .map((e) => e.startTime),
+      later1x: performance.getEntriesByType('resource').filter((e) => /ropewick\.later-1x\.data(\?|$)/.test(e.name))
+        .map((e) => e.startTime),
     }));
     assert.ok(timing.later.length >= 1 && timing.later.every((s) => s >= timing.firstFrame),
               `${screen.name}: fetched after the first frame: ${JSON.stringify(timing)}`);
+    assert.strictEqual(timing.later1x.length, screen.fetches1x ? 1 : 0,
+                       `${screen.name}: the files of the images a dense screen paints: ${JSON.stringify(timing)}`);
+    assert.ok(timing.later1x.every((s) => s >= timing.firstFrame), screen.name);
 
     // Play waits until the images are in.
     await waitForPage(page, 'MenuPage', 10000);

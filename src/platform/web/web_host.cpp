@@ -24,6 +24,8 @@ extern "C" {
 int rw_host_open(const char* url);
 int rw_host_share(const char* text);
 int rw_host_online();
+int rw_host_can_vibrate();
+void rw_host_vibrate(int milliseconds);
 void rw_host_watch_network();
 }
 
@@ -45,6 +47,8 @@ class WebHostActions : public HostActions {
     }
   }
   bool NetworkUp() const override { return rw_host_online() != 0; }
+  bool CanVibrate() const override { return rw_host_can_vibrate() != 0; }
+  void Vibrate(int milliseconds) override { rw_host_vibrate(milliseconds); }
 };
 
 }  // namespace

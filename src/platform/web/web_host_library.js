@@ -26,6 +26,13 @@ mergeInto(LibraryManager.library, {
     }
     return 2;
   },
+  // Phones' browsers vibrate (navigator.vibrate); others have nothing.
+  rw_host_can_vibrate: function () {
+    return typeof navigator.vibrate === 'function' ? 1 : 0;
+  },
+  rw_host_vibrate: function (ms) {
+    try { if (typeof navigator.vibrate === 'function') navigator.vibrate(ms); } catch (e) {}
+  },
   rw_host_online: function () {
     return navigator.onLine === false ? 0 : 1;
   },

@@ -281,31 +281,55 @@ mergeInto(LibraryManager.library, {
     return ptr;
   },
 
-  // The images of the site's second package (Module.laterImages, written
-  // into the page by the build: { file, images: [[name, bytes, width,
-  // height], ...] } in the package's order), as "name width height" lines.
+  // The images of the site's later packages (Module.laterImages and
+  // Module.laterImages1x, written into the page by the build: { file,
+  // images: [[name, bytes, width, height], ...] } in the package's order),
+  // as "name width height" lines. The game knows them all, also those a
+  // dense screen paints instead and never fetches.
   rw_web_later_images: function () {
-    var later = Module.laterImages;
-    if (!later || !later.images.length) return 0;
-    var text = later.images.map(function (i) { return i[0] + ' ' + i[2] + ' ' + i[3]; }).join('\n');
+    var images = [];
+    [Module.laterImages, Module.laterImages1x].forEach(function (p) {
+      if (p) images = images.concat(p.images);
+    });
+    if (!images.length) return 0;
+    var text = images.map(function (i) { return i[0] + ' ' + i[2] + ' ' + i[3]; }).join('\n');
     var size = lengthBytesUTF8(text) + 1;
     var ptr = _malloc(size);
     stringToUTF8(text, ptr, size);
     return ptr;
   },
 
-  // Fetches the second package once the first frame is up (so that it does
-  // not share the network with what that frame needs), puts its images into
-  // the in-memory files beside the first package's and tells the game. A
-  // failed fetch is tried again: the pages wait for these images.
-  $rwFetchLater__deps: ['$FS'],
-  $rwFetchLater: function (wait) {
-    var later = Module.laterImages;
-    var loaded = function () { if (Module.onSiteLoaded) Module.onSiteLoaded(); };
-    if (!later || !later.images.length) {
+  // Fetches the later packages once the first frame is up (so that they do
+  // not share the network with what that frame needs), puts their images
+  // into the in-memory files beside the first package's and tells the game
+  // when all are in. The one-pixel-a-point package only on such a screen:
+  // a denser one paints those images itself. A failed fetch is tried
+  // again: the pages wait for these images.
+  $rwFetchLater__deps: ['$rwFetchPackage'],
+  $rwFetchLater: function () {
+    var packages = [Module.laterImages];
+    if (Module._rw_web_texture_density() === 1) packages.push(Module.laterImages1x);
+    packages = packages.filter(function (p) { return p && p.images.length; });
+    var loaded = function () {
+      // The files the service worker is to keep besides its own list.
+      Module.rw.laterFiles = packages.map(function (p) { return p.file; });
+      if (Module.onSiteLoaded) Module.onSiteLoaded();
+    };
+    if (!packages.length) {
       loaded();
       return;
     }
+    var left = packages.length;
+    packages.forEach(function (p) {
+      rwFetchPackage(p, 1, function () {
+        if (--left > 0) return;
+        Module._rw_web_later_arrived();
+        loaded();
+      });
+    });
+  },
+  $rwFetchPackage__deps: ['$FS'],
+  $rwFetchPackage: function (later, wait, done) {
     fetch(later.file).then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();
@@ -317,11 +341,10 @@ mergeInto(LibraryManager.library, {
         FS.writeFile('/assets/images/' + i[0], bytes.subarray(at, at + i[1]));
         at += i[1];
       });
-      Module._rw_web_later_arrived();
-      loaded();
+      done();
     }).catch(function (e) {
       console.warn('ropewick: ' + later.file.split('?')[0] + ' (' + e.message + '), tried again in ' + wait + ' s');
-      setTimeout(function () { rwFetchLater(Math.min(2 * wait, 30)); }, wait * 1000);
+      setTimeout(function () { rwFetchPackage(later, Math.min(2 * wait, 30), done); }, wait * 1000);
     });
   },
 
@@ -351,7 +374,7 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () {
       rw.firstFrameMs = performance.now();
       if (Module.onFirstFrame) Module.onFirstFrame();
-      rwFetchLater(1);
+      rwFetchLater();
     }, 0);
   },
 

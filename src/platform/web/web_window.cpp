@@ -230,7 +230,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_visibility(int visible) {
   }
 }
 
-// The images of the site's second package are in the in-memory files now.
+// The density the game's images are made at (1: the stage's own pixels):
+// the page fetches the images a denser screen paints itself only at 1.
+extern "C" EMSCRIPTEN_KEEPALIVE int rw_web_texture_density() {
+  return rw::TextureDensity();
+}
+
+// The images of the site's later packages are in the in-memory files now.
 extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_later_arrived() {
   if (rw::g_run && rw::g_run->engine) rw::g_run->engine->textures().Arrived();
 }

@@ -15,15 +15,25 @@ const FILES_VERSION = '@FILES_VERSION@';
 // the kept one (a network that answers nothing, say).
 const PAGE_WAIT_MS = 3000;
 const ICONS = 'ropewick-icons';
-// With the icons the page names; the largest home-screen icon is left to
-// the browser, which fetches it when the site is added (it would be a
-// sixteenth of the first visit's download).
 // The build's files under the names its page asks for (the same requests,
-// so the first install takes them from the browser's HTTP cache).
-const FILES = ['./', 'index.html', `ropewick.js?v=${FILES_VERSION}`,
+// so the first install takes them from the browser's HTTP cache), each
+// once: the page as './', which answers a visit of 'index.html' too; of the
+// icons only the tab's, the home-screen ones are the browser's to fetch
+// when the site is added (they would be a tenth of the first visit's
+// download).
+const FILES = ['./', `ropewick.js?v=${FILES_VERSION}`,
                `ropewick.wasm?v=${FILES_VERSION}`, `ropewick.data?v=${FILES_VERSION}`,
                @LATER_FILE@ `audio-worklet.js?v=${FILES_VERSION}`, 'settings.json',
-               'manifest.webmanifest', 'icon-32.png', 'icon-192.png'];
+               'manifest.webmanifest', 'icon-32.png'];
+// The files only some screens fetch (the images a screen of one pixel a
+// point draws from file, which denser ones paint): kept when a page of
+// this build names them (a message after its first visit), or when the
+// cache of the build before held its own.
+const SCREEN_FILES = [@LATER_1X_FILE@];
+// The same file of any build: the deployed names hold their content's hash
+// (ropewick.<hash>.later-1x.data).
+const fileKind = (u) => new URL(u, self.location).pathname.replace(/\.[0-9a-f]{12}\./, '.');
+const sameFile = (a, b) => fileKind(a) === fileKind(b);
 
 // The first install keeps the files the page has just fetched (from the
 // browser's HTTP cache: no second download) and takes over at once. An
@@ -31,11 +41,26 @@ const FILES = ['./', 'index.html', `ropewick.js?v=${FILES_VERSION}`,
 // stale copy from the HTTP cache joins the new version) and waits until no
 // page of the old worker is open: a page still running the old build may
 // yet ask for its later files, which only the old cache holds.
+function screenFilesKeptBefore() {
+  return caches.keys().then((keys) => Promise.all(keys.filter((k) => k.startsWith('ropewick-site-') &&
+    k !== SITE).map((k) => caches.open(k).then((c) => c.keys()))))
+    .then((lists) => SCREEN_FILES.filter((f) => lists.some((requests) =>
+      requests.some((r) => sameFile(r.url, f)))));
+}
+
 self.addEventListener('install', (event) => {
   const update = Boolean(self.registration.active);
-  const requests = FILES.map((f) => new Request(f, { cache: update ? 'no-cache' : 'default' }));
-  event.waitUntil(caches.open(SITE).then((c) => c.addAll(requests))
-    .then(() => (update ? undefined : self.skipWaiting())));
+  event.waitUntil(screenFilesKeptBefore().then((more) => {
+    const requests = FILES.concat(more).map((f) => new Request(f, { cache: update ? 'no-cache' : 'default' }));
+    return caches.open(SITE).then((c) => c.addAll(requests));
+  }).then(() => (update ? undefined : self.skipWaiting())));
+});
+
+// A page of this build names the files its screen fetched.
+self.addEventListener('message', (event) => {
+  const keep = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const files = SCREEN_FILES.filter((f) => keep.some((k) => typeof k === 'string' && k === f));
+  if (files.length) event.waitUntil(caches.open(SITE).then((c) => c.addAll(files)));
 });
 
 self.addEventListener('activate', (event) => {
@@ -106,6 +131,11 @@ self.addEventListener('fetch', (event) => {
       new Response('', { status: 404 }))));
     return;
   }
-  event.respondWith(caches.open(SITE).then((c) => c.match(request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(request)));
+  // A file only some screens fetch is kept once it has been fetched here.
+  const keep = SCREEN_FILES.some((f) => sameFile(f, request.url));
+  event.respondWith(caches.open(SITE).then((c) => c.match(request, { ignoreSearch: true })
+    .then((hit) => hit || fetch(request).then((response) => {
+      if (keep && response.ok && version === FILES_VERSION) c.put(request, response.clone());
+      return response;
+    }))));
 });
