@@ -4,6 +4,7 @@
 // an image added as PNG bytes is decoded then, so a run that draws little
 // decodes little.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,6 +23,10 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
   bool Empty() const { return width <= 0 || height <= 0; }
+  // Whether every pixel is there (an image that failed to decode has none).
+  bool HasPixels() const {
+    return !Empty() && rgba.size() >= static_cast<std::size_t>(width) * height * 4;
+  }
 };
 
 class TextureStore {

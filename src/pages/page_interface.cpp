@@ -34,26 +34,12 @@ void PageInterface::Dispose() {
   AdapteInterface::Dispose();
 }
 
-namespace {
-
-// A player heard only while its stored flag is on.
-void ApplySoundFlag(SoundBase* player, bool on) {
-  if (!player) return;
-  if (on) {
-    player->UnMute();
-  } else {
-    player->Mute();
-  }
-}
-
-}  // namespace
-
 void PageInterface::MusicSelectHandle() {
-  if (Control) ApplySoundFlag(Control->Music, GameData::music);
+  if (Control && Control->Music) Control->Music->SetHeard(GameData::music);
 }
 
 void PageInterface::SoundSelectHandle() {
-  if (Control) ApplySoundFlag(Control->Sound, GameData::sound);
+  if (Control && Control->Sound) Control->Sound->SetHeard(GameData::sound);
 }
 
 void PageInterface::PlayClick() {

@@ -20,15 +20,6 @@ void ShowSwitch(GameButton* button, const std::string& name, bool on) {
   if (id != 0) o->renderer()->texture = id;
 }
 
-void ApplyTo(SoundBase* player, bool on) {
-  if (!player) return;
-  if (on) {
-    player->UnMute();
-  } else {
-    player->Mute();
-  }
-}
-
 }  // namespace
 
 void SoundSwitches::Bind(GameButton* music, GameButton* sound, GameButton* vibrate) {
@@ -55,8 +46,8 @@ void SoundSwitches::Show() {
 
 void SoundSwitches::Apply(GameControl* control) {
   if (!control) return;
-  ApplyTo(control->Music, GameData::music);
-  ApplyTo(control->Sound, GameData::sound);
+  if (control->Music) control->Music->SetHeard(GameData::music);
+  if (control->Sound) control->Sound->SetHeard(GameData::sound);
 }
 
 void SoundSwitches::Flip(bool& flag, const char* key) {

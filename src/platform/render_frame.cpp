@@ -5,19 +5,9 @@
 #include "engine/engine.h"
 
 namespace rw {
-namespace {
-
-// Whether the image has its pixels (one that failed to decode has none).
-bool HasPixels(const Image* image) {
-  return image && !image->Empty() &&
-         image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4;
-}
-
-}  // namespace
-
 SpanImage SoftwareFrameDrawer::ImageFor(Engine& engine, TextureId id) {
   const Image* source = engine.textures().Get(id);
-  if (!HasPixels(source)) return {};  // drawn in its vertex colours
+  if (!source || !source->HasPixels()) return {};  // drawn in its vertex colours
   if (order_ == PixelOrder::kRgba) return {source->rgba.data(), source->width, source->height};
   if (store_ != &engine.textures()) {  // another engine's store: ids mean other images
     swapped_.clear();

@@ -26,6 +26,8 @@ class SoundBase : public Sprite {
   void Start() override;
   void Mute() { audio.SetMute(true); }
   void UnMute() { audio.SetMute(false); }
+  // Heard while `on`, muted otherwise (a stored sound or music flag).
+  void SetHeard(bool on) { audio.SetMute(!on); }
   // Stops the source and frees every waiting sound.
   void Pause();
   // Plays the source's own clip.

@@ -8,16 +8,6 @@
 #include "engine/log.h"
 
 namespace rw {
-namespace {
-
-// Whether the image has its pixels (one that failed to decode has none).
-bool HasPixels(const Image* image) {
-  return image && !image->Empty() &&
-         image->rgba.size() >= static_cast<std::size_t>(image->width) * image->height * 4;
-}
-
-}  // namespace
-
 FrameDrawer::FrameDrawer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 FrameDrawer::~FrameDrawer() {
@@ -34,7 +24,7 @@ SDL_Texture* FrameDrawer::TextureFor(Engine& engine, TextureId id) {
   if (auto it = textures_.find(id); it != textures_.end()) return it->second;
   const Image* image = engine.textures().Get(id);
   SDL_Texture* texture = nullptr;
-  if (HasPixels(image)) {  // anything else SDL decides, and says why it refuses
+  if (image && image->HasPixels()) {  // anything else SDL decides, and says why it refuses
     texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                 image->width, image->height);
     if (texture) {

@@ -65,8 +65,7 @@ class WebGlBackend : public RenderBackend {
       unusable_.erase(id);
     }
     const Image* image = engine.textures().Get(id);
-    if (!image || image->Empty() ||
-        image->rgba.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
+    if (!image || !image->HasPixels()) {
       unusable_.insert(id);  // not retried every frame
       return -1;
     }
