@@ -202,7 +202,10 @@ void MainPage::RemoveRunParts() {
 
 void MainPage::CheckHumanLife(float c_x, const Point& v) {
   if (!human) return;
-  if (!(v.y() > 650 || c_x - v.x() > 500)) return;
+  // A replayed run also ends at its record's last step: there the figure
+  // fell, or the player left the run from the pause window.
+  const bool record_done = replaying_ && run_.steps >= replaying_->steps;
+  if (!(v.y() > 650 || c_x - v.x() > 500) && !record_done) return;
   const int score = EndRunForTheBest();
   if (Fields_InAry.size() > 1) {
     Fields_InAry.back()->Dispose();

@@ -1,5 +1,6 @@
 // A run is played again exactly from its record alone: the real game,
-// headless, plays runs (after different things on the menu), and a fresh
+// headless, plays runs (after different things on the menu, and one left
+// from the pause window), and a fresh
 // process with nothing but the record (the "replay" setting) ends each at
 // the same step with the same score. Records it cannot play are refused
 // with the reason, and the game starts on its menu.
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* kMenuGo = "400 290";
 constexpr const char* kMenuHigh = "260 380";
 constexpr const char* kHighMenu = "260 330";
+constexpr const char* kPauseButton = "30 28";
+constexpr const char* kPauseMenu = "585 310";
 
 AssetNode Play(const TempDir& dir, const std::string& name,
                const std::vector<std::pair<double, std::string>>& taps, int frames,
@@ -55,11 +58,13 @@ TEST(ReplayGameTest, ARunPlaysAgainFromItsRecordAloneToTheSameStepAndScore) {
         {5.1, "620 90"},
         {5.9, "720 70"},
         {6.6, "700 60"}}},
+      // Left from the pause window's Menu while the figure still swings.
+      {"menu left", {{0.5, kMenuGo}, {1.5, "600 100"}, {2.5, kPauseButton}, {3.2, kPauseMenu}}},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
     const AssetNode played = Play(dir, std::string("p") + r.name[0], r.taps, 20 * 60);
-    ASSERT_EQ(played["page"].AsString(), "OverPage");
+    ASSERT_EQ(played["page"].AsString(), r.name[0] == 'm' ? "MenuPage" : "OverPage");
     const std::string record = played["last_run"].AsString();
     ASSERT_EQ(record.rfind("rwrun1 ", 0), 0u) << record;
     const AssetNode again =
