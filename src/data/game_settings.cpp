@@ -31,7 +31,9 @@ const std::vector<SettingInfo>& GameSettings() {
   return list;
 }
 
-void RegisterGameSettings() { rw::Settings::Declare(GameSettings()); }
+void RegisterGameSettings() {
+  rw::Settings::Declare(GameSettings());
+}
 
 std::string GameSettingDefault(std::string_view name) {
   for (const SettingInfo& s : GameSettings())
