@@ -12,6 +12,13 @@ namespace {
 class ReplayWorld : public RunWorld {
  public:
   explicit ReplayWorld(rw::GameObject* root) { SetWorldRoot(root); }
+  bool retired = false;  // a segment went out of play since the last frame
+
+ protected:
+  void RetireField(Field* f) override {
+    RunWorld::RetireField(f);
+    retired = true;
+  }
 };
 
 }  // namespace
@@ -40,6 +47,13 @@ ReplayOutcome ReplayRun(const RunRecord& record, int step_budget) {
     }
     const RunWorld::Followed step = world.FollowFigure(0);
     out.score = step.score;
+    // A frame frees the segment gone out of play, as the game's frames do
+    // (the engine frees destroyed objects at a frame's end); otherwise a
+    // long run would carry every segment it passed.
+    if (world.retired) {
+      engine.RunFrame(0);
+      world.retired = false;
+    }
     if (RunWorld::Fell(step.c_x, step.head) || out.steps >= record.steps) {
       out.ended = true;
       break;
