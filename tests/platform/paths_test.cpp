@@ -22,11 +22,14 @@ namespace fs = std::filesystem;
 TEST(PathsTest, PartsAndNormalFormsAreStdFilesystems) {
   const char* paths[] = {
       // ("//" at the start is left to each system: not here.)
-      "",        "/",        "a",          "/a",        "a/",      "/a/b",
-      "/a/b/",   "a//b",     "./a",     "a/.",        "a/./b/",    "a/..",    "a/../",
-      "a/b/..",  "a/b/../",  "..",      "../",        "../a/..",   "../../a", "/..",
-      "/../a",   "/a/../..", ".",       "./",         "a/.hidden", ".png",    "..png",
-      "x.png",   "d/x.y.png", "d/x@2x.png", "/d//e///f", "a/b/../../../c",
+      "",          "/",          "a",         "/a",
+      "a/",        "/a/b",       "/a/b/",     "a//b",
+      "./a",       "a/.",        "a/./b/",    "a/..",
+      "a/../",     "a/b/..",     "a/b/../",   "..",
+      "../",       "../a/..",    "../../a",   "/..",
+      "/../a",     "/a/../..",   ".",         "./",
+      "a/.hidden", ".png",       "..png",     "x.png",
+      "d/x.y.png", "d/x@2x.png", "/d//e///f", "a/b/../../../c",
   };
   for (const char* p : paths) {
     EXPECT_EQ(NormalPath(p), fs::path(p).lexically_normal().string()) << "'" << p << "'";
