@@ -102,9 +102,10 @@ target_link_options(ropewick PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   --js-library ${web}/web_library.js
   "SHELL:--js-library ${web}/web_host_library.js"
+  "SHELL:--js-library ${web}/web_text_entry.js"
   ${preload})
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
-  ${web}/web_library.js ${web}/web_host_library.js
+  ${web}/web_library.js ${web}/web_host_library.js ${web}/web_text_entry.js
   ${ROPEWICK_WEB_ASSET_FILES})
 # The site's settings (service and web-server addresses; none by default,
 # so the game is offline), edited where the site is served; the web app's
