@@ -1,3 +1,8 @@
+// The host windows (see host_windows.h), but for the leaderboard's name
+// field (host_windows_name.cpp). In order: text helpers; loading and
+// checking the layout; texts, windows and the Share button; watching runs;
+// closing; the leaderboard; the dialog; the toast; the per-frame step.
+
 #include "pages/host_windows.h"
 
 #include "bridge/platform_bridge.h"
@@ -423,6 +428,12 @@ void HostWindows::Update() {
   // The caret blinks: on for six tenths of each second of editing.
   if (rw::GameObject* caret = engine.Resolve(caret_))
     caret->SetActive(std::fmod(engine.time(), 1.0f) < 0.6f);
+  // A new screen (a phone turned): the browser's text box follows the field.
+  if (field_shown_ && (engine.screen().width != field_screen_.width ||
+                       engine.screen().height != field_screen_.height)) {
+    field_screen_ = engine.screen();
+    Refill();
+  }
   if (toast_text_.empty()) return;
   if (engine.time() < toast_until_) return;
   if (rw::GameObject* o = engine.Resolve(toast_)) engine.Destroy(o);

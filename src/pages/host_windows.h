@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/value.h"
@@ -104,8 +105,9 @@ class HostWindows : public rw::Behaviour {
   bool editing_ = false;
   std::string edit_text_;
   bool field_shown_ = false;
-  bool refreshing_ = false;  // a board asked for again after a name change
-  rw::TableRef table_;       // the leaderboard's last table
+  rw::ScreenSize field_screen_;  // the screen the field's place was told for
+  bool refreshing_ = false;      // a board asked for again after a name change
+  rw::TableRef table_;           // the leaderboard's last table
   rw::ObjectRef caret_;
 
   // Which "Watch" the tap at the pointer is on: 1 the top run, 2 the

@@ -40,8 +40,7 @@ std::string ShownName() {
 }  // namespace
 
 rw::GameObject* HostWindows::AddBox(rw::GameObject* parent, const char* name, float x, float y,
-                                    float width, float height, const rw::Color& color,
-                                    int order) {
+                                    float width, float height, const rw::Color& color, int order) {
   rw::GameObject* o = gameObject()->engine().CreateObject(name, parent);
   o->SetLocalPosition({x / 100, -y / 100, kFieldZ});
   rw::SpriteRenderer& r = o->AddRenderer();
@@ -97,6 +96,7 @@ void HostWindows::AddNameField(rw::GameObject* o) {
     entry->Show({std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)},
                 text, f.RequireInt("max_chars"));
     field_shown_ = true;
+    field_screen_ = engine.screen();
   }
 }
 
@@ -139,8 +139,8 @@ void HostWindows::EndNameEdit(bool save) {
 
 void HostWindows::OnNameInput(const rw::InputEvent& e) {
   if (!editing_) return;
-  const auto max = static_cast<std::size_t>(
-      layout_.RequireObject("name_field").RequireInt("max_chars"));
+  const auto max =
+      static_cast<std::size_t>(layout_.RequireObject("name_field").RequireInt("max_chars"));
   if (e.kind == rw::InputKind::Text) {
     edit_text_ = (e.replace ? std::string() : edit_text_) + Typed(e.text);
     if (edit_text_.size() > max) edit_text_.resize(max);

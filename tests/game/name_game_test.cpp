@@ -35,8 +35,8 @@ constexpr const char* kOpenRank = "1.0 down 540 380\n1.05 up 540 380\n";
 // From the open Rank window at `at` seconds: a tap on the name field, the
 // old name erased, `name` typed and Enter.
 std::string TypeName(double at, const std::string& name) {
-  std::string s = std::to_string(at) + " down 450 330\n" + std::to_string(at + 0.05) +
-                  " up 450 330\n";
+  std::string s =
+      std::to_string(at) + " down 450 330\n" + std::to_string(at + 0.05) + " up 450 330\n";
   for (int i = 0; i < 20; ++i) s += std::to_string(at + 0.1) + " key backspace\n";
   s += std::to_string(at + 0.2) + " text " + name + "\n";
   s += std::to_string(at + 0.3) + " key enter\n";
@@ -59,18 +59,17 @@ int ClosedPort() {
 class NameGameTest : public ::testing::Test {
  protected:
   NameGameTest()
-      : service(dir.path, {"--config",
-                           dir.Write("service.conf", "name_block = rude\nverified_only = 0\n"),
-                           "--database", "sqlite:service.sqlite"}) {}
+      : service(dir.path,
+                {"--config", dir.Write("service.conf", "name_block = rude\nverified_only = 0\n"),
+                 "--database", "sqlite:service.sqlite"}) {}
 
   // The Rank window's lines after the script (the frames run to `seconds`).
   std::vector<std::string> Run(const std::string& script, double seconds, int port = 0) {
-    const GameRun run = RunGame({"--headless", "--frames",
-                                 std::to_string(static_cast<int>(seconds * 60)), "--data-dir",
-                                 dir.path + "/a", "--input", dir.Write("script.txt", script),
-                                 "--report", "--setting", "sync_host=http://127.0.0.1",
-                                 "--pref-string",
-                                 "ProxyPort=" + std::to_string(port ? port : service.port())});
+    const GameRun run =
+        RunGame({"--headless", "--frames", std::to_string(static_cast<int>(seconds * 60)),
+                 "--data-dir", dir.path + "/a", "--input", dir.Write("script.txt", script),
+                 "--report", "--setting", "sync_host=http://127.0.0.1", "--pref-string",
+                 "ProxyPort=" + std::to_string(port ? port : service.port())});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
     std::vector<std::string> lines;
@@ -105,13 +104,16 @@ TEST_F(NameGameTest, TheNameTypedInTheRankWindowIsTheBoardsRefusedOrKeptForLater
     auto prefs = SqlitePrefs::Open(dir.path + "/a/prefs.sqlite");
     const int count = prefs->GetInt("ServiceCounter").value_or(0) + 1;
     prefs->SetInt("ServiceCounter", count);
-    FormFields f = {{"synctype", "updatedata"}, {"appId", "25"},
-                    {"phoneType", "android"},   {"phoneId", DeviceUniqueIdentifier(prefs.get())},
-                    {"gems", "0"},              {"score", "500"},
-                    {"Ratio", "800x480"},       {"sigVer", "1"},
+    FormFields f = {{"synctype", "updatedata"},
+                    {"appId", "25"},
+                    {"phoneType", "android"},
+                    {"phoneId", DeviceUniqueIdentifier(prefs.get())},
+                    {"gems", "0"},
+                    {"score", "500"},
+                    {"Ratio", "800x480"},
+                    {"sigVer", "1"},
                     {"sigCount", std::to_string(count)}};
-    const auto mac =
-        HmacSha256(prefs->GetString("ServiceSecret").value_or(""), SignedText("/", f));
+    const auto mac = HmacSha256(prefs->GetString("ServiceSecret").value_or(""), SignedText("/", f));
     f.push_back({"sig", ToHex(mac.data(), mac.size())});
     auto r = service.Client()->Post("/", EncodeForm(f), "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
