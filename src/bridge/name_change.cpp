@@ -20,7 +20,7 @@ constexpr const char* kLog = "service";
 constexpr const char* kPendingKey = "PlayerNamePending";
 constexpr const char* kKept = "Kept on this device: sent once the service answers";
 
-bool under_way = false;
+constexpr const char* kTask = "PlayerName";  // the request's task on the bridge object
 
 void Tell() {
   rw::Engine* engine = rw::Engine::CurrentOrNull();
@@ -48,7 +48,6 @@ std::string ReasonOf(const rw::HttpTransfer& t) {
 
 rw::Task NameReply(rw::HttpTransferRef t, std::string name) {
   co_await rw::TransferDone(t);
-  under_way = false;
   if (GameData::PendingPlayerName != name) co_return;  // a newer name replaced it
   const int status = t->status();
   bool taken = false;
@@ -79,7 +78,7 @@ rw::Task NameReply(rw::HttpTransferRef t, std::string name) {
 }  // namespace
 
 bool PlayerNameUnderWay() {
-  return under_way;
+  return GameData::GameInterface && GameData::GameInterface->HasTask(kTask);
 }
 
 void ChangePlayerName(const std::string& name) {
@@ -90,13 +89,14 @@ void ChangePlayerName(const std::string& name) {
     return;
   }
   SetPending(name);
-  under_way = false;  // the new name replaces one under way
+  // The new name replaces one under way.
+  if (GameData::GameInterface) GameData::GameInterface->StopTask(kTask);
   SendPendingPlayerName();
 }
 
 void SendPendingPlayerName() {
   const std::string name = GameData::PendingPlayerName;
-  if (name.empty() || under_way) return;
+  if (name.empty() || PlayerNameUnderWay()) return;
   rw::HttpClient* http = rw::GetServices().http;
   PhoneInterface* bridge = GameData::GameInterface;
   // Signed or not at all: the service changes a name only for the install
@@ -118,8 +118,6 @@ void SendPendingPlayerName() {
       {"phoneId", GameData::Phone_UUID},
       {"name", name},
   };
-  bridge->StopTask("PlayerName");
-  under_way = true;
   GameData::PlayerNameNote = "Saving...";
-  bridge->StartTask("PlayerName", NameReply(http->PostForm(url, SignRequest("/", fields)), name));
+  bridge->StartTask(kTask, NameReply(http->PostForm(url, SignRequest("/", fields)), name));
 }
