@@ -15,10 +15,9 @@ const { serviceExe, startService } = require('./service_process');
 const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = require('./browser');
 
 const icons = path.resolve(__dirname, '../../service/example/icons');
-// The desktop build's game replays the browser's runs: a score counts only
-// when the native replay of the run the browser played ends with it.
-const gameExe = process.env.ROPEWICK_GAME_EXE ||
-  path.resolve(__dirname, '../../build/src/ropewick');
+// The native service replays the browser's runs with the simulation it
+// links: a score counts only when the replay of the run the browser played
+// ends with it.
 
 // The service, allowing the site's origin by CORS.
 function startSiteService(origin) {
@@ -29,7 +28,6 @@ function startSiteService(origin) {
     'banner_icon = winter_swing',
     'config_version = 2',
     'welcome_gems = 5',
-    `verify_program = ${gameExe}`,
   ]);
 }
 
