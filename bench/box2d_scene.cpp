@@ -336,6 +336,16 @@ float Box2DScene::PartY(int i) const {
   return parts_[i]->GetPosition().y / kBox2DScale;
 }
 
+float Box2DScene::RopeX(int r, int i) const {
+  const Rope& rope = ropes_[r];
+  return (i == 0 ? parts_[rope.hand] : rope.links[i - 1])->GetPosition().x / kBox2DScale;
+}
+
+float Box2DScene::RopeY(int r, int i) const {
+  const Rope& rope = ropes_[r];
+  return (i == 0 ? parts_[rope.hand] : rope.links[i - 1])->GetPosition().y / kBox2DScale;
+}
+
 void Box2DScene::TrackPenetration() {
   for (const b2Body* part : parts_) {
     const b2Vec2 c = part->GetPosition();

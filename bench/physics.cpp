@@ -10,7 +10,8 @@
 // or 0) for scripts/bench, and beside it the quickest that swings alike
 // however deep it sinks ("box2d setting at any depth"). Then the head's path through one cycle for
 // both (with --paths-png FILE also drawn over the blocks: the figure's in
-// blue, Box2D's in red, their bodies in pale colours every 30 steps),
+// blue, Box2D's in red, their bodies and ropes in pale colours every 30
+// steps),
 // Google Benchmark's table of a fixed number of steps after the same
 // warm-up for both scenes, and "ns per step" for both and the ratio.
 
@@ -240,7 +241,7 @@ void HeadPaths(const bench::Box2DSettings& settings, const std::string& png) {
                   static_cast<double>(path.back().fy), figure_held ? " rope" : "     ",
                   static_cast<double>(path.back().bx), static_cast<double>(path.back().by),
                   box2d.Holding() ? " rope" : "");
-    if (i % 30 == 0)
+    if (i % 30 == 0) {
       for (const auto& l : kBodyLinks) {
         picture.Line(h.pts[static_cast<std::size_t>(l[0])].x,
                      h.pts[static_cast<std::size_t>(l[0])].y,
@@ -249,6 +250,15 @@ void HeadPaths(const bench::Box2DSettings& settings, const std::string& png) {
         picture.Line(box2d.PartX(l[0]), box2d.PartY(l[0]), box2d.PartX(l[1]), box2d.PartY(l[1]),
                      0.8f, pale_red);
       }
+      // The ropes from hand to tip (an idle rope lies on its hand).
+      for (const Wire* w : {h.left_wire, h.right_wire})
+        for (std::size_t k = 1; k < w->pts.size(); ++k)
+          picture.Line(w->pts[k - 1].x, w->pts[k - 1].y, w->pts[k].x, w->pts[k].y, 0.5f, pale_blue);
+      for (int r = 0; r < 2; ++r)
+        for (int k = 1; k <= 10; ++k)
+          picture.Line(box2d.RopeX(r, k - 1), box2d.RopeY(r, k - 1), box2d.RopeX(r, k),
+                       box2d.RopeY(r, k), 0.5f, pale_red);
+    }
   }
   float apart = 0;
   for (const Sample& s : path) apart += std::hypot(s.fx - s.bx, s.fy - s.by);
@@ -295,6 +305,7 @@ int main(int argc, char** argv) {
       static_cast<double>(figure_depth), kAllSteps);
   const Chosen box2d = QuickestBox2D(figure_depth);
   HeadPaths(box2d.shallow, png);
+  std::fflush(stdout);  // before Google Benchmark writes its context to stderr
   benchmark::RegisterBenchmark("FigureStep", FigureStep)
       ->Iterations(kMeasuredSteps)
       ->Repetitions(7)

@@ -115,6 +115,9 @@ class Box2DScene {
   float max_penetration() const { return max_penetration_; }
   // Whether a rope holds the hand now (for the pictures of the swing).
   bool Holding() const { return ropes_[0].hold || ropes_[1].hold; }
+  // The hand of rope r (0: the left hand's) and its link i, in design units.
+  float RopeX(int r, int i) const;
+  float RopeY(int r, int i) const;
 
  private:
   struct Rope {
