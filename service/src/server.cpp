@@ -100,8 +100,7 @@ Service::Service(const Config& config, Store& store)
       store_(store),
       writer_(store),
       trust_(OpenCredentials(config.start.database)),
-      verifier_(VerifyLimits{config.start.verify_program, config.start.verify_workers,
-                             config.limits.max_run_steps, 30}),
+      verifier_(VerifyLimits{config.start.verify_workers, config.limits.max_run_steps}),
       live_(std::make_shared<Live>(Live{config.game, config.limits})),
       http_(
           HttpOptions(config.start),
@@ -111,8 +110,8 @@ Service::Service(const Config& config, Store& store)
           [this](const http::Request& req, int status) { Written(req, status); }),
       pool_(config.start.threads) {
   access_.SetFormat(FormatOf(start_.access_log));
-  if (config.limits.verified_only && !verifier_.enabled())
-    LogInfo("verified_only is on and no verify_program is set: new bests stay off the board");
+  if (config.start.verify_program_named)
+    LogInfo("verify_program is no longer read: the service replays runs itself (remove the line)");
 }
 
 Service::~Service() {

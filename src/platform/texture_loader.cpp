@@ -1,14 +1,8 @@
 #include "platform/texture_loader.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +12,7 @@
 #include "platform/density.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
+#include "platform/paths.h"
 #include "platform/png.h"
 
 namespace rw {
@@ -39,70 +34,43 @@ Image Decoded(const std::string& path, const std::string& png, int width, int he
   return Unusable(path, why, width, height);
 }
 
-// The *.png files directly in dir (following symbolic links, as a file
-// they name is read), by name. Read with readdir: std::filesystem's
-// iterator and paths cost 15,000 instructions a file here, a third of
-// what reading the file takes.
-std::vector<std::string> PngFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* folder = opendir(dir.c_str());
-  if (!folder)
-    throw AssetError(dir, std::string("cannot list the folder: ") + std::strerror(errno));
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(folder);
-    if (!entry) {
-      const int error = errno;
-      closedir(folder);
-      if (error)
-        throw AssetError(dir, std::string("cannot list the folder: ") + std::strerror(error));
-      break;
-    }
-    const std::string_view name = entry->d_name;
-    // "x.png"; ".png" alone is a hidden file without an extension.
-    if (name.size() <= 4 || name.substr(name.size() - 4) != ".png") continue;
-    bool regular = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      struct stat st {};
-      regular = stat((dir + "/" + std::string(name)).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    }
-    if (regular) names.emplace_back(name);
-  }
-  return names;
-}
-
-std::string Stem(const std::string& file) {
-  return file.substr(0, file.size() - 4);  // without ".png"
-}
-
 }  // namespace
 
 std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
                               const std::vector<LaterImage>& later) {
-  struct stat folder {};
-  if (stat(images_dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+  if (!IsFolder(images_dir)) {
     LogWarning("textures", "no images folder '" + images_dir + "'; sprites draw flat colour");
     return 0;
   }
-  std::vector<std::string> files = PngFiles(images_dir);
-  std::map<std::string, std::pair<int, int>, std::less<>> later_sizes;
-  for (const LaterImage& image : later) {
-    // One that is there already is read now, as the others.
-    if (std::find(files.begin(), files.end(), image.file) != files.end()) continue;
-    if (later_sizes.emplace(image.file, std::pair{image.width, image.height}).second)
-      files.push_back(image.file);
+  std::string why;
+  const std::optional<std::vector<std::string>> names = FolderNames(images_dir, &why);
+  if (!names) throw AssetError(images_dir, "cannot list the folder: " + why);
+  std::vector<std::string> files;
+  for (const std::string& name : *names) {
+    // "x.png", not ".png" (a name of its own, without an extension).
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+      std::string file = JoinPath(images_dir, name);
+      if (IsFile(file)) files.push_back(std::move(file));
+    }
   }
-  // Name order, so texture ids do not depend on the file system's order.
+  std::map<std::string, std::pair<int, int>> later_sizes;
+  for (const LaterImage& image : later) {
+    const std::string file = JoinPath(images_dir, image.file);
+    // One that is there already is read now, as the others.
+    if (std::find(files.begin(), files.end(), file) != files.end()) continue;
+    if (later_sizes.emplace(file, std::pair{image.width, image.height}).second)
+      files.push_back(file);
+  }
+  // Name order, so texture ids do not depend on the file system's order
+  // (all in one folder: the paths compare as their names do).
   std::sort(files.begin(), files.end());
-  const std::string folder_prefix =
-      images_dir.empty() || images_dir.back() == '/' ? images_dir : images_dir + "/";
   // "<name>@<N>x.png" is <name> painted at N texels a unit: on a screen of
   // density D > 1 the variant of the smallest N >= D (else the largest)
   // stands in for <name>, under that name and at its size on the stage.
   std::map<std::string, std::vector<std::pair<int, std::string>>> variants;
   std::vector<std::string> bases;
   for (const std::string& file : files) {
-    const std::string stem = Stem(file);
+    const std::string stem = PathStem(file);
     const std::size_t at = stem.rfind('@');
     const int n = at != std::string::npos && stem.size() == at + 3 && stem[at + 2] == 'x'
                       ? stem[at + 1] - '0'
@@ -114,7 +82,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   }
   const int density = TextureDensity();
   for (const std::string& base : bases) {
-    const std::string name = Stem(base);
+    const std::string name = PathStem(base);
     std::string file = base;
     int texels_per_unit = 1;
     auto v = variants.find(name);
@@ -128,27 +96,26 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
       texels_per_unit = fit->first;
     }
     if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
-    const std::string path = folder_prefix + file;
     if (auto l = later_sizes.find(file); l != later_sizes.end()) {
       // Read whole when first drawn, once it is there.
       const auto [width, height] = l->second;
       store.AddLater(
           width, height,
-          [path, width = width, height = height]() -> std::optional<Image> {
+          [path = file, width = width, height = height]() -> std::optional<Image> {
             const CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
             if (read.problem != CappedRead::Problem::None)
               return Unusable(path, "it " + read.Why(kMaxPngFileBytes), width, height);
             return Decoded(path, read.text, width, height);
           },
-          name, path, texels_per_unit);
+          name, file, texels_per_unit);
       continue;
     }
     // The header read now, for the size; decoded when first drawn.
-    CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
+    CappedRead read = ReadFileCapped(file, kMaxPngFileBytes);
     const std::optional<std::pair<int, int>> size =
         read.problem == CappedRead::Problem::None ? PngSize(read.text) : std::nullopt;
     if (!size) {
-      Unusable(path,
+      Unusable(file,
                read.problem != CappedRead::Problem::None ? "it " + read.Why(kMaxPngFileBytes)
                                                          : "no PNG header",
                0, 0);
@@ -157,15 +124,17 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     }
     store.AddLazy(
         size->first, size->second,
-        [path, png = std::move(read.text), size = *size] {
+        [path = file, png = std::move(read.text), size = *size] {
           return Decoded(path, png, size.first, size.second);
         },
-        name, path, texels_per_unit);
+        name, file, texels_per_unit);
   }
-  for (const auto& [name, list] : variants)
+  for (const auto& [name, list] : variants) {
+    const std::string& file = list.front().second;
     if (!store.Find(name))
-      LogWarning("textures",
-                 "'" + list.front().second + "' has no image '" + name + ".png' to stand in for");
+      LogWarning("textures", "'" + file.substr(file.rfind('/') + 1) + "' has no image '" + name +
+                                 ".png' to stand in for");
+  }
   LogInfo("textures", std::to_string(bases.size()) + " images from '" + images_dir +
                           "' at density " + std::to_string(density));
   return bases.size();

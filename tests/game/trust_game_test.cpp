@@ -35,11 +35,9 @@ constexpr const char* kOverRank = "400 380";
 class TrustGameTest : public ::testing::Test {
  protected:
   TrustGameTest()
-      : service(dir.path, {"--config",
-                           dir.Write("service.conf",
-                                     "welcome_gems = 5\nscore_ceiling = 5000\n"
-                                     "verify_program = " ROPEWICK_GAME_EXE "\n"),
-                           "--database", "sqlite:service.sqlite"}) {}
+      : service(dir.path,
+                {"--config", dir.Write("service.conf", "welcome_gems = 5\nscore_ceiling = 5000\n"),
+                 "--database", "sqlite:service.sqlite"}) {}
 
   std::vector<std::string> WindowLines(const std::string& install, int frames,
                                        const std::vector<std::pair<double, std::string>>& taps,
