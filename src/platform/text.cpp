@@ -54,8 +54,10 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// 0..1 to 0..255, rounded to the nearest (a plain conversion: lround is a
+// library call, and this runs four times a pixel).
 std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
@@ -150,7 +152,9 @@ Image RenderText(std::string_view utf8, const TextStyle& style) {
     const float a_top = cover[i] * style.color.a;
     const float a_low = ring.empty() ? 0.0f : ring[i] * style.outline.a;
     const float a = a_top + a_low * (1 - a_top);
-    if (a <= 0) continue;
+    // A pixel that rounds to transparent stays all zero (the coverage's sums
+    // leave a few millionths where no glyph is).
+    if (a < 0.5f / 255) continue;
     auto mix = [&](float top, float low) { return (top * a_top + low * a_low * (1 - a_top)) / a; };
     image.rgba[4 * i + 0] = ToByte(mix(style.color.r, style.outline.r));
     image.rgba[4 * i + 1] = ToByte(mix(style.color.g, style.outline.g));
