@@ -24,23 +24,10 @@
 #include "stage/coordinate_system.h"
 #include "stage/game_button.h"
 #include "stage/screen_adaptation.h"
+#include "swing.h"
 
 namespace bench {
 namespace {
-
-// 20 areas spread over three segments, as in play: floors, blocks, bars.
-struct AreaBox {
-  float left, top, w, h;  // design units
-};
-const AreaBox kAreas[20] = {
-    {0, 420, 800, 60},    {360, 330, 140, 40},  {80, 30, 640, 24},    {680, 200, 40, 220},
-    {800, 430, 300, 50},  {1150, 300, 60, 180}, {1250, 60, 400, 30},  {1300, 380, 120, 20},
-    {1500, 250, 80, 80},  {1650, 420, 300, 60}, {2000, 440, 400, 40}, {2050, 120, 200, 30},
-    {2300, 320, 60, 60},  {2450, 50, 300, 20},  {2500, 400, 200, 80}, {2800, 420, 400, 60},
-    {2900, 200, 50, 200}, {3050, 100, 250, 25}, {3250, 350, 100, 30}, {3400, 430, 600, 50},
-};
-
-constexpr float kBox2DScale = 1.0f / 30;  // metres per design unit
 
 rw::AppOptions SessionOptions(const std::string& data_dir, std::uint64_t seed) {
   rw::AppOptions o;
@@ -53,16 +40,6 @@ rw::AppOptions SessionOptions(const std::string& data_dir, std::uint64_t seed) {
 }
 
 }  // namespace
-
-// The swing's script, the same for both scenes: steps into the cycle at
-// which a rope is fired, and where it is aimed (design units), first from
-// the left hand (point 8), then from the right (point 7).
-struct Shot {
-  int step;
-  float x, y;
-};
-constexpr Shot kShots[2] = {{1, 330, 50}, {60, 560, 50}};
-constexpr float kStartX = 200, kStartY = 200;  // where the body's points are laid out from
 
 FigureScene::FigureScene(int figures) {
   ScreenAdaptation::ResetStatics();
@@ -134,13 +111,8 @@ float FigureScene::HeadY() const {
 }
 
 void FigureScene::TrackPenetration() {
-  // A body point is a point: its depth is how far inside a box it is.
   for (const VecPtr& p : figures_.front().human->pts)
-    for (const AreaBox& a : kAreas) {
-      const float dx = std::min(p->x - a.left, a.left + a.w - p->x);
-      const float dy = std::min(p->y - a.top, a.top + a.h - p->y);
-      if (dx > 0 && dy > 0) max_penetration_ = std::max(max_penetration_, std::min(dx, dy));
-    }
+    max_penetration_ = std::max(max_penetration_, DepthInAreas(p->x, p->y));
 }
 
 bool FigureScene::Finite() const {
@@ -149,228 +121,6 @@ bool FigureScene::Finite() const {
       for (const VecPtr& p : *list)
         if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   return true;
-}
-
-namespace {
-
-const float kPoints[11][2] = {{0, -10}, {0, -4},  {0, 16}, {-16, 0}, {16, 0}, {-4, 36},
-                              {4, 36},  {-32, 0}, {32, 0}, {-4, 56}, {4, 56}};
-const int kLinks[10][2] = {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5},
-                           {2, 6}, {3, 7}, {4, 8}, {5, 9}, {6, 10}};
-constexpr float kBodyRadius = 2;     // design units
-constexpr float kRopeRest = 2;       // design units between rope links at rest
-constexpr float kShortestRope = 16;  // design units from the hand to the anchor
-// The figure's gravity: 0.4 design units per step squared at 60 steps a second.
-constexpr float kGravity = 0.4f * 60 * 60 * kBox2DScale;
-
-// A rigid distance joint's length: minimum, maximum and length alike, in
-// the order the setters' clamps allow.
-void SetRigidLength(b2DistanceJoint* j, float length) {
-  j->SetLength(length);
-  if (length < j->GetMinLength()) {
-    j->SetMinLength(length);
-    j->SetMaxLength(length);
-  } else {
-    j->SetMaxLength(length);
-    j->SetMinLength(length);
-  }
-}
-
-b2Vec2 Metres(float x, float y) {
-  return {x * kBox2DScale, y * kBox2DScale};
-}
-
-// The static body whose box contains the point, as the figure's point query.
-class PointQuery : public b2QueryCallback {
- public:
-  explicit PointQuery(b2Vec2 p) : p_(p) {}
-  bool ReportFixture(b2Fixture* f) override {
-    if (f->GetBody()->GetType() != b2_staticBody || !f->TestPoint(p_)) return true;
-    body = f->GetBody();
-    return false;
-  }
-  b2Body* body = nullptr;
-
- private:
-  b2Vec2 p_;
-};
-
-}  // namespace
-
-Box2DScene::Box2DScene(Box2DSettings settings) : settings_(settings), world_(b2Vec2(0, kGravity)) {
-  world_.SetAllowSleeping(settings.sleeping);
-  world_.SetContinuousPhysics(settings.continuous);
-  for (int i = 0; i < 20; ++i) {
-    const AreaBox& a = kAreas[i];
-    b2BodyDef def;
-    def.position = Metres(a.left + a.w / 2, a.top + a.h / 2);
-    boxes_[i] = world_.CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(a.w / 2 * kBox2DScale, a.h / 2 * kBox2DScale);
-    boxes_[i]->CreateFixture(&box, 0);
-  }
-  auto dynamic = [&](float x, float y, bool collides) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = Metres(kStartX + x, kStartY + y);
-    b2Body* body = world_.CreateBody(&def);
-    b2CircleShape circle;
-    circle.m_radius = kBodyRadius * kBox2DScale;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1;
-    fixture.filter.groupIndex = -1;  // the figure's parts do not collide with each other
-    if (collides) {
-      body->CreateFixture(&fixture);
-    } else {
-      // No fixture at all: nothing to find in the broad phase, the same mass.
-      b2MassData mass;
-      circle.ComputeMass(&mass, 1);
-      body->SetMassData(&mass);
-    }
-    start_.push_back(body->GetPosition());
-    return body;
-  };
-  auto join = [&](b2Body* a, b2Body* b) {
-    b2DistanceJointDef def;
-    def.Initialize(a, b, a->GetPosition(), b->GetPosition());
-    return static_cast<b2DistanceJoint*>(world_.CreateJoint(&def));
-  };
-  for (int i = 0; i < 11; ++i) parts_[i] = dynamic(kPoints[i][0], kPoints[i][1], true);
-  for (const auto& l : kLinks) join(parts_[l[0]], parts_[l[1]]);
-  ropes_[0].hand = 8;
-  ropes_[1].hand = 7;
-  for (Rope& rope : ropes_) {
-    b2Body* previous = parts_[rope.hand];
-    for (int i = 0; i < 10; ++i) {
-      rope.links[i] = dynamic(kPoints[rope.hand][0],
-                              kPoints[rope.hand][1] + static_cast<float>(i + 1) * kRopeRest, false);
-      rope.joints[i] = join(previous, rope.links[i]);
-      previous = rope.links[i];
-    }
-  }
-}
-
-void Box2DScene::Respawn() {
-  std::size_t i = 0;
-  for (b2Body* b : parts_) {
-    b->SetTransform(start_[i++], 0);
-    b->SetLinearVelocity({0, 0});
-    b->SetAngularVelocity(0);
-    b->SetAwake(true);
-  }
-  for (Rope& rope : ropes_) {
-    LetGo(rope);
-    rope.flying = 0;
-    for (b2Body* b : rope.links) {
-      b->SetTransform(start_[i++], 0);
-      b->SetLinearVelocity({0, 0});
-      b->SetAngularVelocity(0);
-      b->SetAwake(true);
-    }
-  }
-}
-
-void Box2DScene::SetLinkLength(Rope& rope, float length) {
-  for (b2DistanceJoint* j : rope.joints) SetRigidLength(j, length);
-}
-
-void Box2DScene::LetGo(Rope& rope) {
-  if (rope.hold) world_.DestroyJoint(rope.hold);
-  if (rope.tip_hold) world_.DestroyJoint(rope.tip_hold);
-  rope.hold = nullptr;
-  rope.tip_hold = nullptr;
-  rope.stuck = 0;
-  SetLinkLength(rope, kRopeRest * kBox2DScale);
-}
-
-void Box2DScene::Fire(Rope& rope, float aim_x, float aim_y) {
-  if (rope.flying > 0 || rope.stuck > 0) return;
-  rope.tip = parts_[rope.hand]->GetPosition();
-  b2Vec2 d = Metres(aim_x, aim_y) - rope.tip;
-  if (!(d.Normalize() > 0)) return;
-  rope.step = (18 * kBox2DScale) * d;  // the figure's rope tip: 18 design units a step
-  rope.flying = 14;
-}
-
-void Box2DScene::StepRope(Rope& rope) {
-  if (rope.flying > 0) {
-    --rope.flying;
-    rope.tip += rope.step;
-    const b2Vec2 p = rope.tip;
-    PointQuery query(p);
-    b2AABB box;
-    box.lowerBound = p;
-    box.upperBound = p;
-    world_.QueryAABB(&query, box);
-    if (!query.body) return;
-    // Stuck: one joint from the hand to the anchor holds the body (a chain
-    // of ten rigid links cannot carry it at any iteration count); the chain
-    // is laid straight along it, its tip held on the area.
-    rope.flying = 0;
-    rope.stuck = 30;
-    const b2Vec2 hand = parts_[rope.hand]->GetPosition();
-    rope.length = (p - hand).Length() / 10;
-    for (int i = 0; i < 10; ++i) {
-      const float t = static_cast<float>(i + 1) / 10;
-      rope.links[i]->SetTransform(hand + t * (p - hand), 0);
-      rope.links[i]->SetLinearVelocity(parts_[rope.hand]->GetLinearVelocity());
-    }
-    SetLinkLength(rope, rope.length);
-    b2RevoluteJointDef tip;
-    tip.Initialize(rope.links[9], query.body, p);
-    rope.tip_hold = world_.CreateJoint(&tip);
-    b2DistanceJointDef hold;
-    hold.Initialize(parts_[rope.hand], query.body, hand, p);
-    rope.hold = static_cast<b2DistanceJoint*>(world_.CreateJoint(&hold));
-  } else if (rope.stuck > 0) {
-    // Shortens to half over the first half of the hold (never so short
-    // that the hand is pulled into the bar), then lets go.
-    --rope.stuck;
-    const float k = std::min(1.0f, static_cast<float>(30 - rope.stuck) / 15);
-    const float length = std::max(rope.length * (1 - 0.5f * k), kShortestRope * kBox2DScale / 10);
-    SetLinkLength(rope, length);
-    SetRigidLength(rope.hold, 10 * length);
-    if (rope.stuck == 0) LetGo(rope);
-  }
-}
-
-void Box2DScene::Step() {
-  const int c = static_cast<int>(steps_++ % kSwingCycle);
-  if (c == 0) Respawn();
-  for (int i = 0; i < 2; ++i)
-    if (c == kShots[i].step) Fire(ropes_[i], kShots[i].x, kShots[i].y);
-  for (Rope& rope : ropes_) StepRope(rope);
-  world_.Step(1.0f / 60, settings_.velocity_iterations, settings_.position_iterations);
-}
-
-bool Box2DScene::Finite() const {
-  for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
-    if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y)) return false;
-  return true;
-}
-
-float Box2DScene::HeadDesignX() const {
-  return parts_[0]->GetPosition().x / kBox2DScale;
-}
-
-float Box2DScene::HeadDesignY() const {
-  return parts_[0]->GetPosition().y / kBox2DScale;
-}
-
-void Box2DScene::TrackPenetration() {
-  for (const b2Body* part : parts_) {
-    const b2Vec2 c = part->GetPosition();
-    const float x = c.x / kBox2DScale, y = c.y / kBox2DScale;
-    for (const AreaBox& a : kAreas) {
-      // Distance from the centre to the box (negative inside), less the radius.
-      const float dx = std::max(a.left - x, x - (a.left + a.w));
-      const float dy = std::max(a.top - y, y - (a.top + a.h));
-      const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
-      const float signed_distance = outside > 0 ? outside : std::max(dx, dy);
-      max_penetration_ = std::max(max_penetration_, kBodyRadius - signed_distance);
-    }
-  }
 }
 
 GameSession::GameSession(const std::string& data_dir, std::uint64_t seed)

@@ -16,12 +16,15 @@
 //                 one world, each over its own copy of the 20 areas (4000
 //                 design units apart), all of them testing the one list of
 //                 every area, as the play page's figure tests its list.
-//   Box2DScene:   the same bodies in Box2D: an 11-body ragdoll on 10
-//                 distance joints colliding with 20 static boxes, and two
-//                 10-body ropes on distance joints from its hands that
-//                 collide with nothing (as the figure's ropes do; only the
-//                 flying tip tests for an area), with the figure's gravity,
-//                 one 60 Hz step at the given solver settings.
+//   Box2DScene:   the same swing in Box2D (box2d_scene.cpp): an 11-body
+//                 ragdoll of the figure's equal masses on 10 distance
+//                 joints of the figure's lengths colliding with 20 static
+//                 boxes, two 10-body ropes of light links from its hands
+//                 that collide with nothing (as the figure's ropes do; only
+//                 the flying tip tests for an area); a stuck rope pulls the
+//                 hand with a shortening distance joint; the figure's
+//                 gravity, damping and posture pushes; one 60 Hz step at
+//                 the given solver settings.
 //   GameSession:  the whole game as `ropewick --headless` runs it (real
 //                 services in a data folder of its own, the real scene,
 //                 templates and segments), with a bot that plays: on the
@@ -66,6 +69,7 @@ class FigureScene {
   float max_penetration() const { return max_penetration_; }
   // Every point of the figures and their ropes has finite coordinates.
   bool Finite() const;
+  const Human& human() const { return *figures_.front().human; }
 
  private:
   struct Figure {
@@ -84,12 +88,12 @@ class FigureScene {
 
 // Box2D's solver work per step. Box2D's usual setting for games is 8
 // velocity and 3 position iterations with continuous collision; the
-// benchmark looks for the lightest that keeps the ragdoll out of the floor.
+// benchmark looks for the lightest that keeps the ragdoll as shallow in
+// the blocks as the figure's points get.
 struct Box2DSettings {
   int velocity_iterations = 8;
   int position_iterations = 3;
   bool continuous = true;
-  bool sleeping = true;
 };
 
 class Box2DScene {
@@ -97,32 +101,44 @@ class Box2DScene {
   explicit Box2DScene(Box2DSettings settings = {});
   void Step();
   float HeadX() const { return parts_[0]->GetPosition().x; }
-  // The head in design units (as the figure's).
-  float HeadDesignX() const;
-  float HeadDesignY() const;
+  // Body point i (the figure's numbering) in design units (as the figure's).
+  float PartX(int i) const;
+  float PartY(int i) const;
+  float HeadDesignX() const { return PartX(0); }
+  float HeadDesignY() const { return PartY(0); }
   bool Finite() const;
   // Notes how deep the ragdoll is in the boxes now (not part of a step).
   void TrackPenetration();
-  // The deepest any ragdoll body has reached into a static box so far, in
-  // design units (0 when none touched one); the ropes do not collide.
+  // The deepest any ragdoll body's centre has got into a static box so
+  // far, in design units (0 when none did), measured as the figure's
+  // points are; the ropes do not collide.
   float max_penetration() const { return max_penetration_; }
+  // Whether a rope holds the hand now (for the pictures of the swing).
+  bool Holding() const { return ropes_[0].hold || ropes_[1].hold; }
+  // The hand of rope r (0: the left hand's) and its link i, in design units.
+  float RopeX(int r, int i) const;
+  float RopeY(int r, int i) const;
 
  private:
   struct Rope {
     int hand = 0;
     b2Body* links[10] = {};
     b2DistanceJoint* joints[10] = {};  // joints[0] holds links[0] to the hand
-    b2DistanceJoint* hold = nullptr;   // stuck: from the hand to the anchor
+    b2DistanceJoint* hold = nullptr;   // stuck: the spring from the hand to the anchor
     b2Joint* tip_hold = nullptr;       // stuck: the chain's tip on the anchor
     b2Vec2 tip, step;                  // flying: the tip and its move per step
     int flying = 0, stuck = 0;         // steps left
-    float length = 0;                  // link length when it stuck
+    float reach = 0;                   // stuck: hand to anchor when it stuck (metres)
   };
   void Respawn();
   void Fire(Rope& rope, float aim_x, float aim_y);
   void StepRope(Rope& rope);
   void SetLinkLength(Rope& rope, float length);
   void LetGo(Rope& rope);
+  void Animate();
+  void Nudge(int part, float dx, float dy);
+  void SetGround(bool ground);
+  bool Touching() const;
 
   Box2DSettings settings_;
   b2World world_;
@@ -130,6 +146,10 @@ class Box2DScene {
   b2Body* parts_[11] = {};
   Rope ropes_[2];
   std::vector<b2Vec2> start_;  // every dynamic body's first position
+  float ragdoll_mass_ = 0;
+  int on_ground_ = 0;  // steps of ground mode left, as the figure's
+  int walk_state_ = 0;
+  bool ground_gravity_ = false;  // the gravity scales are the ground's
   std::uint64_t steps_ = 0;
   float max_penetration_ = 0;
 };

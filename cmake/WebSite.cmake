@@ -94,7 +94,43 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-images.txt CONTENT "${later_list
 list(SORT ROPEWICK_WEB_LATER_1X_FILES)
 string(REPLACE ";" "\n" later_list "${ROPEWICK_WEB_LATER_1X_FILES}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-1x-images.txt CONTENT "${later_list}\n" @ONLY)
+# The script goes through the Closure Compiler (emcc --closure 1, from
+# tools/closure/, npm): the runtime's names shortened and what the game does
+# not call left out, 10 KB gzip of a first visit's 32. Our own script
+# (web_library.js, web_host_library.js) is read by the page, the tests, the
+# worker and the worklet under its property names, so every name it uses
+# after a dot is declared to the compiler as external (closure_kept.js in
+# the build folder, remade when those files change) and kept as written.
+set(ROPEWICK_WEB_CLOSURE ON CACHE BOOL "minify the browser build's script with the Closure Compiler")
+set(closure_flags)
+if(ROPEWICK_WEB_CLOSURE)
+  set(closure ${PROJECT_SOURCE_DIR}/tools/closure/node_modules/.bin/google-closure-compiler)
+  if(NOT EXISTS ${closure})
+    message(FATAL_ERROR "the web build needs the Closure Compiler in tools/closure (scripts/deps-web)")
+  endif()
+  string(CONCAT kept "/** @externs */\n// Made by cmake/WebSite.cmake: the names web_library.js and\n"
+           "// web_host_library.js use after a dot, kept as they are.\n"
+           "var localStorage;\nvar ropewickKeptNames = {};\n")
+  set(names)
+  foreach(js web_library.js web_host_library.js)
+    file(READ ${web}/${js} text)
+    string(REGEX MATCHALL "\\.[A-Za-z_$][A-Za-z0-9_$]*" found "${text}")
+    list(APPEND names ${found})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web}/${js})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  foreach(name ${names})
+    string(APPEND kept "ropewickKeptNames${name};\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/closure_kept.js CONTENT "${kept}" @ONLY)
+  set(closure_flags --closure 1 --closure-args=--externs=${CMAKE_BINARY_DIR}/closure_kept.js)
+  # emcc finds the compiler through its environment.
+  set_property(TARGET ropewick PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${closure} NODE_PATH=/usr/share/nodejs")
+endif()
 target_link_options(ropewick PRIVATE
+  ${closure_flags}
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

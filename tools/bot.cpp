@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bridge/desktop_host.h"
+#include "data/game_settings.h"
 #include "engine/engine.h"
 #include "pages/game_control.h"
 #include "pages/game_scene.h"
@@ -359,6 +360,7 @@ Bot* g_bot = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterGameSettings();
   // The bot's own flags; the rest go to the game's option parser.
   std::vector<char*> game_args{argv[0]};
   std::string script_file;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bridge/desktop_host.h"
+#include "data/game_settings.h"
 #include "platform/app.h"
 #include "platform/backend.h"
 #include "play/sandbox.h"
@@ -18,6 +19,7 @@ SandboxPage* g_page = nullptr;
 }
 
 int main(int argc, char** argv) {
+  RegisterGameSettings();
   rw::GameHooks hooks;
   hooks.setup = [](rw::Engine& engine, const rw::AppOptions&) { g_page = BuildSandbox(engine); };
   hooks.make_host = MakeGameHost;

@@ -407,9 +407,12 @@ std::size_t UseDenseTextures(rw::TextureStore& store, int density) {
     if (d <= 1 || id == 0) continue;
     // A denser file of the images folder stands.
     if (store.Size(id).first >= store.UnitSize(id).first * d) continue;
+    // The draft: the same recipe at one texel a unit, where the browser
+    // has no file to show until the dense one is painted.
     store.ReplaceLazy(
         id, d, [&r, d]() -> std::optional<rw::Image> { return r.paint(F(d)).ToImage(); },
-        r.name + " painted at " + std::to_string(d) + "x");
+        r.name + " painted at " + std::to_string(d) + "x",
+        [&r]() -> std::optional<rw::Image> { return r.paint(1).ToImage(); });
     ++replaced;
   }
   return replaced;

@@ -33,7 +33,9 @@ Canvas Head(float s);
 // store that has a recipe with dense variants is replaced by the recipe's
 // painting at min(density, max_density), made when the texture is first
 // drawn, at the same design size. Returns how many were replaced; does
-// nothing at density 1. Call it before the first frame is drawn.
+// nothing at density 1. Call it before the first frame is drawn. Where the
+// store defers replacements, each has the recipe at one texel a unit as
+// its draft.
 std::size_t UseDenseTextures(rw::TextureStore& store, int density);
 
 }  // namespace art

@@ -42,10 +42,6 @@ void AndroidInterface::init() {
   activity = rw::GetServices().host;
   if (!activity) return;
   activity->SetCallbackTarget(kHostCallbackTarget);
-  // The leaderboard names this install only in a request it signs.
-  activity->SetLeaderboardForm([] {
-    return SignRequest("/leaderboard", {{"phoneId", GameData::Phone_UUID}});
-  });
 }
 
 void AndroidInterface::Send(HostCommandId command, const std::string& second) {

@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "bridge/request_signing.h"
+#include "data/game_data.h"
+#include "data/game_settings.h"
 #include "engine/log.h"
 #include "platform/base_address.h"
 #include "platform/device_id.h"
@@ -46,7 +49,7 @@ std::string SyncAddress(const rw::Settings& settings, rw::PrefsStore& prefs) {
   std::optional<rw::BaseAddress> address;
   if (const auto stored = prefs.GetString("SyncServerHost"); stored && !stored->empty())
     address = rw::ParseBaseAddress(*stored, nullptr);
-  if (!address) address = rw::ParseBaseAddress(settings.Get(rw::setting::kSyncHost), nullptr);
+  if (!address) address = rw::ParseBaseAddress(settings.Get(game_setting::kSyncHost), nullptr);
   if (!address) return "";
   const auto port = prefs.GetString("ProxyPort");
   return rw::WithPort(*address,
@@ -59,13 +62,13 @@ HostConfig MakeHostConfig(const rw::Settings& settings, rw::PrefsStore& prefs) {
   HostConfig c;
   const std::string sync = SyncAddress(settings, prefs);
   c.online = !sync.empty();
-  c.store_url = settings.Get(rw::setting::kStoreUrl);
-  c.more_url = settings.Get(rw::setting::kMoreUrl);
-  c.feedback_url = settings.Get(rw::setting::kFeedBackUrl);
-  c.facebook_url = settings.Get(rw::setting::kFaceBookUrl);
-  c.twitter_url = settings.Get(rw::setting::kTwitterUrl);
-  c.share_url = settings.Get(rw::setting::kShareUrl);
-  c.leaderboard_url = settings.Get(rw::setting::kLeaderboardUrl);
+  c.store_url = settings.Get(game_setting::kStoreUrl);
+  c.more_url = settings.Get(game_setting::kMoreUrl);
+  c.feedback_url = settings.Get(game_setting::kFeedBackUrl);
+  c.facebook_url = settings.Get(game_setting::kFaceBookUrl);
+  c.twitter_url = settings.Get(game_setting::kTwitterUrl);
+  c.share_url = settings.Get(game_setting::kShareUrl);
+  c.leaderboard_url = settings.Get(game_setting::kLeaderboardUrl);
   if (c.leaderboard_url.empty() && !sync.empty()) c.leaderboard_url = sync + kLeaderboardPath;
   c.player_id = rw::DeviceUniqueIdentifier(&prefs);
   return c;
@@ -73,7 +76,11 @@ HostConfig MakeHostConfig(const rw::Settings& settings, rw::PrefsStore& prefs) {
 
 std::unique_ptr<rw::NativeHost> MakeGameHost(const rw::Settings& settings, rw::PrefsStore& prefs,
                                              std::unique_ptr<rw::HostActions> actions) {
-  return std::make_unique<DesktopHost>(MakeHostConfig(settings, prefs), std::move(actions));
+  auto host = std::make_unique<DesktopHost>(MakeHostConfig(settings, prefs), std::move(actions));
+  host->SetLeaderboardForm([] {
+    return SignRequest("/leaderboard", {{"phoneId", GameData::Phone_UUID}});
+  });
+  return host;
 }
 
 rw::TableRef ParseLeaderboard(std::string_view json) {
@@ -281,7 +288,7 @@ void DesktopHost::ShowLeaderBoard() {
     return;
   }
   const rw::FormFields form =
-      leaderboard_form() ? leaderboard_form()() : rw::FormFields{{"phoneId", config_.player_id}};
+      leaderboard_form_ ? leaderboard_form_() : rw::FormFields{{"phoneId", config_.player_id}};
   leaderboard_ = http->PostForm(url, form);
   leaderboard_posted_ = true;
   Post(kHostWindowsTarget, "ShowLeaderBoard",

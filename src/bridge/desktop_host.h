@@ -6,6 +6,7 @@
 // acts on the commands of bridge/host_commands.h; the platform hands it the
 // machine's actions (rw::HostActions) and knows nothing of what it does.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,9 +45,9 @@ struct HostConfig {
 //    draw it ("ShowLeaderBoard" to kHostWindowsTarget with a table, below);
 //    without an address, or when the fetch fails, the game shows the
 //    player's own best scores. The fetch is a form post to leaderboard_url
-//    of SetLeaderboardForm's fields (by default "phoneId" = player_id): the
-//    device id travels in no URL. A service that takes no such post (404,
-//    405) is asked again with GET, for the top only.
+//    of SetLeaderboardForm's fields (by default "phoneId" = player_id; the
+//    game's host signs them): the device id travels in no URL. A service that takes no such post
+//    (404, 405) is asked again with GET, for the top only.
 //  - "OpenGooglePlay" (store_url + the app id), "MoreGame", "FeedBack",
 //    "FaceBook", "Twitter": opens the address; with none set, nothing
 //    happens and one log line says why.
@@ -79,6 +80,11 @@ class DesktopHost : public rw::NativeHost {
   // The leaderboard's address as fetched.
   std::string LeaderboardRequestUrl() const { return config_.leaderboard_url; }
 
+  // The fields of a leaderboard request, made when it is sent.
+  using LeaderboardForm = std::function<rw::FormFields()>;
+  // The fields of every later leaderboard request.
+  void SetLeaderboardForm(LeaderboardForm form) { leaderboard_form_ = std::move(form); }
+
   static constexpr std::size_t kTopRows = 10;
 
  protected:
@@ -93,6 +99,7 @@ class DesktopHost : public rw::NativeHost {
 
   HostConfig config_;
   std::unique_ptr<rw::HostActions> actions_;
+  LeaderboardForm leaderboard_form_;
   bool network_up_ = true;
   int leaderboard_request_ = 0;
   rw::HttpTransferRef leaderboard_;
@@ -110,6 +117,7 @@ rw::TableRef ParseLeaderboard(std::string_view json);
 // The addresses of the settings and the stored service address, and the
 // install's device identifier.
 HostConfig MakeHostConfig(const rw::Settings& settings, rw::PrefsStore& prefs);
-// The game's host for a run (GameHooks::make_host).
+// The game's host for a run (GameHooks::make_host); its leaderboard
+// requests name this install only signed with its credential.
 std::unique_ptr<rw::NativeHost> MakeGameHost(const rw::Settings& settings, rw::PrefsStore& prefs,
                                              std::unique_ptr<rw::HostActions> actions);

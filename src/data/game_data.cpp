@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "data/game_config.h"
+#include "data/game_settings.h"
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/prefs.h"
@@ -18,7 +19,7 @@ namespace {
 // The setting's current value, or its built-in default before the app has set up its services.
 std::string SettingValue(const char* name) {
   if (const rw::Settings* s = rw::GetServices().settings) return s->Get(name);
-  return rw::Settings::BuiltInDefault(name);
+  return GameSettingDefault(name);
 }
 
 // A base URL that paths are appended to: "" stays "", else it ends in "/".
@@ -81,7 +82,7 @@ std::string GameData::ServerHost;
 std::string GameData::UpdateServerHost;
 std::string GameData::StatServerHost;
 // The built-in defaults until ApplySettings: the settings do not exist yet.
-std::string GameData::TxtServiceHost = BaseUrl(rw::Settings::BuiltInDefault(rw::setting::kWebHost));
+std::string GameData::TxtServiceHost = BaseUrl(GameSettingDefault(game_setting::kWebHost));
 std::string GameData::ImageServiceHost = TxtServiceHost;
 std::string GameData::image_Path = "images/icon/";
 std::string GameData::ConfigFilePath = "GameConfig/Brimzel/";
@@ -125,17 +126,17 @@ int GameData::EarnTimes = 20000;
 std::vector<int> GameData::HintArr;
 std::vector<int> GameData::levelStarAry;
 std::vector<int> GameData::levelScoreAry;
-std::string GameData::more_url = rw::Settings::BuiltInDefault(rw::setting::kMoreUrl);
-std::string GameData::develop_Name = rw::Settings::BuiltInDefault(rw::setting::kDevelopName);
-std::string GameData::FaceBookUrl = rw::Settings::BuiltInDefault(rw::setting::kFaceBookUrl);
-std::string GameData::FeedBackUrl = rw::Settings::BuiltInDefault(rw::setting::kFeedBackUrl);
+std::string GameData::more_url = GameSettingDefault(game_setting::kMoreUrl);
+std::string GameData::develop_Name = GameSettingDefault(game_setting::kDevelopName);
+std::string GameData::FaceBookUrl = GameSettingDefault(game_setting::kFaceBookUrl);
+std::string GameData::FeedBackUrl = GameSettingDefault(game_setting::kFeedBackUrl);
 
 void GameData::ApplySettings() {
-  TxtServiceHost = ImageServiceHost = BaseUrl(SettingValue(rw::setting::kWebHost));
-  more_url = SettingValue(rw::setting::kMoreUrl);
-  develop_Name = SettingValue(rw::setting::kDevelopName);
-  FaceBookUrl = SettingValue(rw::setting::kFaceBookUrl);
-  FeedBackUrl = SettingValue(rw::setting::kFeedBackUrl);
+  TxtServiceHost = ImageServiceHost = BaseUrl(SettingValue(game_setting::kWebHost));
+  more_url = SettingValue(game_setting::kMoreUrl);
+  develop_Name = SettingValue(game_setting::kDevelopName);
+  FaceBookUrl = SettingValue(game_setting::kFaceBookUrl);
+  FeedBackUrl = SettingValue(game_setting::kFeedBackUrl);
 }
 
 void GameData::ResetStatics() {

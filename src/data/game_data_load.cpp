@@ -6,6 +6,7 @@
 
 #include "data/game_config.h"
 #include "data/game_data.h"
+#include "data/game_settings.h"
 #include "data/public_methods.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -36,7 +37,7 @@ int NonNegative(const char* key) {
 
 std::string Setting(const char* name) {
   const rw::Settings* s = rw::GetServices().settings;
-  return s ? s->Get(name) : rw::Settings::BuiltInDefault(name);
+  return s ? s->Get(name) : GameSettingDefault(name);
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void GameData::LoadServiceAddress() {
   if (!SyncServerHost.empty() && !address) {
     rw::LogWarning("data", "the stored preference SyncServerHost is not a service address (" + why +
                                "); the setting sync_host is used");
-    SyncServerHost = Setting(rw::setting::kSyncHost);
+    SyncServerHost = Setting(game_setting::kSyncHost);
     address = rw::ParseBaseAddress(SyncServerHost, nullptr);
   }
   const std::string scheme_port = rw::DefaultPort(address ? address->scheme : "http");
@@ -92,11 +93,11 @@ void GameData::LoadServiceAddress() {
 
 void GameData::InitGameData() {
   ApplySettings();
-  ServerHost = ReadStringPrefs("ServerHost", Setting(rw::setting::kMainHost));
-  SyncServerHost = ReadStringPrefs("SyncServerHost", Setting(rw::setting::kSyncHost));
+  ServerHost = ReadStringPrefs("ServerHost", Setting(game_setting::kMainHost));
+  SyncServerHost = ReadStringPrefs("SyncServerHost", Setting(game_setting::kSyncHost));
   LoadServiceAddress();
-  UpdateServerHost = ReadStringPrefs("UpdateServerHost", Setting(rw::setting::kUpdateHost));
-  StatServerHost = ReadStringPrefs("StatServerHost", Setting(rw::setting::kStatHost));
+  UpdateServerHost = ReadStringPrefs("UpdateServerHost", Setting(game_setting::kUpdateHost));
+  StatServerHost = ReadStringPrefs("StatServerHost", Setting(game_setting::kStatHost));
   if (SyncServerHost.empty())
     rw::LogInfo("data", "no sync address set: offline, nothing is sent to the game service");
   local_config_version = NonNegative("local_config_version");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -37,13 +39,13 @@ TextureId TextureStore::AddLazy(int width, int height, Decoder decode, std::stri
 }
 
 void TextureStore::ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode,
-                               std::string source) {
+                               std::string source, Decoder draft) {
   if (id == 0 || id >= entries_.size()) return;
   if (defer_replacements_) {
     Entry& e = entries_[id];
     if (!e.deferred) deferred_.push_back(id);
     e.deferred = std::make_shared<Entry::Deferred>(
-        Entry::Deferred{texels_per_unit, std::move(decode), std::move(source)});
+        Entry::Deferred{texels_per_unit, std::move(decode), std::move(source), std::move(draft)});
     return;
   }
   ReplaceNow(id, texels_per_unit, std::move(decode), std::move(source));
@@ -66,6 +68,23 @@ void TextureStore::PaintDeferred(TextureId id) const {
   ReplaceNow(id, d->texels_per_unit, std::move(d->decode), std::move(d->source));
   Decode(entries_[id]);
   entries_[id].generation = generation + 1;
+}
+
+void TextureStore::PaintDraft(TextureId id) const {
+  Entry& e = entries_[id];
+  std::optional<Image> draft = std::exchange(e.deferred->draft, nullptr)();
+  if (!draft || draft->width != e.width || draft->height != e.height) {
+    PaintDeferred(id);
+    return;
+  }
+  // In place of the file that is not there: the dense image, once painted,
+  // replaces the draft, which stands in if it cannot be made.
+  e.decode = [image = std::make_shared<Image>(std::move(*draft))] {
+    return std::optional<Image>(std::move(*image));
+  };
+  e.source += " (draft)";
+  e.waiting = false;
+  Decode(e);
 }
 
 void TextureStore::ReplaceNow(TextureId id, int texels_per_unit, Decoder decode,
@@ -157,7 +176,12 @@ bool TextureStore::Opaque(TextureId id) const {
 
 const Image* TextureStore::Get(TextureId id) const {
   if (id >= entries_.size()) return nullptr;
-  if (entries_[id].deferred && entries_[id].waiting) PaintDeferred(id);
+  if (entries_[id].deferred && entries_[id].waiting) {
+    if (entries_[id].deferred->draft)
+      PaintDraft(id);
+    else
+      PaintDeferred(id);
+  }
   Entry& e = entries_[id];
   Decode(e);
   return &e.image;

@@ -47,8 +47,10 @@ class TextureStore {
   // its size in units. If the denser image cannot be made (or comes out at
   // another size) the one it replaced stands in, with a warning. Only
   // before the texture is first drawn: a backend may hold the old pixels
-  // after that.
-  void ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode, std::string source);
+  // after that. `draft`, if given, makes a quick image at the old size
+  // (fewer texels a unit) for deferral below.
+  void ReplaceLazy(TextureId id, int texels_per_unit, Decoder decode, std::string source,
+                   Decoder draft = {});
   // With deferral on (the browser, where painting a dense image can take
   // a good part of a frame and would hold back the first picture),
   // ReplaceLazy keeps the image it replaces, which draws meanwhile, and
@@ -56,7 +58,9 @@ class TextureStore {
   // pictures: first one already drawn, else the next in order. False when
   // none is left. The image's Generation then changes, and a backend that
   // holds its old pixels uploads it anew. A replacement whose old image is
-  // not there yet (waiting) has no stand-in: it is painted when first drawn.
+  // not there yet (waiting) has no stand-in: its draft stands in, made when
+  // first drawn (about a ninth of the dense image's work at three texels a
+  // unit), else the dense image is painted then.
   void DeferReplacements(bool on) { defer_replacements_ = on; }
   bool PaintNextReplacement();
   unsigned Generation(TextureId id) const {
@@ -108,12 +112,14 @@ class TextureStore {
       int texels_per_unit;
       Decoder decode;
       std::string source;
+      Decoder draft;
     };
     std::shared_ptr<Deferred> deferred;
   };
   static void Decode(Entry& e);
   void ReplaceNow(TextureId id, int texels_per_unit, Decoder decode, std::string source) const;
   void PaintDeferred(TextureId id) const;
+  void PaintDraft(TextureId id) const;
 
   // Get fills in pixels that were promised from the start, hence mutable.
   mutable std::deque<Entry> entries_;

@@ -7,6 +7,7 @@
 #include "bridge/iphone_interface.h"
 #include "data/game_config.h"
 #include "data/game_data.h"
+#include "data/game_settings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/static_defaults.h"
@@ -84,7 +85,7 @@ GameControl::GameControl() {
 
 bool GameControl::TakeReplay() {
   const std::string file = rw::GetServices().settings
-                               ? rw::GetServices().settings->Get(rw::setting::kReplay)
+                               ? rw::GetServices().settings->Get(game_setting::kReplay)
                                : std::string();
   if (file.empty()) return false;
   // Read with room to spare, so that the record's own check says how long it may be.

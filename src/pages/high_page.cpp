@@ -19,7 +19,5 @@ void HighPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef /*Para*/)
     HighNum->setNumber(GameData::getHighScore(GameData::scoreMode_Index));
   }
   StartIdlePage({450, 40, 550, -50}, nullptr, nullptr);
-  Listen<HighPage>(Menu, &HighPage::MenuHandle);
-  Listen<HighPage>(Play, &HighPage::PlayHandle);
-  Listen<HighPage>(Rank, &HighPage::RankHandle);
+  ListenScoreButtons();
 }

@@ -4,11 +4,11 @@
 // leaderboard; an idle figure falls in from above the right of the screen.
 
 #include "engine/value.h"
-#include "pages/idle_page.h"
+#include "pages/score_page.h"
 
 class GameScoreScript;
 
-class HighPage : public IdlePage {
+class HighPage : public ScorePage {
  public:
   void Start() override;
   void Adaptation();
@@ -16,9 +16,6 @@ class HighPage : public IdlePage {
   // (550, -50), buttons.
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
 
-  GameButton* Menu = nullptr;
-  GameButton* Play = nullptr;
-  GameButton* Rank = nullptr;
   // The digit row of the best score.
   GameScoreScript* HighNum = nullptr;
 };

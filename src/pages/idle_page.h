@@ -88,7 +88,6 @@ class IdlePage : public PageInterface {
 template <class Page>
 void IdlePage::Listen(GameButton* button, void (Page::*handler)()) {
   if (!button) return;
-  button->addEventListener(Event::EVENT_MOUSE_UP,
-                           EventHandlerFunction(static_cast<Page*>(this), handler));
+  ListenRelease(button, static_cast<Page*>(this), handler);
   button->Enabled();
 }

@@ -89,9 +89,7 @@ void MainPage::initGame() {
   }
   if (rw::GameObject* o = engine.Instantiate(Gamepause_link, camera)) {
     Gamepause_Obj = o->GetBehaviour<GameButton>();
-    if (Gamepause_Obj)
-      Gamepause_Obj->addEventListener(Event::EVENT_MOUSE_UP,
-                                      EventHandlerFunction(this, &MainPage::PuasedHandle));
+    ListenRelease(Gamepause_Obj, this, &MainPage::PuasedHandle);
   }
   PlaceEdgeParts();
   ScreenAdaptation::Page = this;

@@ -17,9 +17,7 @@ void OverPage::Adaptation() {
 void OverPage::OnInit(GameControl* game, int PAGE_INDEX_, rw::TableRef Para) {
   if (!BeginOnInit(game, PAGE_INDEX_, "OverPage")) return;
   StartIdlePage({410, 40, 450, -50}, FeedBackBtn, FaceBookBtn);
-  Listen<OverPage>(Menu, &OverPage::MenuHandle);
-  Listen<OverPage>(Play, &OverPage::PlayHandle);
-  Listen<OverPage>(Rank, &OverPage::RankHandle);
+  ListenScoreButtons();
   Listen<OverPage>(Share, &OverPage::ShareHandle);
   auto para_int = [&Para](const char* key) {
     const rw::Value* v = Para ? Para->Find(key) : nullptr;

@@ -8,11 +8,11 @@
 // run's score to the host's share command (the host adds share_url).
 
 #include "engine/value.h"
-#include "pages/idle_page.h"
+#include "pages/score_page.h"
 
 class GameScoreScript;
 
-class OverPage : public IdlePage {
+class OverPage : public ScorePage {
  public:
   void Start() override;
   // Hides the feedback and Facebook buttons unless in-app promotion is on.
@@ -21,9 +21,6 @@ class OverPage : public IdlePage {
   // buttons, and the interstitial ad for "Ad" = 1.
   void OnInit(GameControl* game, int PAGE_INDEX, rw::TableRef Para);
 
-  GameButton* Menu = nullptr;
-  GameButton* Play = nullptr;
-  GameButton* Rank = nullptr;
   GameButton* FeedBackBtn = nullptr;
   GameButton* FaceBookBtn = nullptr;
   GameButton* Share = nullptr;

@@ -19,18 +19,10 @@ Pausewin::Pausewin() {
 void Pausewin::WindowsIn() {
   GameData::ShowInterstitial();
   if (PauseTxt) PauseTxt->init(rw::ParamTable::Make({{"Type", 3}}));
-  if (Black)
-    Black->addEventListener(Event::EVENT_MOUSE_UP,
-                            EventHandlerFunction(this, &Pausewin::ClosePaused));
-  if (Resume)
-    Resume->addEventListener(Event::EVENT_MOUSE_UP,
-                             EventHandlerFunction(this, &Pausewin::ClosePaused));
-  if (Restart)
-    Restart->addEventListener(Event::EVENT_MOUSE_UP,
-                              EventHandlerFunction(this, &Pausewin::RestartHandle));
-  if (Menu)
-    Menu->addEventListener(Event::EVENT_MOUSE_UP,
-                           EventHandlerFunction(this, &Pausewin::MenuHandle));
+  ListenRelease(Black, this, &Pausewin::ClosePaused);
+  ListenRelease(Resume, this, &Pausewin::ClosePaused);
+  ListenRelease(Restart, this, &Pausewin::RestartHandle);
+  ListenRelease(Menu, this, &Pausewin::MenuHandle);
 }
 
 void Pausewin::Close(const char* type, bool click) {

@@ -187,6 +187,12 @@ GameScoreScript* PageDigitRow(const rw::AssetNode& node, const rw::GameObject* p
 }
 
 // The three idle-figure pages: layout, areas and buttons by name.
+void BindScoreButtons(ScorePage& page, const rw::GameObject* o) {
+  page.Menu = ButtonNamed(o, "Menu");
+  page.Play = ButtonNamed(o, "Play");
+  page.Rank = ButtonNamed(o, "Rank");
+}
+
 template <class Page>
 void RegisterIdlePage(rw::Engine& engine, const std::string& file,
                       const std::vector<std::string>& buttons,
@@ -233,9 +239,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                              {"Menu", "Play", "Rank", "Share", "FeedBackBtn", "FaceBookBtn",
                               "ScoreNum", "BestNum", "NewBest"},
                              [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
-                               p.Menu = ButtonNamed(o, "Menu");
-                               p.Play = ButtonNamed(o, "Play");
-                               p.Rank = ButtonNamed(o, "Rank");
+                               BindScoreButtons(p, o);
                                p.Share = ButtonNamed(o, "Share");
                                p.FeedBackBtn = ButtonNamed(o, "FeedBackBtn");
                                p.FaceBookBtn = ButtonNamed(o, "FaceBookBtn");
@@ -245,9 +249,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                              });
   RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
                              [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
-                               p.Menu = ButtonNamed(o, "Menu");
-                               p.Play = ButtonNamed(o, "Play");
-                               p.Rank = ButtonNamed(o, "Rank");
+                               BindScoreButtons(p, o);
                                p.HighNum = PageDigitRow(node, o, "HighNum");
                              });
   // The controller's and the line pass's page kinds: exactly these four.

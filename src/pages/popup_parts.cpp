@@ -53,9 +53,7 @@ void wintopMess::init(const rw::TableRef& para) {
 void PopButtonPart::init(const rw::TableRef& para) {
   ShowImage(title, TitleId(para), 1.1f, ButtonOffset(height));
   ButtonName = ButtonNameOf(para);
-  if (ButtonBG)
-    ButtonBG->addEventListener(Event::EVENT_MOUSE_UP,
-                               EventHandlerFunction(this, &PopButtonPart::ButtonHandle));
+  ListenRelease(ButtonBG, this, &PopButtonPart::ButtonHandle);
 }
 
 void PopButtonPart::ButtonHandle() {

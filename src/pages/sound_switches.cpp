@@ -26,15 +26,9 @@ void SoundSwitches::Bind(GameButton* music, GameButton* sound, GameButton* vibra
   Music = music;
   Sound = sound;
   Vibrate = vibrate;
-  if (Vibrate)
-    Vibrate->addEventListener(Event::EVENT_MOUSE_UP,
-                              EventHandlerFunction(this, &SoundSwitches::VibrateHandle));
-  if (Music)
-    Music->addEventListener(Event::EVENT_MOUSE_UP,
-                            EventHandlerFunction(this, &SoundSwitches::MusicHandle));
-  if (Sound)
-    Sound->addEventListener(Event::EVENT_MOUSE_UP,
-                            EventHandlerFunction(this, &SoundSwitches::SoundHandle));
+  ListenRelease(Vibrate, this, &SoundSwitches::VibrateHandle);
+  ListenRelease(Music, this, &SoundSwitches::MusicHandle);
+  ListenRelease(Sound, this, &SoundSwitches::SoundHandle);
   Show();
 }
 

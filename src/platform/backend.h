@@ -55,10 +55,10 @@ class Backend {
   // Settings the place the game runs in gives, as name and value (the
   // browser's settings.json beside the page); the command line's --setting
   // wins.
-  virtual std::vector<std::pair<std::string, std::string>> SiteSettings() const { return {}; }
+  virtual std::vector<std::pair<std::string, std::string>> SiteSettings() const = 0;
   // The game's images that come after start-up (the browser fetches those
   // the first page does not draw after its first frame); none elsewhere.
-  virtual std::vector<LaterImage> LaterImages() const { return {}; }
+  virtual std::vector<LaterImage> LaterImages() const = 0;
   // What the host does with web addresses and shared texts (host.h).
   virtual std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const = 0;
   // Writes the engine's current frame as a PNG; false when writing failed (logged).

@@ -148,12 +148,11 @@ std::string WithPort(const BaseAddress& address, std::string_view fallback_port)
 }
 
 std::string AddressSettingProblem(std::string_view name, std::string_view value) {
-  const bool is_address =
-      name == setting::kSyncHost || name == setting::kWebHost || name == setting::kLeaderboardUrl;
-  if (!is_address || value.empty()) return "";
+  const SettingInfo* info = Settings::Find(name);
+  if (!info || info->kind == SettingKind::kText || value.empty()) return "";
   std::string why;
   const QueryRule query =
-      name == setting::kLeaderboardUrl ? QueryRule::kAllowed : QueryRule::kRefused;
+      info->kind == SettingKind::kAddressWithQuery ? QueryRule::kAllowed : QueryRule::kRefused;
   if (ParseBaseAddress(value, &why, query)) return "";
   return "setting " + std::string(name) + ": '" + Printable(value) +
          "' is not a service address (scheme://host[:port][/path]): " + why;

@@ -36,10 +36,10 @@ std::string WithPort(const BaseAddress& address, std::string_view fallback_port)
 // The scheme's own port: "443" for https, "80" for http.
 std::string DefaultPort(std::string_view scheme);
 
-// The settings that hold a base address (sync_host, web_host,
-// leaderboard_url): "" when `value` is fine for `name` (or `name` holds no
-// address, or the value is empty: that setting is off), else a message that
-// names the setting and says what is wrong.
+// The settings declared to hold a base address (SettingKind): "" when
+// `value` is fine for `name` (or `name` holds no address, or the value is
+// empty: that setting is off), else a message that names the setting and
+// says what is wrong.
 std::string AddressSettingProblem(std::string_view name, std::string_view value);
 
 }  // namespace rw

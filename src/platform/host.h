@@ -9,14 +9,12 @@
 // is made by the game's GameHooks::make_host; RecordingHost (tests, and
 // runs without a game host) records and answers only what is posted.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/http.h"
 
 namespace rw {
 
@@ -25,15 +23,8 @@ struct HostCommand {
   std::string second;
 };
 
-// The fields of a leaderboard request, made when it is sent (the game signs
-// them, see DesktopHost in bridge/desktop_host.h).
-using LeaderboardForm = std::function<FormFields()>;
-
 class NativeHost : public FrameService {
  public:
-  // The fields of every later leaderboard request the host makes.
-  void SetLeaderboardForm(LeaderboardForm form) { leaderboard_form_ = std::move(form); }
-
   // Sends one command. The strings are passed byte for byte (NULs included).
   void onEvent(const std::string& first, const std::string& second);
   // Every command sent so far, in order.
@@ -56,10 +47,8 @@ class NativeHost : public FrameService {
 
  protected:
   virtual void OnCommand(const HostCommand& command) = 0;
-  const LeaderboardForm& leaderboard_form() const { return leaderboard_form_; }
 
  private:
-  LeaderboardForm leaderboard_form_;
   std::string callback_target_;
   struct Pending {
     std::string target;

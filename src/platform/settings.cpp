@@ -2,44 +2,43 @@
 
 namespace rw {
 
-const std::vector<SettingInfo>& Settings::BuiltIn() {
-  static const std::vector<SettingInfo> list = {
-      {setting::kSyncHost, "",
-       "base address of the game service that takes every request, "
-       "scheme://host[:port][/path]; empty = offline, nothing is sent"},
-      {setting::kMainHost, "", "main service address (kept for the service, not requested)"},
-      {setting::kUpdateHost, "", "update service address (kept, not requested)"},
-      {setting::kStatHost, "", "statistics service address (kept, not requested)"},
-      {setting::kWebHost, "", "base URL of the web server with the app icons; empty = none"},
-      {setting::kMoreUrl, "", "store page that lists the maker's apps (the More games button)"},
-      {setting::kDevelopName, "", "developer name shown on the store"},
-      {setting::kFaceBookUrl, "", "the maker's social page (the Facebook button)"},
-      {setting::kFeedBackUrl, "", "the maker's contact page (the Feedback button)"},
-      {setting::kStoreUrl, "",
-       "store page of an app: the app's store id is appended (the banner, the recommended app)"},
-      {setting::kTwitterUrl, "", "the maker's page on Twitter"},
-      {setting::kShareUrl, "", "address put into a shared text (e.g. the game's store page)"},
-      {setting::kLeaderboardUrl, "",
-       "the service's leaderboard (JSON); empty = derived from the sync address"},
+namespace {
+
+std::vector<SettingInfo>& KnownList() {
+  static std::vector<SettingInfo> list = {
       {setting::kUrlOpener, "xdg-open",
        "desktop: program that opens a web address in the system's browser (one argument)"},
       {setting::kHttpTimeout, "30",
        "seconds a transfer may take in all (connecting: at most 10 of them)"},
-      {setting::kReplay, "",
-       "a file with a run record: the game plays that run at start, as it was played"},
   };
   return list;
 }
 
+}  // namespace
+
+void Settings::Declare(const std::vector<SettingInfo>& list) {
+  for (const SettingInfo& info : list)
+    if (!Find(info.name)) KnownList().push_back(info);
+}
+
+const std::vector<SettingInfo>& Settings::Known() {
+  return KnownList();
+}
+
+const SettingInfo* Settings::Find(std::string_view name) {
+  for (const SettingInfo& s : KnownList())
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
 std::string Settings::BuiltInDefault(std::string_view name) {
-  for (const auto& s : BuiltIn())
-    if (name == s.name) return s.default_value;
-  return "";
+  const SettingInfo* info = Find(name);
+  return info ? info->default_value : "";
 }
 
 std::string Settings::HelpText() {
   std::string text = "Settings (--setting NAME=VALUE):\n";
-  for (const auto& s : BuiltIn()) {
+  for (const auto& s : Known()) {
     std::string line = "  " + std::string(s.name);
     line.resize(24, ' ');
     text += line + s.meaning;
@@ -49,7 +48,7 @@ std::string Settings::HelpText() {
 }
 
 Settings::Settings() {
-  for (const auto& s : BuiltIn()) values_[s.name] = s.default_value;
+  for (const auto& s : Known()) values_[s.name] = s.default_value;
 }
 
 bool Settings::Set(std::string_view name, std::string value) {

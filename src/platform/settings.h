@@ -1,8 +1,10 @@
 #pragma once
-// Settings: values the game needs from its environment (service addresses,
-// page addresses) with built-in defaults that `--setting NAME=VALUE`
-// overrides. The built-in list is the one source of the names, defaults and
-// the help text.
+// Settings: values a program needs from its environment (service addresses,
+// page addresses, a helper program) with built-in defaults that
+// `--setting NAME=VALUE` overrides. The platform knows its own few; the
+// program built on it declares the rest (Settings::Declare) before it reads
+// its flags. The declared lists are the one source of the names, defaults
+// and the help text.
 
 #include <map>
 #include <string>
@@ -11,21 +13,38 @@
 
 namespace rw {
 
+// What a setting's value must be.
+enum class SettingKind {
+  kText,
+  // A service's base address: scheme://host[:port][/path], no query.
+  kAddress,
+  // The same, a query allowed.
+  kAddressWithQuery,
+};
+
 struct SettingInfo {
   const char* name;
   const char* default_value;
   const char* meaning;
+  SettingKind kind = SettingKind::kText;
 };
 
 class Settings {
  public:
-  // Every setting at its built-in default.
+  // Every setting known so far at its built-in default.
   Settings();
 
-  static const std::vector<SettingInfo>& BuiltIn();
+  // Adds a program's settings to those known (once, at start, before any
+  // Settings is made and before the flags are read); a name known already
+  // keeps its first entry.
+  static void Declare(const std::vector<SettingInfo>& list);
+  // The platform's own settings, then the declared ones.
+  static const std::vector<SettingInfo>& Known();
+  // The entry of a known setting; null for an unknown name.
+  static const SettingInfo* Find(std::string_view name);
   // The built-in default of a known setting, "" for an unknown name.
   static std::string BuiltInDefault(std::string_view name);
-  // The setting lines of `ropewick --help`.
+  // The setting lines of `--help`.
   static std::string HelpText();
 
   // False (and nothing changes) for a name that is not a built-in setting.
@@ -37,24 +56,10 @@ class Settings {
   std::map<std::string, std::string, std::less<>> values_;
 };
 
-// The names the game reads.
+// The names the platform reads.
 namespace setting {
-inline constexpr const char* kSyncHost = "sync_host";
-inline constexpr const char* kMainHost = "main_host";
-inline constexpr const char* kUpdateHost = "update_host";
-inline constexpr const char* kStatHost = "stat_host";
-inline constexpr const char* kWebHost = "web_host";
-inline constexpr const char* kMoreUrl = "more_url";
-inline constexpr const char* kDevelopName = "develop_name";
-inline constexpr const char* kFaceBookUrl = "facebook_url";
-inline constexpr const char* kFeedBackUrl = "feedback_url";
-inline constexpr const char* kStoreUrl = "store_url";
-inline constexpr const char* kTwitterUrl = "twitter_url";
-inline constexpr const char* kShareUrl = "share_url";
-inline constexpr const char* kLeaderboardUrl = "leaderboard_url";
 inline constexpr const char* kUrlOpener = "url_opener";
 inline constexpr const char* kHttpTimeout = "http_timeout";
-inline constexpr const char* kReplay = "replay";
 }  // namespace setting
 
 }  // namespace rw

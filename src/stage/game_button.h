@@ -9,6 +9,8 @@
 
 #include "engine/components.h"
 #include "engine/task.h"
+#include "stage/event_handler.h"
+#include "stage/events.h"
 #include "stage/sprite.h"
 
 class GameButton : public Sprite {
@@ -43,3 +45,10 @@ class GameButton : public Sprite {
   // The button's collider switched on or off (2D if present, else 3D).
   void SetColliderEnabled(bool on);
 };
+
+// Calls owner's handler at the end of every release of button; nothing when
+// the layout has no such button (null).
+template <class Owner>
+void ListenRelease(GameButton* button, Owner* owner, void (Owner::*handler)()) {
+  if (button) button->addEventListener(Event::EVENT_MOUSE_UP, EventHandlerFunction(owner, handler));
+}

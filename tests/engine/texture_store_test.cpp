@@ -116,6 +116,65 @@ TEST(TextureStoreTest, DeferredReplacementsArePaintedOneAtATimeTheDrawnOneFirst)
   EXPECT_FALSE(store.PaintNextReplacement());
 }
 
+// Deferred, an image whose file is not there yet shows the replacement's
+// draft (a quick image at the file's size) in the first picture, and the
+// dense image replaces it between pictures, the draft standing if it cannot
+// be made; a draft of the wrong size or none at all gets the dense image
+// painted at once. Nothing of the kind waits for the file.
+TEST(TextureStoreTest, WaitingImagesShowTheDraftUntilTheDenseOneIsPainted) {
+  struct Case {
+    const char* what;
+    std::optional<Image> draft, dense;
+    int first_width, first_red;  // what the first picture gets
+    bool painted_later;          // a dense image left to paint between pictures
+    int last_width, last_red;    // what Get holds once none is left
+  } cases[] = {
+      {"draft, then dense", SolidImage(4, 3, 5), SolidImage(8, 6, 2), 4, 5, true, 8, 2},
+      {"dense cannot be made", SolidImage(4, 3, 5), std::nullopt, 4, 5, true, 4, 5},
+      {"draft of another size", SolidImage(5, 3, 5), SolidImage(8, 6, 2), 8, 2, false, 8, 2},
+      {"draft cannot be made", std::nullopt, SolidImage(8, 6, 2), 8, 2, false, 8, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextureStore store;
+    store.DeferReplacements(true);
+    int file_reads = 0, drafts = 0, denses = 0;
+    const TextureId later = store.AddLater(
+        4, 3,
+        [&] {
+          ++file_reads;
+          return std::optional<Image>(SolidImage(4, 3, 1));
+        },
+        "later", "later.png");
+    store.ReplaceLazy(
+        later, 2,
+        [&] {
+          ++denses;
+          return c.dense;
+        },
+        "x2",
+        [&] {
+          ++drafts;
+          return c.draft;
+        });
+    const Image* first = store.Get(later);
+    EXPECT_EQ(first->width, c.first_width);
+    EXPECT_EQ(first->rgba[0], c.first_red);
+    EXPECT_EQ(store.Generation(later), c.painted_later ? 0u : 1u);
+    EXPECT_EQ(drafts, 1);
+    EXPECT_EQ(store.PaintNextReplacement(), c.painted_later);
+    EXPECT_FALSE(store.PaintNextReplacement());
+    store.Arrived();
+    EXPECT_EQ(store.Get(later)->width, c.last_width);
+    EXPECT_EQ(store.Get(later)->rgba[0], c.last_red);
+    EXPECT_EQ(store.UnitSize(later), (std::pair{4, 3}));
+    EXPECT_EQ(store.Generation(later), 1u);
+    EXPECT_EQ(denses, 1);
+    EXPECT_EQ(drafts, 1);
+    EXPECT_EQ(file_reads, 0);
+  }
+}
+
 // An image is opaque only when every pixel's alpha is 255, whatever its
 // other channels: one see-through pixel anywhere (each position of
 // pictures of 1 to 20 pixels, across the runs the check takes at once and

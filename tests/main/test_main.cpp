@@ -2,6 +2,7 @@
 // fails a test for each error line it logged without expecting it.
 #include <gtest/gtest.h>
 
+#include "data/game_settings.h"
 #include "support/log_check.h"
 
 namespace {
@@ -16,6 +17,8 @@ class LogCheckListener : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the game's own programs do first thing.
+  RegisterGameSettings();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new LogCheckListener);
   return RUN_ALL_TESTS();

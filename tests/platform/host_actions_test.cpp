@@ -26,7 +26,7 @@ class HostActionsTest : public EngineTest {
   std::unique_ptr<HostActions> Make(const std::string& opener) {
     Settings settings;
     settings.Set(setting::kUrlOpener, opener);
-    return DesktopBackend().MakeHostActions(settings);
+    return TargetBackend().MakeHostActions(settings);
   }
   TempDir dir;
 };

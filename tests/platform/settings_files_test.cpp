@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base_address.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "support/run_game.h"
@@ -13,14 +14,25 @@ namespace rw::test {
 namespace {
 
 TEST(SettingsTest, KnownNamesOverrideDefaultsAndUnknownNamesAreRefused) {
+  // The test programs declare the game's settings as the game does.
   Settings s;
-  EXPECT_EQ(s.Get(setting::kSyncHost), "");  // offline by default
-  EXPECT_TRUE(s.Set(setting::kSyncHost, "http://127.0.0.1"));
-  EXPECT_EQ(s.Get(setting::kSyncHost), "http://127.0.0.1");
+  EXPECT_EQ(s.Get("sync_host"), "");  // offline by default
+  EXPECT_TRUE(s.Set("sync_host", "http://127.0.0.1"));
+  EXPECT_EQ(s.Get("sync_host"), "http://127.0.0.1");
+  EXPECT_EQ(s.Get(setting::kHttpTimeout), "30");  // the platform's own
   EXPECT_FALSE(s.Set("sync-host", "x"));
   EXPECT_EQ(s.Get("sync-host"), "");
-  for (const SettingInfo& info : Settings::BuiltIn())
+  for (const SettingInfo& info : Settings::Known())
     EXPECT_NE(Settings::HelpText().find(info.name), std::string::npos) << info.name;
+}
+
+TEST(SettingsTest, ADeclaredNameKeepsItsFirstEntryAndItsKindDecidesTheCheck) {
+  Settings::Declare({{"http_timeout", "5", "a second entry"},
+                     {"test_address", "", "an address for this test", SettingKind::kAddress}});
+  EXPECT_EQ(Settings::BuiltInDefault(setting::kHttpTimeout), "30");
+  EXPECT_EQ(Settings().Get("test_address"), "");
+  EXPECT_EQ(AddressSettingProblem("test_address", "http://127.0.0.1:8080/game"), "");
+  EXPECT_NE(AddressSettingProblem("test_address", "127.0.0.1"), "");
 }
 
 TEST(DataDirTest, FlagThenXdgThenHome) {

@@ -43,16 +43,16 @@ bool OwnDataFolder(const std::string& lock_path) {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> DesktopBackend::OpenAudioDevice(bool headless) const {
+std::unique_ptr<AudioDevice> TargetBackend::OpenAudioDevice(bool headless) const {
   return rw::OpenAudioDevice(headless);
 }
 
-std::unique_ptr<FileStore> DesktopBackend::MakeFileStore(const std::string& data_dir_option,
-                                                         const std::string& assets_dir) const {
+std::unique_ptr<FileStore> TargetBackend::MakeFileStore(const std::string& data_dir_option,
+                                                        const std::string& assets_dir) const {
   return std::make_unique<FileStore>(ResolveDataDir(data_dir_option), assets_dir);
 }
 
-std::unique_ptr<PrefsStore> DesktopBackend::OpenPrefs(FileStore& files) const {
+std::unique_ptr<PrefsStore> TargetBackend::OpenPrefs(FileStore& files) const {
   if (files.EnsureDataDir()) {
     const std::string path = files.DataPath("prefs.sqlite");
     if (OwnDataFolder(files.DataPath("ropewick.lock"))) return SqlitePrefs::Open(path);
@@ -67,32 +67,42 @@ std::unique_ptr<PrefsStore> DesktopBackend::OpenPrefs(FileStore& files) const {
   return std::make_unique<MemoryPrefs>();
 }
 
-std::unique_ptr<BackgroundHttpClient> DesktopBackend::MakeHttpClient(
+std::unique_ptr<BackgroundHttpClient> TargetBackend::MakeHttpClient(
     const HttpLimits& limits) const {
   return std::make_unique<CurlHttpClient>(limits);
 }
 
-std::unique_ptr<FrameRenderer> DesktopBackend::MakeFrameRenderer(int width, int height,
-                                                                 bool every_frame) const {
+std::unique_ptr<FrameRenderer> TargetBackend::MakeFrameRenderer(int width, int height,
+                                                                bool every_frame) const {
   auto drawer = std::make_unique<SoftwareRenderer>(width, height);
   drawer->set_draw_every_frame(every_frame);
   return drawer;
 }
 
-std::unique_ptr<HostActions> DesktopBackend::MakeHostActions(const Settings& settings) const {
+// A desktop install has no site around it and every image in its assets
+// folder from the start.
+std::vector<std::pair<std::string, std::string>> TargetBackend::SiteSettings() const {
+  return {};
+}
+
+std::vector<LaterImage> TargetBackend::LaterImages() const {
+  return {};
+}
+
+std::unique_ptr<HostActions> TargetBackend::MakeHostActions(const Settings& settings) const {
   return MakeDesktopHostActions(settings);
 }
 
-bool DesktopBackend::WriteScreenshot(Engine& engine, const std::string& path) const {
+bool TargetBackend::WriteScreenshot(Engine& engine, const std::string& path) const {
   return rw::WriteScreenshot(engine, path);
 }
 
-int DesktopBackend::RunWindow(const AppOptions& options, const GameHooks& hooks) const {
+int TargetBackend::RunWindow(const AppOptions& options, const GameHooks& hooks) const {
   return rw::RunWindow(options, hooks);
 }
 
 const Backend& BuildBackend() {
-  static const DesktopBackend backend;
+  static const TargetBackend backend;
   return backend;
 }
 

@@ -1,30 +1,17 @@
 #pragma once
-// The desktop backend: SDL2 for the window, the sound card and the
+// The desktop backend's parts: SDL2 for the window, the sound card and the
 // software renderer, SQLite for the preferences, libcurl for HTTP.
+// TargetBackend (target_backend.h) hands them to the game.
 
 #include <memory>
 #include <string>
 
 #include "platform/app.h"
-#include "platform/backend.h"
+#include "platform/target_backend.h"
 
 namespace rw {
 
 class AudioDevice;
-
-class DesktopBackend : public Backend {
- public:
-  std::unique_ptr<AudioDevice> OpenAudioDevice(bool headless) const override;
-  std::unique_ptr<FileStore> MakeFileStore(const std::string& data_dir_option,
-                                           const std::string& assets_dir) const override;
-  std::unique_ptr<PrefsStore> OpenPrefs(FileStore& files) const override;
-  std::unique_ptr<BackgroundHttpClient> MakeHttpClient(const HttpLimits& limits) const override;
-  std::unique_ptr<FrameRenderer> MakeFrameRenderer(int width, int height,
-                                                   bool every_frame) const override;
-  std::unique_ptr<HostActions> MakeHostActions(const Settings& settings) const override;
-  bool WriteScreenshot(Engine& engine, const std::string& path) const override;
-  int RunWindow(const AppOptions& options, const GameHooks& hooks) const override;
-};
 
 // The sound card through SDL, or the recording device when headless or when
 // no sound card can be opened (logged).

@@ -19,40 +19,41 @@
 
 namespace rw {
 
-std::unique_ptr<AudioDevice> WebBackend::OpenAudioDevice(bool headless) const {
+std::unique_ptr<AudioDevice> TargetBackend::OpenAudioDevice(bool headless) const {
   return OpenWebAudioDevice(headless);
 }
 
-std::unique_ptr<FileStore> WebBackend::MakeFileStore(const std::string&,
-                                                     const std::string& assets_dir) const {
+std::unique_ptr<FileStore> TargetBackend::MakeFileStore(const std::string&,
+                                                        const std::string& assets_dir) const {
   return std::make_unique<FileStore>("/data", assets_dir);
 }
 
-std::unique_ptr<PrefsStore> WebBackend::OpenPrefs(FileStore& files) const {
+std::unique_ptr<PrefsStore> TargetBackend::OpenPrefs(FileStore& files) const {
   if (!files.EnsureDataDir()) LogWarning("files", "no data folder in memory");
   return std::make_unique<WebPrefs>();
 }
 
-std::unique_ptr<BackgroundHttpClient> WebBackend::MakeHttpClient(const HttpLimits& limits) const {
+std::unique_ptr<BackgroundHttpClient> TargetBackend::MakeHttpClient(
+    const HttpLimits& limits) const {
   return std::make_unique<WebHttpClient>(limits);
 }
 
 // The page draws every frame itself (RunWebWindow); there is no headless drawer.
-std::unique_ptr<FrameRenderer> WebBackend::MakeFrameRenderer(int, int, bool) const {
+std::unique_ptr<FrameRenderer> TargetBackend::MakeFrameRenderer(int, int, bool) const {
   return nullptr;
 }
 
-std::unique_ptr<HostActions> WebBackend::MakeHostActions(const Settings&) const {
+std::unique_ptr<HostActions> TargetBackend::MakeHostActions(const Settings&) const {
   return MakeWebHostActions();
 }
 
-bool WebBackend::WriteScreenshot(Engine&, const std::string& path) const {
+bool TargetBackend::WriteScreenshot(Engine&, const std::string& path) const {
   LogWarning("web", "no screenshot file in the browser ('" + path +
                         "'); the page's canvas shows the frame");
   return false;
 }
 
-std::vector<LaterImage> WebBackend::LaterImages() const {
+std::vector<LaterImage> TargetBackend::LaterImages() const {
   char* text = rw_web_later_images();
   if (!text) return {};
   // "name width height" for each image, all separated by white space.
@@ -79,12 +80,12 @@ std::vector<LaterImage> WebBackend::LaterImages() const {
   return out;
 }
 
-int WebBackend::RunWindow(const AppOptions& options, const GameHooks& hooks) const {
+int TargetBackend::RunWindow(const AppOptions& options, const GameHooks& hooks) const {
   return RunWebWindow(options, hooks);
 }
 
 const Backend& BuildBackend() {
-  static const WebBackend backend;
+  static const TargetBackend backend;
   return backend;
 }
 

@@ -58,7 +58,7 @@ class WebHostActions : public HostActions {
 // that is absent leaves the built-in settings (the game is offline); one
 // that is broken in any part is ignored as a whole, so a half-read file
 // never mixes with the defaults. Either is said once on the console.
-std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() const {
+std::vector<std::pair<std::string, std::string>> TargetBackend::SiteSettings() const {
   char* text = rw_web_settings();
   if (!text) {
     LogInfo("settings", "no settings.json beside the page: the built-in settings (offline)");
@@ -79,9 +79,7 @@ std::vector<std::pair<std::string, std::string>> WebBackend::SiteSettings() cons
   } else {
     for (const std::string& name : file->Keys()) {
       const JsonValue value = (*file)[name];
-      const bool known = std::any_of(Settings::BuiltIn().begin(), Settings::BuiltIn().end(),
-                                     [&name](const SettingInfo& s) { return name == s.name; });
-      if (!known) {
+      if (!Settings::Find(name)) {
         problem = "unknown setting '" + name + "'";
         break;
       }
