@@ -33,11 +33,14 @@ TEST(TextFilesGameTest, ARunThatDrawsTextReadsNoFileOfTheMachine) {
       RunProgram("/usr/bin/strace",
                  {"-f", "-qq", "-e", "trace=open,openat", "-o", trace, ROPEWICK_GAME_EXE,
                   "--headless", "--frames", "120", "--seed", "7", "--input",
-                  dir.Write("play.txt", PlayScript()), "--data-dir", dir.path + "/data", "--mute"});
+                  dir.Write("play.txt", PlayScript()), "--data-dir", dir.path + "/data", "--mute"},
+                 // LeakSanitizer cannot run under a tracer (the sanitizer build).
+                 {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string assets = fs::canonical(ROPEWICK_BUILT_IN_ASSETS_DIR).string();
   // Files the game reads on purpose: the install's identity for the
-  // device id, the time zone for the day's date, random bytes.
+  // device id, the time zone for the day's date, random bytes; the
+  // process's own /proc files (the sanitizer build reads them).
   const std::vector<std::string> known = {"/etc/machine-id", "/etc/localtime", "/dev/urandom",
                                           "/etc/ld.so.cache"};
   const std::regex opened(R"re(open(at)?\((AT_FDCWD, )?"([^"]+)".*\) = \d+)re");
@@ -54,6 +57,7 @@ TEST(TextFilesGameTest, ARunThatDrawsTextReadsNoFileOfTheMachine) {
     const bool ours = StartsWith(path, assets) || StartsWith(path, dir.path) ||
                       StartsWith(fs::weakly_canonical(path).string(), assets);
     const bool allowed = ours || std::regex_search(path, library) ||
+                         StartsWith(path, "/proc/self/") ||
                          std::find(known.begin(), known.end(), path) != known.end();
     EXPECT_TRUE(allowed) << "the game opened " << path;
   }
