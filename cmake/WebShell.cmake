@@ -1,10 +1,31 @@
-# cmake -DSHELL=page.html -DSITE=dir -P WebShell.cmake: writes SITE/index.html
-# with the sizes of the module and its preloaded files filled in; with
+# cmake -DSHELL=page.html -DSITE=dir -DMODULE=dir -P WebShell.cmake: copies
+# the module and its preloaded files from MODULE (emcc's output) to SITE and
+# writes SITE/index.html with the game's script (MODULE/ropewick.js) in it
+# and the sizes of the module and its preloaded files filled in; with
 # -DLATER=list.txt (one PNG file a line) also SITE/ropewick.later.data, those
 # files one after the other, and their table in the page; -DLATER_1X=list.txt
 # the same for SITE/ropewick.later-1x.data (the images only a screen of one
 # pixel a point draws from file); with -DWORKER=sw.js also SITE/sw.js, the
 # service worker.
+# The script goes into the page: on a slow network every file costs a
+# round trip, and the page's own bytes come while the module's request
+# waits for its answer.
+foreach(f ropewick.wasm ropewick.data)
+  if(EXISTS ${MODULE}/${f})
+    file(COPY_FILE ${MODULE}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
+  else()
+    file(REMOVE ${SITE}/${f})
+  endif()
+endforeach()
+file(REMOVE ${SITE}/ropewick.js)
+file(READ ${MODULE}/ropewick.js GAME_SCRIPT)
+string(TOLOWER "${GAME_SCRIPT}" lower)
+foreach(bad "</script" "<!--")
+  string(FIND "${lower}" "${bad}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${MODULE}/ropewick.js holds '${bad}', which would end its place in the page")
+  endif()
+endforeach()
 file(SIZE ${SITE}/ropewick.wasm WASM_SIZE)
 set(DATA_SIZE 0)
 if(EXISTS ${SITE}/ropewick.data)
@@ -48,8 +69,8 @@ ropewick_pack_images("${LATER_1X}" ropewick.later-1x.data rows_1x)
 # its own version's from its cache, so a page never runs with the files of
 # another build (web_worker.js).
 set(hashes "")
-foreach(f ropewick.js ropewick.wasm ropewick.data ropewick.later.data ropewick.later-1x.data
-          audio-worklet.js)
+string(SHA256 hashes "${GAME_SCRIPT}")
+foreach(f ropewick.wasm ropewick.data ropewick.later.data ropewick.later-1x.data audio-worklet.js)
   if(EXISTS ${SITE}/${f})
     file(SHA256 ${SITE}/${f} h)
     string(APPEND hashes ${h})
@@ -74,7 +95,7 @@ configure_file(${SHELL} ${SITE}/index.html @ONLY)
 # new build replaces the cached site as a whole.
 if(DEFINED WORKER)
   file(SHA256 ${WORKER} hashes)
-  foreach(f index.html ropewick.js ropewick.wasm ropewick.data ropewick.later.data
+  foreach(f index.html ropewick.wasm ropewick.data ropewick.later.data
             ropewick.later-1x.data audio-worklet.js)
     if(EXISTS ${SITE}/${f})
       file(SHA256 ${SITE}/${f} h)

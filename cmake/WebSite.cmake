@@ -1,8 +1,10 @@
-# The site in build-web/site/: the page, the game's script and module, and
-# the preloaded files (the built-in assets, the text font among them).
+# The site in build-web/site/: the page with the game's script in it, the
+# module, and the preloaded files (the built-in assets, the text font among
+# them). emcc writes build-web/module/; WebShell.cmake makes the site of it.
 set(ROPEWICK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(ROPEWICK_MODULE_DIR ${CMAKE_BINARY_DIR}/module)
 set(web ${PROJECT_SOURCE_DIR}/src/platform/web)
-set_target_properties(ropewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ROPEWICK_SITE_DIR})
+set_target_properties(ropewick PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ROPEWICK_MODULE_DIR})
 
 # The assets as the site ships them, in build-web/assets/: the images
 # losslessly recompressed by zopflipng (the same pixels in about 60 % of
@@ -157,9 +159,11 @@ add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/manifest.webmanifest ${ROPEWICK_WEB_ICONS}
           ${ROPEWICK_SITE_DIR}
   VERBATIM)
-# The page, with the sizes of the files it downloads for its loading bar.
+# The page, with the game's script and the sizes of the files it downloads
+# for its loading bar; the module and the first package beside it.
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}
+          -DMODULE=${ROPEWICK_MODULE_DIR}
           -DWORKER=${web}/web_worker.js -DLATER=${CMAKE_BINARY_DIR}/later-images.txt
           -DLATER_1X=${CMAKE_BINARY_DIR}/later-1x-images.txt
           -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake

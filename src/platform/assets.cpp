@@ -7,11 +7,12 @@
 //   ParseAsset ...   a file read and parsed
 //   BuildOrCheck     an object tree built (or checked) from a description
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/json_checks.h"
+#include "platform/paths.h"
 
 namespace rw {
 
@@ -147,6 +149,23 @@ const JsonNode* FindMember(const JsonNode& object, std::string_view key) {
   return LastMember(object, key.data(), key.size());
 }
 
+// The readers below take the common case straight from the JSON value:
+// most values a scene check reads are numbers and pairs of numbers, and
+// making a node for each (its document shared, its key copied) cost most
+// of the check. A value of the wrong kind goes the long way, through the
+// node's own reader, which says what is wrong.
+bool FastFloat(const JsonNode& v, float& out) {
+  if (!v.IsNumber()) return false;
+  const double d = v.GetDouble();
+  if (!std::isfinite(d) || d > 1e9 || d < -1e9) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool FastPoint(const JsonNode& v, Vec2& out) {
+  return v.IsArray() && v.Size() == 2 && FastFloat(v[0], out.x) && FastFloat(v[1], out.y);
+}
+
 // The value of a hex digit (either case), or -1.
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -160,12 +179,13 @@ int HexDigit(char c) {
 std::string BuiltInAssetsDir() {
   // ROPEWICK_ASSETS_DIR is relative to the executable's folder, or absolute
   // where the folder is fixed (the browser's).
-  const std::filesystem::path built_in = ROPEWICK_ASSETS_DIR;
-  if (built_in.is_absolute()) return built_in.string();
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return built_in.string();
-  return (exe.parent_path() / built_in).lexically_normal().string();
+  const std::string built_in = ROPEWICK_ASSETS_DIR;
+  if (!built_in.empty() && built_in.front() == '/') return built_in;
+  std::string exe(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return built_in;
+  exe.resize(static_cast<std::size_t>(n));
+  return NormalPath(JoinPath(ParentPath(exe), built_in));
 }
 
 void SetAssetsDir(std::string dir) {
@@ -276,6 +296,8 @@ std::string AssetNode::AsString() const {
 }
 
 Vec2 AssetNode::AsPoint() const {
+  Vec2 p;
+  if (value_ && FastPoint(V(value_), p)) return p;
   if (!IsArray() || size() != 2) Fail("expected [x, y]");
   return {at(0).AsFloat(), at(1).AsFloat()};
 }
@@ -317,12 +339,27 @@ T AssetNode::ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() cons
   return n.IsNull() ? fallback : (n.*as)();
 }
 
+const void* AssetNode::MemberOf(std::string_view key) const {
+  if (!IsObject()) Fail("expected an object");
+  const JsonNode* m = FindMember(V(value_), key);
+  return m && !m->IsNull() ? m : nullptr;
+}
+
 float AssetNode::Float(std::string_view key, float fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsFloat);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  float f = 0;
+  if (FastFloat(V(m), f)) return f;
+  return AssetNode(doc_, m, nullptr, "").AsFloat();
 }
 
 int AssetNode::Int(std::string_view key, int fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsInt);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  float f = 0;
+  if (FastFloat(V(m), f) && f == static_cast<float>(static_cast<int>(f)))
+    return static_cast<int>(f);
+  return AssetNode(doc_, m, nullptr, "").AsInt();
 }
 
 bool AssetNode::Bool(std::string_view key, bool fallback) const {
@@ -330,12 +367,18 @@ bool AssetNode::Bool(std::string_view key, bool fallback) const {
 }
 
 std::string AssetNode::String(std::string_view key, std::string_view fallback) const {
-  const AssetNode n = (*this)[key];
-  return n.IsNull() ? std::string(fallback) : n.AsString();
+  const void* m = MemberOf(key);
+  if (!m) return std::string(fallback);
+  if (V(m).IsString()) return std::string(Chars(V(m)));
+  return AssetNode(doc_, m, nullptr, "").AsString();
 }
 
 Vec2 AssetNode::Point(std::string_view key, Vec2 fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsPoint);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  Vec2 p;
+  if (FastPoint(V(m), p)) return p;
+  return AssetNode(doc_, m, nullptr, "").AsPoint();
 }
 
 Color AssetNode::ColorOf(std::string_view key, Color fallback) const {

@@ -114,7 +114,8 @@ test('an updated site reaches the player at the next visit, never mixed with the
     return { type: types[path.extname(file)], body, headers: { 'X-Site': build } };
   };
   const context = await env.browser.newContext(phone);
-  // The build each file of the game came from, as the page loaded it.
+  // The build each file of the game came from, as the page loaded it (the
+  // page holds the game's script).
   const visit = async () => {
     const page = await context.newPage();
     page.files = {};
@@ -122,7 +123,9 @@ test('an updated site reaches the player at the next visit, never mixed with the
     page.on('pageerror', (e) => page.errors.push(String(e)));
     page.on('response', (r) => {
       const name = new URL(r.url()).pathname;
-      if (/\.(js|wasm|data)$/.test(name) && name !== '/sw.js') page.files[name] = r.headers()['x-site'];
+      if ((/\.(js|wasm|data)$/.test(name) && name !== '/sw.js') || name === '/') {
+        page.files[name] = r.headers()['x-site'];
+      }
     });
     await page.goto(env.url);
     await waitForFrames(page, 10);

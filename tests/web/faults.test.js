@@ -52,9 +52,10 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
 });
 
 // Where a preloaded file lies in its package, from the package's file table
-// in the game's script (its keys unquoted once the script is minified).
+// in the game's script, which is in the page (its keys unquoted once the
+// script is minified).
 function packedFile(name) {
-  const js = fs.readFileSync(path.join(siteDir, 'ropewick.js'), 'utf8');
+  const js = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
   const m = new RegExp(`"?filename"?:"${name}","?start"?:(\\d+),"?end"?:(\\d+)`).exec(js);
   assert.ok(m, `${name} is preloaded`);
   return { start: Number(m[1]), end: Number(m[2]) };
