@@ -133,7 +133,7 @@ std::optional<Config> ParseConfig(const std::string& text, const std::filesystem
                                                          : std::string("needs off, text or json");
        }},
       {"verify_program",
-       [&](const std::string& v) { return c.start.verify_program = path(v), std::string(); }},
+       [&](const std::string&) { return c.start.verify_program_named = true, std::string(); }},
       {"verify_workers", integer(c.start.verify_workers, 1, 256)},
       {"verified_only", integer(c.limits.verified_only, 0, 1)},
       {"score_ceiling", integer(c.limits.score_ceiling, 1, 1 << 30)},

@@ -62,8 +62,10 @@ struct StartSettings {
   int body_timeout = 10;            // seconds for its body, and for the client to take the reply
   int idle_timeout = 60;            // seconds an idle keep-alive connection stays open
   std::string access_log = "text";  // "off", "text" or "json" (lines on standard output)
-  std::string verify_program;       // the game's executable, for replays; "" = none
-  int verify_workers = 2;
+  int verify_workers = 2;           // replays at once (threads)
+  // The configuration names verify_program, which replays no longer need
+  // (the service links the game's simulation): the key is read and ignored.
+  bool verify_program_named = false;
   bool operator==(const StartSettings&) const = default;
 };
 

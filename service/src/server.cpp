@@ -100,8 +100,7 @@ Service::Service(const Config& config, Store& store)
       store_(store),
       writer_(store),
       trust_(OpenCredentials(config.start.database)),
-      verifier_(VerifyLimits{config.start.verify_program, config.start.verify_workers,
-                             config.limits.max_run_steps, 30}),
+      verifier_(VerifyLimits{config.start.verify_workers, config.limits.max_run_steps}),
       live_(std::make_shared<Live>(Live{config.game, config.limits})),
       http_(
           HttpOptions(config.start),
@@ -111,8 +110,8 @@ Service::Service(const Config& config, Store& store)
           [this](const http::Request& req, int status) { Written(req, status); }),
       pool_(config.start.threads) {
   access_.SetFormat(FormatOf(start_.access_log));
-  if (config.limits.verified_only && !verifier_.enabled())
-    LogInfo("verified_only is on and no verify_program is set: new bests stay off the board");
+  if (config.start.verify_program_named)
+    LogInfo("verify_program is no longer read: the service replays runs itself (remove the line)");
 }
 
 Service::~Service() {
@@ -488,6 +487,17 @@ http::Response Service::MetricsReply() {
       {"ropewick_bad_requests_total", "Requests refused as unreadable HTTP.", "counter",
        static_cast<double>(c.bad_request.load())},
   };
+  const Verifier::Figures v = verifier_.figures();
+  g.push_back({"ropewick_replays_total", "Posted runs replayed to verify them.", "counter",
+               static_cast<double>(v.replayed)});
+  g.push_back(
+      {"ropewick_replays_refused_total",
+       "Replayed runs refused: the record unreadable, or its replay did not end with its score.",
+       "counter", static_cast<double>(v.refused)});
+  g.push_back({"ropewick_replay_seconds_total", "Seconds the verifying threads spent replaying.",
+               "counter", v.seconds});
+  g.push_back({"ropewick_replays_waiting", "Runs waiting for a verifying thread.", "gauge",
+               static_cast<double>(v.waiting)});
   if (const std::int64_t n = store_.RankIndexSize(); n >= 0)
     g.push_back({"ropewick_rank_index_size", "Installs in the rank index.", "gauge",
                  static_cast<double>(n)});

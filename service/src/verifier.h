@@ -1,17 +1,20 @@
 #pragma once
 // Runs verified by replay. A new best comes with the record of its run
 // (the game's play/run_record.h: "rwrun<version> <state> <state> <steps>
-// <score> <step>:<x>:<y> ..."); the service has the game play it again,
-// headless (no window, no sound, no network), and takes the score only when
-// that replay ends at the record's step with exactly its score.
+// <score> <step>:<x>:<y> ..."); the service plays it again with the game's
+// own simulation (the rw_sim library: play/replay.h, the figure and the
+// segments' collision areas, no window, renderer or sound) and takes the
+// score only when that replay ends at the record's step with exactly its
+// score.
 //
-// The replay is the game's own program (`verify_program`), one process per
-// run on a pool of worker threads: the game keeps its state in class-wide
-// values (its design), so one process can play one run at a time, and a
-// process of its own also keeps a hostile record away from the service's
-// memory. Each replay is bounded: the record's size and steps (checked
-// before it runs), its frames, and a time limit after which it is killed.
+// The replays run in this process, on a pool of worker threads: each
+// thread steps an engine of its own (the simulation's current engine and
+// aim point are per thread), so replays run side by side. Each replay is
+// bounded: the record's size and steps (checked before it runs, then by
+// the record's own reader) and a step budget that ends a replay going on
+// too long; no thread is ever stopped from outside.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -33,10 +36,8 @@ struct RunHeader {
 std::optional<RunHeader> ReadRunHeader(const std::string& record, std::string& why);
 
 struct VerifyLimits {
-  std::string program;  // the game's executable; "" = no replays
   int workers = 2;
-  int max_steps = 72000;  // 40 minutes of game steps
-  double seconds = 30;    // a replay running longer is killed
+  int max_steps = 72000;  // 40 minutes of game steps; also the replay's step budget
 };
 
 struct Verdict {
@@ -51,12 +52,22 @@ class Verifier {
   Verifier(const Verifier&) = delete;
   Verifier& operator=(const Verifier&) = delete;
 
-  bool enabled() const { return !limits_.program.empty(); }
+  bool enabled() const { return !workers_.empty(); }
   // Blocks until a worker has replayed the record.
   Verdict Check(const std::string& record, int score);
 
   // One replay in the calling thread (the workers' job; the load figures).
   static Verdict Replay(const VerifyLimits& limits, const std::string& record, int score);
+
+  // For the metrics: records replayed, those refused by their replay, the
+  // workers' seconds spent replaying, records waiting for a worker.
+  struct Figures {
+    long replayed = 0;
+    long refused = 0;
+    double seconds = 0;
+    long waiting = 0;
+  };
+  Figures figures() const;
 
  private:
   struct Job {
@@ -68,11 +79,14 @@ class Verifier {
   void Work();
 
   VerifyLimits limits_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
   std::deque<Job*> queue_;
   bool stopping_ = false;
+  long replayed_ = 0;  // under mutex_, as the rest
+  long refused_ = 0;
+  double seconds_ = 0;
   std::vector<std::thread> workers_;
 };
 

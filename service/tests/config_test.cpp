@@ -87,5 +87,18 @@ TEST(ServiceStart, StartsWithNothingSetAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(service.ErrorLines(), std::vector<std::string>()) << service.Log();
 }
 
+// Replays run inside the service now: a configuration written for the
+// program that replayed runs before still starts, and says the line is
+// no longer read.
+TEST(ServiceStart, AConfigurationNamingTheOldReplayProgramStillStarts) {
+  TempDir dir;
+  ServiceProcess service(
+      dir.path, {"--config", dir.Write("old.conf", "verify_program = /usr/games/ropewick\n")});
+  ASSERT_TRUE(service.listening()) << service.Log();
+  EXPECT_NE(service.Log().find("verify_program is no longer read"), std::string::npos)
+      << service.Log();
+  EXPECT_EQ(service.ErrorLines(), std::vector<std::string>()) << service.Log();
+}
+
 }  // namespace
 }  // namespace svc::test

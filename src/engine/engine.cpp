@@ -13,7 +13,9 @@
 namespace rw {
 namespace {
 
-Engine* g_current = nullptr;
+// One per thread: a thread's engine is its own (replays run side by side
+// on the service's threads, each on an engine of its own).
+thread_local Engine* g_current = nullptr;
 
 }  // namespace
 

@@ -76,7 +76,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  // The engine of this process (the most recently constructed live one).
+  // The engine of this thread (the most recently constructed live one).
   static Engine& Current();
   static Engine* CurrentOrNull();
 

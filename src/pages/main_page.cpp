@@ -61,6 +61,7 @@ bool MainPage::Watching = false;
 void MainPage::initGame() {
   rw::Engine& engine = gameObject()->engine();
   rw::GameObject* camera = engine.main_camera();
+  SetWorldRoot(gameObject());
   // The run draws its random numbers (the figure's links) from here on:
   // its record keeps where the generator stood.
   replaying_ = std::move(Replay);
@@ -95,13 +96,7 @@ void MainPage::initGame() {
   ScreenAdaptation::Page = this;
   addNextFields();
   LayBackdropBehind();
-  if (rw::GameObject* o = engine.Instantiate(Human_link, gameObject())) {
-    human = o->GetBehaviour<Human>();
-    if (human) {
-      human->init();
-      human->trans(Vec(200, 200));
-    }
-  }
+  MakeFigure(Human_link);
   if (HighScore <= 0) ShowHint();
   ScreenAdaptation::CanDraw = true;
   onEnterFrame("DrawsUpdate", nullptr);
@@ -113,8 +108,7 @@ void MainPage::initGame() {
 void MainPage::DrawsUpdate() {
   if (!human || !ScreenAdaptation::CanDraw || Paused) return;
   rw::Engine& engine = gameObject()->engine();
-  human->hitTest(nullptr, &areas);
-  human->update();
+  StepFigure();
   FeelStick();
   UpdateHint();
   ++run_.steps;
@@ -140,34 +134,27 @@ void MainPage::DrawsUpdate() {
     HintTapped();
   }
 
-  const Point v = human->GetHumanPos();
-  float camera_x = 0;
-  if (rw::GameObject* camera = engine.main_camera()) {
-    const float a = std::max(CoordinateSystem::FlashXToWorldX(v.x()) / 100, 0.0f);
-    camera_x = camera->position().x;
-    camera_x = a - camera_x > 0 ? a : camera_x + 0.015f;
+  // The camera object says where the camera stands (a page change or a
+  // test may have moved it); the world moves it on.
+  rw::GameObject* camera = engine.main_camera();
+  camera_x = camera ? camera->position().x : 0;
+  const Followed step = FollowFigure(ScreenAdaptation::side_width);
+  if (camera) {
     camera->SetPosition({camera_x, 0, -10});
     camera_motion.Stepped(engine.precise_time());
     camera_motion.Add(camera_x, 0);
   }
-  const float c_x = CoordinateSystem::WorldXToFlashX(camera_x * 100);
-  const int score = static_cast<int>(c_x - 400);
+  const float c_x = step.c_x;
+  const int score = step.score;
+  const Point& v = step.head;
 
   if (!newRecord && HighScore < score) {
     newRecord = true;
     showNewRecord();
   }
   if (GameScore_Obj) GameScore_Obj->SetScore(score);
-  // On a screen wider than the stage the next segment comes as much
-  // earlier as the screen shows beyond the stage, so the scenery reaches
-  // its edge; no rope reaches that far ahead, so the run is the same.
-  const float side = ScreenAdaptation::side_width;
-  if (c_x + side - static_cast<float>(cur_x) >= 0) {
-    cur_x += 800;
-    addNextFields();
-  }
-  if (!Fields_InAry.empty() && c_x - Fields_InAry.front()->x() > 900) RemoveFirstField();
   // A segment out of play still shows while it is on the screen.
+  const float side = ScreenAdaptation::side_width;
   while (!leaving_.empty() && c_x - leaving_.front()->x() > 900 + side) {
     leaving_.front()->Dispose();
     leaving_.erase(leaving_.begin());
@@ -203,7 +190,7 @@ void MainPage::CheckHumanLife(float c_x, const Point& v) {
   // A replayed run also ends at its record's last step: there the figure
   // fell, or the player left the run from the pause window.
   const bool record_done = replaying_ && run_.steps >= replaying_->steps;
-  if (!(v.y() > 650 || c_x - v.x() > 500) && !record_done) return;
+  if (!Fell(c_x, v) && !record_done) return;
   const int score = EndRunForTheBest();
   if (Fields_InAry.size() > 1) {
     Fields_InAry.back()->Dispose();
@@ -547,37 +534,10 @@ void MainPage::RemoveHint() {
   hint = {};
 }
 
-void MainPage::addNextFields() {
-  if (fields.empty()) {
-    rw::LogError("play", "the play page has no segment templates");
-    return;
-  }
-  field_index = field_index + 1 >= max_field ? 0 : field_index + 1;
-  rw::GameObject* o = gameObject()->engine().Instantiate(
-      fields[static_cast<std::size_t>(field_index) % fields.size()], gameObject());
-  Field* f = o ? o->GetBehaviour<Field>() : nullptr;
-  if (!f) return;
-  f->SetFlashPostion(static_cast<float>(cur_x), static_cast<float>(cur_y));
-  Fields_InAry.push_back(f);
-  AddCollierAreas(f->areas);
-}
-
-void MainPage::RemoveFirstField() {
-  if (Fields_InAry.empty()) return;
-  Field* f = Fields_InAry.front();
-  Fields_InAry.erase(Fields_InAry.begin());
-  RemoveCollierAreas(f->areas);
+void MainPage::RetireField(Field* f) {
   if (ScreenAdaptation::side_width > 0) {
     leaving_.push_back(f);  // out of play, still on the screen's wider edge
   } else {
     f->Dispose();
   }
-}
-
-void MainPage::AddCollierAreas(const SceneObjectList& Para) {
-  areas.Append(Para);
-}
-
-void MainPage::RemoveCollierAreas(const SceneObjectList& Para) {
-  areas.RemoveEach(Para);
 }

@@ -24,6 +24,7 @@
 #include "pages/page_interface.h"
 #include "play/line.h"
 #include "play/run_record.h"
+#include "play/run_world.h"
 #include "play/step_motion.h"
 
 class Field;
@@ -34,7 +35,7 @@ class Pausewin;
 class newRecord;
 class Point;
 
-class MainPage : public PageInterface {
+class MainPage : public PageInterface, public RunWorld {
  public:
   MainPage();
 
@@ -137,13 +138,10 @@ class MainPage : public PageInterface {
   void RemoveHint();
   static constexpr int kHintFadeSteps = 20;
 
-  // --- Segments
-  // Places the next segment of `fields` at (cur_x, cur_y).
-  void addNextFields();
-  // Removes the oldest segment and its areas.
-  void RemoveFirstField();
-  void AddCollierAreas(const SceneObjectList& Para);
-  void RemoveCollierAreas(const SceneObjectList& Para);
+  // --- Segments (RunWorld: addNextFields, RemoveFirstField and the areas)
+  // A segment out of play: kept while a screen wider than the stage still
+  // shows it (its areas are gone), else disposed.
+  void RetireField(Field* f) override;
 
   // --- Template values (set by the page template)
   std::string Pausewin_link = "Pausewin";
@@ -152,23 +150,14 @@ class MainPage : public PageInterface {
   std::string Gamepause_link = "Gamepause";
   std::string record_link = "newRecord";
   std::string Hint_link = "Hint";
-  // The segment templates, used in this order and then again from the first.
-  std::vector<std::string> fields;
 
   // --- State
   Pausewin* Pausewin_Obj = nullptr;
-  Human* human = nullptr;  // none once the run has ended
   GameScore* GameScore_Obj = nullptr;
   GameButton* Gamepause_Obj = nullptr;
   ::newRecord* newRecord_Obj = nullptr;  // while the new-record window is shown
   // The window has been shown in this run, or there is no stored best score.
   bool newRecord = false;
-  // Collision areas of all segments in play.
-  SceneObjectList areas;
-  int cur_x = 400;       // design x of the next segment's centre
-  int cur_y = 240;       // design y of every segment's centre
-  int field_index = -1;  // index in `fields` of the segment placed last
-  int max_field = 24;    // number of segment templates: the length of `fields`
   bool Paused = false;
   int HighScore = 0;         // the stored best score at the start of the run
   StepMotion camera_motion;  // the camera's x after each step
@@ -177,8 +166,6 @@ class MainPage : public PageInterface {
   int hint_steps_ = 0;       // game steps the hint has shown (its arrow's bob)
   bool miss_said_ = false;   // the sky message has been shown in this run
   int miss_steps_ = 0;       // game steps the sky message still shows
-  // The segments in play, oldest first.
-  std::vector<Field*> Fields_InAry;
   // Segments out of play that a screen wider than the stage still shows
   // (their areas are gone), oldest first.
   std::vector<Field*> leaving_;

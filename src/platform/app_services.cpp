@@ -1,7 +1,6 @@
 #include "platform/app_services.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/parse_number.h"
@@ -12,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
+#include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/settings.h"
@@ -64,7 +64,7 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend,
   }
 
   const std::string assets = options.assets_dir.empty() ? BuiltInAssetsDir() : options.assets_dir;
-  if (std::error_code error; !std::filesystem::is_directory(assets, error))
+  if (!IsFolder(assets))
     Fatal(kExitUsage,
           "no assets folder at '" + assets + "'" +
               (options.assets_dir.empty()

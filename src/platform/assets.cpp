@@ -7,11 +7,12 @@
 //   ParseAsset ...   a file read and parsed
 //   BuildOrCheck     an object tree built (or checked) from a description
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "engine/engine.h"
 #include "platform/files.h"
 #include "platform/json_checks.h"
+#include "platform/paths.h"
 
 namespace rw {
 
@@ -160,12 +162,13 @@ int HexDigit(char c) {
 std::string BuiltInAssetsDir() {
   // ROPEWICK_ASSETS_DIR is relative to the executable's folder, or absolute
   // where the folder is fixed (the browser's).
-  const std::filesystem::path built_in = ROPEWICK_ASSETS_DIR;
-  if (built_in.is_absolute()) return built_in.string();
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return built_in.string();
-  return (exe.parent_path() / built_in).lexically_normal().string();
+  const std::string built_in = ROPEWICK_ASSETS_DIR;
+  if (!built_in.empty() && built_in.front() == '/') return built_in;
+  std::string exe(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= exe.size()) return built_in;
+  exe.resize(static_cast<std::size_t>(n));
+  return NormalPath(JoinPath(ParentPath(exe), built_in));
 }
 
 void SetAssetsDir(std::string dir) {

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/log.h"
+#include "platform/paths.h"
 
 namespace rw {
-namespace fs = std::filesystem;
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -75,8 +74,8 @@ CappedRead ReadFileCapped(const std::string& path, std::size_t max_bytes) {
 
 namespace {
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  CappedRead read = ReadFileCapped(path.string(), static_cast<std::size_t>(-1) / 2);
+std::optional<std::string> ReadWhole(const std::string& path) {
+  CappedRead read = ReadFileCapped(path, static_cast<std::size_t>(-1) / 2);
   if (read.problem != CappedRead::Problem::None) return std::nullopt;
   return std::move(read.text);
 }
@@ -97,22 +96,13 @@ std::string CappedRead::Why(std::size_t max_bytes) const {
   return "";
 }
 
-namespace {
-
 // Made absolute once, against the folder the program started in: the
 // cache is read back through file:// URLs, which need the whole path.
-std::string Absolute(const fs::path& path) {
-  std::error_code ec;
-  const fs::path whole = fs::absolute(path, ec);
-  return (ec ? path : whole).lexically_normal().string();
-}
-
-}  // namespace
-
 std::string ResolveDataDir(std::string_view flag, const char* xdg_data_home, const char* home) {
-  if (!flag.empty()) return Absolute(fs::path(flag));
-  if (xdg_data_home && *xdg_data_home == '/') return Absolute(fs::path(xdg_data_home) / "ropewick");
-  if (home && *home) return Absolute(fs::path(home) / ".local" / "share" / "ropewick");
+  if (!flag.empty()) return AbsolutePath(flag);
+  if (xdg_data_home && *xdg_data_home == '/')
+    return AbsolutePath(JoinPath(xdg_data_home, "ropewick"));
+  if (home && *home) return AbsolutePath(JoinPath(home, ".local/share/ropewick"));
   return "";
 }
 
@@ -139,15 +129,12 @@ FileStore::FileStore(std::string data_dir, std::string assets_dir)
     : data_dir_(std::move(data_dir)), assets_dir_(std::move(assets_dir)) {}
 
 bool FileStore::EnsureDataDir() const {
-  if (data_dir_.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(data_dir_, ec);
-  return fs::is_directory(data_dir_, ec);
+  return !data_dir_.empty() && MakeFolders(data_dir_);
 }
 
 std::string FileStore::DataPath(std::string_view relative) const {
   if (data_dir_.empty() || !IsSafeRelativePath(relative)) return "";
-  return (fs::path(data_dir_) / fs::path(relative)).string();
+  return JoinPath(data_dir_, relative);
 }
 
 std::optional<std::string> FileStore::ReadDataFile(std::string_view relative) const {
@@ -157,9 +144,7 @@ std::optional<std::string> FileStore::ReadDataFile(std::string_view relative) co
 }
 
 bool FileStore::DataFileExists(std::string_view relative) const {
-  const std::string path = DataPath(relative);
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  return IsFile(DataPath(relative));
 }
 
 bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes) const {
@@ -169,19 +154,15 @@ bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes)
                "refused to write '" + std::string(relative) + "': not a plain relative path");
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
+  MakeFolders(ParentPath(path));
   const std::string temporary = path + ".part";
-  {
-    if (!WriteWholeFile(temporary, bytes)) {
-      fs::remove(temporary, ec);
-      LogWarning("files", "cannot write '" + path + "'");
-      return false;
-    }
+  if (!WriteWholeFile(temporary, bytes)) {
+    ::unlink(temporary.c_str());
+    LogWarning("files", "cannot write '" + path + "'");
+    return false;
   }
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
     LogWarning("files", "cannot write '" + path + "'");
     return false;
   }
@@ -190,17 +171,15 @@ bool FileStore::WriteDataFile(std::string_view relative, std::string_view bytes)
 
 bool FileStore::EnsureDataFolder(std::string_view relative, bool* existed) const {
   const std::string path = DataPath(relative);
-  std::error_code ec;
-  const bool was = !path.empty() && fs::is_directory(path, ec);
+  const bool was = IsFolder(path);
   if (existed) *existed = was;
   if (path.empty()) return false;
-  if (!was) fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
+  return was || MakeFolders(path);
 }
 
 std::optional<std::string> FileStore::ReadAsset(std::string_view relative) const {
   if (assets_dir_.empty() || !IsSafeRelativePath(relative)) return std::nullopt;
-  return ReadWhole(fs::path(assets_dir_) / fs::path(relative));
+  return ReadWhole(JoinPath(assets_dir_, relative));
 }
 
 }  // namespace rw

@@ -1,10 +1,8 @@
 #include "platform/texture_loader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/density.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
+#include "platform/paths.h"
 #include "platform/png.h"
 
 namespace rw {
@@ -39,34 +38,39 @@ Image Decoded(const std::string& path, const std::string& png, int width, int he
 
 std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
                               const std::vector<LaterImage>& later) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_directory(images_dir, ec)) {
+  if (!IsFolder(images_dir)) {
     LogWarning("textures", "no images folder '" + images_dir + "'; sprites draw flat colour");
     return 0;
   }
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(images_dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".png" && it->is_regular_file(ec)) files.push_back(it->path());
+  std::string why;
+  const std::optional<std::vector<std::string>> names = FolderNames(images_dir, &why);
+  if (!names) throw AssetError(images_dir, "cannot list the folder: " + why);
+  std::vector<std::string> files;
+  for (const std::string& name : *names) {
+    // "x.png", not ".png" (a name of its own, without an extension).
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+      std::string file = JoinPath(images_dir, name);
+      if (IsFile(file)) files.push_back(std::move(file));
+    }
   }
-  if (ec) throw AssetError(images_dir, "cannot list the folder: " + ec.message());
-  std::map<fs::path, std::pair<int, int>> later_sizes;
+  std::map<std::string, std::pair<int, int>> later_sizes;
   for (const LaterImage& image : later) {
-    const fs::path file = fs::path(images_dir) / image.file;
+    const std::string file = JoinPath(images_dir, image.file);
     // One that is there already is read now, as the others.
     if (std::find(files.begin(), files.end(), file) != files.end()) continue;
     if (later_sizes.emplace(file, std::pair{image.width, image.height}).second)
       files.push_back(file);
   }
-  // Name order, so texture ids do not depend on the file system's order.
+  // Name order, so texture ids do not depend on the file system's order
+  // (all in one folder: the paths compare as their names do).
   std::sort(files.begin(), files.end());
   // "<name>@<N>x.png" is <name> painted at N texels a unit: on a screen of
   // density D > 1 the variant of the smallest N >= D (else the largest)
   // stands in for <name>, under that name and at its size on the stage.
-  std::map<std::string, std::vector<std::pair<int, fs::path>>> variants;
-  std::vector<fs::path> bases;
-  for (const fs::path& file : files) {
-    const std::string stem = file.stem().string();
+  std::map<std::string, std::vector<std::pair<int, std::string>>> variants;
+  std::vector<std::string> bases;
+  for (const std::string& file : files) {
+    const std::string stem = PathStem(file);
     const std::size_t at = stem.rfind('@');
     const int n = at != std::string::npos && stem.size() == at + 3 && stem[at + 2] == 'x'
                       ? stem[at + 1] - '0'
@@ -77,9 +81,9 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
       bases.push_back(file);
   }
   const int density = TextureDensity();
-  for (const fs::path& base : bases) {
-    const std::string name = base.stem().string();
-    fs::path file = base;
+  for (const std::string& base : bases) {
+    const std::string name = PathStem(base);
+    std::string file = base;
     int texels_per_unit = 1;
     auto v = variants.find(name);
     if (density > 1 && v != variants.end()) {
@@ -97,21 +101,21 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
       const auto [width, height] = l->second;
       store.AddLater(
           width, height,
-          [path = file.string(), width = width, height = height]() -> std::optional<Image> {
+          [path = file, width = width, height = height]() -> std::optional<Image> {
             const CappedRead read = ReadFileCapped(path, kMaxPngFileBytes);
             if (read.problem != CappedRead::Problem::None)
               return Unusable(path, "it " + read.Why(kMaxPngFileBytes), width, height);
             return Decoded(path, read.text, width, height);
           },
-          name, file.string(), texels_per_unit);
+          name, file, texels_per_unit);
       continue;
     }
     // The header read now, for the size; decoded when first drawn.
-    CappedRead read = ReadFileCapped(file.string(), kMaxPngFileBytes);
+    CappedRead read = ReadFileCapped(file, kMaxPngFileBytes);
     const std::optional<std::pair<int, int>> size =
         read.problem == CappedRead::Problem::None ? PngSize(read.text) : std::nullopt;
     if (!size) {
-      Unusable(file.string(),
+      Unusable(file,
                read.problem != CappedRead::Problem::None ? "it " + read.Why(kMaxPngFileBytes)
                                                          : "no PNG header",
                0, 0);
@@ -120,15 +124,17 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     }
     store.AddLazy(
         size->first, size->second,
-        [path = file.string(), png = std::move(read.text), size = *size] {
+        [path = file, png = std::move(read.text), size = *size] {
           return Decoded(path, png, size.first, size.second);
         },
-        name, file.string(), texels_per_unit);
+        name, file, texels_per_unit);
   }
-  for (const auto& [name, list] : variants)
+  for (const auto& [name, list] : variants) {
+    const std::string& file = list.front().second;
     if (!store.Find(name))
-      LogWarning("textures", "'" + list.front().second.filename().string() + "' has no image '" +
-                                 name + ".png' to stand in for");
+      LogWarning("textures", "'" + file.substr(file.rfind('/') + 1) + "' has no image '" + name +
+                                 ".png' to stand in for");
+  }
   LogInfo("textures", std::to_string(bases.size()) + " images from '" + images_dir +
                           "' at density " + std::to_string(density));
   return bases.size();

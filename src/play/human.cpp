@@ -4,17 +4,15 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/static_defaults.h"
 #include "stage/coordinate_system.h"
 #include "stage/screen_adaptation.h"
 
-float Human::xmouse = 0;
-float Human::ymouse = 0;
-
-const rw::StaticDefaults kStartValues(Human::xmouse, Human::ymouse);
+thread_local float Human::xmouse = 0;
+thread_local float Human::ymouse = 0;
 
 void Human::ResetStatics() {
-  kStartValues.Restore();
+  xmouse = 0;
+  ymouse = 0;
 }
 
 namespace {

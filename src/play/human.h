@@ -26,8 +26,10 @@ class Engine;
 
 class Human : public Line {
  public:
-  static float xmouse;  // aim point x, design units, set by the pages before fire()
-  static float ymouse;  // aim point y
+  // The aim point, design units, set by the pages before fire(); one per
+  // thread, so that replays on several threads aim their own figures.
+  static thread_local float xmouse;
+  static thread_local float ymouse;
   static void ResetStatics();
 
   void init();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "support/golden_runs.h"
 #include "support/run_game.h"
 
 namespace rw::test {
@@ -76,23 +77,11 @@ TEST(ReplayGameTest, ARunPlaysAgainFromItsRecordAloneToTheSameStepAndScore) {
   }
 }
 
-// Recorded runs (tests/game/runs: five taps by hand; the playability
-// bot's seed 7 cut after one and after five minutes) end where they ended
-// when they were played: the same score and the same end state, a hash of
-// every point of the figure and its ropes. A change of the step's rules or
-// numbers shows here; it then needs a new simulation version.
+// Recorded runs end where they ended when they were played: the same score
+// and the same end state (support/golden_runs.h).
 TEST(ReplayGameTest, RecordedRunsEndInTheirGoldenState) {
   TempDir dir;
-  const struct {
-    const char* file;
-    int score;
-    const char* end_state;
-  } runs[] = {
-      {"five_taps.txt", 394, "29d6d6bde56958d0"},
-      {"bot_seed7_1min.txt", 8664, "931a8f65845d1818"},
-      {"bot_seed7_5min.txt", 46480, "e5954135892b425b"},
-  };
-  for (const auto& r : runs) {
+  for (const GoldenRun& r : kGoldenRuns) {
     SCOPED_TRACE(r.file);
     const std::string file = std::string(ROPEWICK_SOURCE_DIR) + "/tests/game/runs/" + r.file;
     const AssetNode report =

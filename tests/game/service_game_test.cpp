@@ -38,8 +38,7 @@ class ServiceGameTest : public ::testing::Test {
                                              "config_version = 3\n"
                                              "banner_app_id = com.example.winterswing\n"
                                              "banner_icon = winter_swing\n"
-                                             "welcome_gems = 5\n"
-                                             "verify_program = " ROPEWICK_GAME_EXE "\n")),
+                                             "welcome_gems = 5\n")),
         service(dir.path, {"--config", config, "--database", "sqlite:service.sqlite"}) {}
 
   // Runs an install (its own data folder) against the service.

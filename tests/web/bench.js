@@ -6,16 +6,42 @@
 // local network and under Chromium's "Fast 3G" profile (median of 5 each;
 // target at most 2.5 s on Fast 3G). Also the time of the sound's first mix
 // on the main thread, and the game's own work in each picture of a run at
-// 1x and 4x CPU throttling (target p99 at most 4 ms at 4x).
+// 1x and 4x CPU throttling (target p99 at most 4 ms at 4x). The first
+// visit's files are also counted as the deployable site sends them: their
+// gzip and brotli copies in build-web/dist (scripts/web-dist), as nginx's
+// gzip_static and brotli_static serve them (targets 350 and 300 KB).
 'use strict';
 const os = require('os');
-const { start, waitForFrames, throttle, phone, tapAt, tapButton } = require('./browser');
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const { start, waitForFrames, throttle, phone, tapAt, tapButton, siteDir } = require('./browser');
+
+// The bytes of a site file (by its path on the server) as the dist's
+// precompressed copies: { gz, br } (a file without copies counts whole, as
+// it goes out), or null when the dist lacks it. The script, module and
+// packages carry the hash of their content in the dist's names.
+function distSizes(dist, rel) {
+  let name = rel.replace(/^\//, '') || 'index.html';
+  const m = /^ropewick\.(.+)$/.exec(name);
+  if (m && fs.existsSync(path.join(siteDir, name))) {
+    const hash = crypto.createHash('sha256').update(fs.readFileSync(path.join(siteDir, name)))
+      .digest('hex').slice(0, 12);
+    name = `ropewick.${hash}.${m[1]}`;
+  }
+  const file = path.join(dist, name);
+  if (!fs.existsSync(file)) return null;
+  const size = (f) => (fs.existsSync(f) ? fs.statSync(f).size : fs.statSync(file).size);
+  return { gz: size(file + '.gz'), br: size(file + '.br') };
+}
 
 async function firstFrames(env, loads, slow) {
   const times = [];
   let bytes = null;
+  let fetched = null;
   for (let i = 0; i < loads; i++) {
     for (const k of Object.keys(env.sent)) delete env.sent[k];
+    for (const k of Object.keys(env.fetched)) delete env.fetched[k];
     const context = await env.browser.newContext(phone);
     const page = await context.newPage();
     if (slow) await throttle(page);
@@ -25,10 +51,11 @@ async function firstFrames(env, loads, slow) {
     // What the first visit fetched, with whatever it fetches in the background.
     await page.waitForTimeout(slow ? 3000 : 500);
     if (bytes === null) bytes = { ...env.sent };
+    if (fetched === null) fetched = { ...env.fetched };
     await context.close();
   }
   times.sort((a, b) => a - b);
-  return { times, bytes, median: times[(loads - 1) >> 1] };
+  return { times, bytes, fetched, median: times[(loads - 1) >> 1] };
 }
 
 // How long the sound's first mix takes on the main thread when the first
@@ -178,6 +205,23 @@ async function frameWork(env, rate, pictures = 600) {
     console.log(`web: transfer ${file.padEnd(24)} ${(n / 1000).toFixed(1).padStart(8)} KB (gzip)`);
   }
   console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 350 KB)`);
+  const dist = path.join(siteDir, '..', 'dist');
+  const twice = Object.entries(local.fetched).filter(([, n]) => n > 1).map(([f, n]) => `${f} ${n} times`);
+  const sizes = Object.keys(bytes).map((f) => [f, distSizes(dist, f)]);
+  const missing = sizes.filter(([, s]) => !s).map(([f]) => f);
+  if (missing.length) {
+    console.log(`web: dist first visit not counted: ${missing.join(', ')} not in ${dist} (scripts/web-dist)`);
+  } else {
+    for (const [file, s] of sizes) {
+      console.log(`web: dist ${file.padEnd(28)} ${(s.gz / 1000).toFixed(1).padStart(8)} KB gzip ` +
+                  `${(s.br / 1000).toFixed(1).padStart(8)} KB brotli`);
+    }
+    const sum = (k) => sizes.reduce((a, [, s]) => a + s[k], 0) / 1000;
+    console.log(`web: dist first visit ${sizes.length} files, ` +
+                `${twice.length ? 'fetched twice: ' + twice.join(', ') : 'each fetched once'}: ` +
+                `${sum('gz').toFixed(1)} KB gzip (target <= 350 KB), ` +
+                `${sum('br').toFixed(1)} KB brotli (target <= 300 KB)`);
+  }
   const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
   console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range`);
   console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +

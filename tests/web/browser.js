@@ -58,9 +58,9 @@ async function start() {
   } catch (e) {
     return { skip: `chromium (${exe}) cannot start here: ${e.message.split('\n')[0]}` };
   }
-  const { server, url, sent, routes, requests } = await serve(siteDir, 0);
+  const { server, url, sent, fetched, routes, requests } = await serve(siteDir, 0);
   return {
-    browser, url, sent, routes, requests,
+    browser, url, sent, fetched, routes, requests,
     close: async () => {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));

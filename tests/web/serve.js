@@ -14,8 +14,9 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Starts the server; resolves to { server, url, sent, routes, requests }:
-// sent counts the bytes of every body sent, by path; routes maps a path (or
+// Starts the server; resolves to { server, url, sent, fetched, routes, requests }:
+// sent counts the bytes of every body sent, by path, and fetched the bodies
+// (a 304 sends none); routes maps a path (or
 // a prefix ending in '*') to a function (request, body) that returns
 // { status, type, body, headers }, or a promise of it (the tests' stand-in files and
 // service), served before the site's files; requests lists every request
@@ -23,6 +24,7 @@ const types = {
 function serve(root, port = 0) {
   root = path.resolve(root);
   const sent = {};
+  const fetched = {};
   const routes = {};
   const requests = [];
   const cache = new Map(); // path -> gzip body, made once per file version
@@ -75,13 +77,15 @@ function serve(root, port = 0) {
     }
     headers['Content-Length'] = body.length;
     sent[rel] = (sent[rel] || 0) + body.length;
+    fetched[rel] = (fetched[rel] || 0) + 1;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent, routes, requests });
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, sent, fetched, routes,
+                requests });
     });
   });
 }

@@ -18,10 +18,9 @@ const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = requ
 const serviceExe = process.env.ROPEWICK_SERVICE_EXE ||
   path.resolve(__dirname, '../../build/service/ropewick-service');
 const icons = path.resolve(__dirname, '../../service/example/icons');
-// The desktop build's game replays the browser's runs: a score counts only
-// when the native replay of the run the browser played ends with it.
-const gameExe = process.env.ROPEWICK_GAME_EXE ||
-  path.resolve(__dirname, '../../build/src/ropewick');
+// The native service replays the browser's runs with the simulation it
+// links: a score counts only when the replay of the run the browser played
+// ends with it.
 
 // Starts the service on a free port; resolves to { url, port, stop, log }.
 function startService(origin) {
@@ -33,7 +32,6 @@ function startService(origin) {
     'banner_icon = winter_swing',
     'config_version = 2',
     'welcome_gems = 5',
-    `verify_program = ${gameExe}`,
     '',
   ].join('\n'));
   const child = spawn(serviceExe, ['--config', 'service.conf', '--port', '0', '--database',
