@@ -307,6 +307,18 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     if (std::string why = CheckName(name->second, live.limits.name_block); !why.empty())
       return Refuse(400, why);
   }
+  if (post.kind == PostKind::kName) {
+    if (proof.kind != Proof::kProven)
+      return Refuse(403, "a name change must be signed with the install's credential");
+    try {
+      trust_.SetName(hash, post.name);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("name not stored: ") + e.what());
+      return Refuse(503, "store unavailable, try again later");
+    }
+    return Json(NameReply(post.name));
+  }
   // The name is kept once the post itself is.
   auto keep_name = [&] {
     if (name == form.end()) return;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bridge/json_split.h"
+#include "bridge/name_change.h"
 #include "bridge/phone_interface.h"
 #include "bridge/request_signing.h"
 #include "data/game_config.h"
@@ -109,6 +110,7 @@ rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
   }
   if (GameData::IsDebug) rw::LogInfo(kLog, text);
   GameData::NetAvailable = 1;
+  SendPendingPlayerName();  // a name chosen while the service could not be reached
   if (!JsonSplit::IsJson(text)) co_return;
   try {
     const rw::JsonValue data = rw::JsonValue::Parse(text);
@@ -128,6 +130,17 @@ rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
   } catch (const std::exception& e) {
     EndedEarly("configuration", e);
   }
+}
+
+// The service's reason for a refused post, from its {"state":"error",
+// "reason":...} reply.
+std::string RefusalReason(const rw::HttpTransfer& t) {
+  try {
+    const rw::JsonValue j = rw::JsonValue::Parse(t.refusal());
+    if (j.Has("reason")) return j["reason"].AsString(200);
+  } catch (const std::exception&) {
+  }
+  return t.error();
 }
 
 // The first-contact post: asks for a credential while this install has none.
@@ -150,6 +163,10 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::str
     rw::LogInfo(kLog,
                 "this device's id belongs to an install with a credential; registering "
                 "with an id of this install's own");
+    t = SendFirstContact(url);
+    co_await rw::TransferDone(t);
+  }
+  if (ReplaceRefusedName(static_cast<int>(t->status()), RefusalReason(*t))) {
     t = SendFirstContact(url);
     co_await rw::TransferDone(t);
   }
@@ -187,21 +204,20 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::str
   } catch (const std::exception& e) {
     EndedEarly("first-contact", e);
   }
+  // A name chosen while the service could not be reached (or before this
+  // install had a credential) goes now.
+  if (GameData::NetAvailable == 1) SendPendingPlayerName();
 }
 
-// The service's reason for a refused post, from its {"state":"error",
-// "reason":...} reply.
-std::string RefusalReason(const rw::HttpTransfer& t) {
-  try {
-    const rw::JsonValue j = rw::JsonValue::Parse(t.text());
-    if (j.Has("reason")) return j["reason"].AsString(200);
-  } catch (const std::exception&) {
-  }
-  return t.error();
-}
-
-rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t) {
+rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t, std::string url,
+                        rw::FormFields fields) {
   co_await rw::TransferDone(t);
+  if (ReplaceRefusedName(static_cast<int>(t->status()), RefusalReason(*t))) {
+    for (rw::FormField& f : fields)
+      if (f.name == "name") f.value = GameData::PlayerName;
+    t = rw::GetServices().http->PostForm(url, SignRequest("/", fields));
+    co_await rw::TransferDone(t);
+  }
   if (t->status() >= 400 && t->status() < 500) {
     GameData::ScorePostRefused = "the service refused the score (" + RefusalReason(*t) + ")";
     rw::LogInfo(kLog, GameData::ScorePostRefused);
@@ -280,7 +296,8 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));
-  return ScorePostReply(this, rw::GetServices().http->PostForm(url, SignRequest("/", fields)));
+  rw::HttpTransferRef t = rw::GetServices().http->PostForm(url, SignRequest("/", fields));
+  return ScorePostReply(this, std::move(t), url, std::move(fields));
 }
 
 namespace {
