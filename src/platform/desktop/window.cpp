@@ -141,6 +141,16 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window, const Stag
           input.Queue(engine, key);
         }
         if (e.key.repeat) break;
+        // Ctrl+V pastes into the field being edited.
+        if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) &&
+            SDL_IsTextInputActive()) {
+          if (char* clip = SDL_GetClipboardText()) {
+            InputEvent paste{InputKind::Text};
+            paste.text = std::string(clip).substr(0, kMaxInputText);
+            SDL_free(clip);
+            input.Queue(engine, paste);
+          }
+        }
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
           InputEvent key{InputKind::Key};
           key.key = EditKey::Enter;
