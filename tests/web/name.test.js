@@ -1,9 +1,9 @@
 // The display name changed in the Rank window of the browser build, on a
 // landscape phone with touch, against the real game service: a tap on the
 // name field focuses the page's text box over it (a phone's keyboard comes
-// up), the keys typed reach the game's own field, Enter sends the name and
-// the board the service answers with shows it; the text box goes with the
-// window.
+// up), the keys typed reach the game's own field, Enter (or the keyboard
+// closed) sends the name and the board the service answers with shows it;
+// the text box goes with the window.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -30,7 +30,8 @@ test.after(async () => {
 });
 
 const lines = async (page) => ((await report(page)).host_window || { lines: [] }).lines;
-async function until(page, fn, arg, timeout = 15000) {
+// Generous: a loaded machine (CI's two cores) starts the page slowly.
+async function until(page, fn, arg, timeout = 30000) {
   await page.waitForFunction(fn, arg, { timeout, polling: 100 });
 }
 const boardName = async () =>
@@ -48,16 +49,16 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
   const page = await openGame(env, context, 10);
   await until(page, () => localStorage.getItem('ropewick:ServiceSecret') !== null);
   // A run with no taps: the figure falls, the new best is posted at its end.
-  await waitForPage(page, 'MenuPage', 15000);
+  await waitForPage(page, 'MenuPage', 30000);
   await tapButton(page, 'Go');
-  await waitForPage(page, 'OverPage', 60000);
+  await waitForPage(page, 'OverPage', 120000);
   await tapButton(page, 'Rank');
   await until(page, () => {
     const w = window.ropewick.report().host_window;
     return w && w.lines[0] === 'Leaderboard' && w.lines.includes('Your name');
   });
   const old = (await lines(page))[2];
-  assert.deepStrictEqual(await boardName(), [old]);
+  assert.deepStrictEqual(await boardName(), [old], JSON.stringify(await lines(page)));
 
   // The text box lies over the field: the tap focuses it and edits the field.
   await tapAt(page, 450, 330);
@@ -78,6 +79,16 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
   assert.notStrictEqual(await page.evaluate(() => document.activeElement.id), 'rw-text');
   await page.screenshot({ path: path.join(shotDir, 'name_saved.png') });
 
+  // The keyboard closed by its own Done (the box loses the focus) saves too.
+  await tapAt(page, 450, 330);
+  await until(page, () => document.activeElement && document.activeElement.id === 'rw-text');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('6');
+  await until(page, () => window.ropewick.report().host_window.lines.includes('Phone Ace 6'));
+  await page.evaluate(() => document.activeElement.blur());
+  await until(page, () => window.ropewick.report().host_window.lines[2] === 'Phone Ace 6');
+  assert.deepStrictEqual(await boardName(), ['Phone Ace 6']);
+
   // Closed, the window takes its text box with it.
   await tapAt(page, 400, 200);
   await until(page, () => window.ropewick.report().host_window === null);
@@ -85,5 +96,5 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
                      'none');
   assert.deepStrictEqual(page.errors, []);
   await context.close();
-  assert.doesNotMatch(service.log(), /\[error\]/);
+  assert.doesNotMatch(service.log(), /\[error\]/, service.log());
 });
