@@ -99,10 +99,11 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-1x-images.txt CONTENT "${later_l
 # The script goes through the Closure Compiler (emcc --closure 1, from
 # tools/closure/, npm): the runtime's names shortened and what the game does
 # not call left out, 10 KB gzip of a first visit's 32. Our own script
-# (web_library.js, web_host_library.js) is read by the page, the tests, the
-# worker and the worklet under its property names, so every name it uses
-# after a dot is declared to the compiler as external (closure_kept.js in
-# the build folder, remade when those files change) and kept as written.
+# (web_library.js, web_host_library.js, web_text_entry.js) is read by the
+# page, the tests, the worker and the worklet under its property names, so
+# every name it uses after a dot is declared to the compiler as external
+# (closure_kept.js in the build folder, remade when those files change) and
+# kept as written.
 set(ROPEWICK_WEB_CLOSURE ON CACHE BOOL "minify the browser build's script with the Closure Compiler")
 set(closure_flags)
 if(ROPEWICK_WEB_CLOSURE)
@@ -111,10 +112,10 @@ if(ROPEWICK_WEB_CLOSURE)
     message(FATAL_ERROR "the web build needs the Closure Compiler in tools/closure (scripts/deps-web)")
   endif()
   string(CONCAT kept "/** @externs */\n// Made by cmake/WebSite.cmake: the names web_library.js and\n"
-           "// web_host_library.js use after a dot, kept as they are.\n"
+           "// web_host_library.js and web_text_entry.js use after a dot, kept as they are.\n"
            "var localStorage;\nvar ropewickKeptNames = {};\n")
   set(names)
-  foreach(js web_library.js web_host_library.js)
+  foreach(js web_library.js web_host_library.js web_text_entry.js)
     file(READ ${web}/${js} text)
     string(REGEX MATCHALL "\\.[A-Za-z_$][A-Za-z0-9_$]*" found "${text}")
     list(APPEND names ${found})
@@ -140,9 +141,10 @@ target_link_options(ropewick PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   --js-library ${web}/web_library.js
   "SHELL:--js-library ${web}/web_host_library.js"
+  "SHELL:--js-library ${web}/web_text_entry.js"
   ${preload})
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS
-  ${web}/web_library.js ${web}/web_host_library.js
+  ${web}/web_library.js ${web}/web_host_library.js ${web}/web_text_entry.js
   ${ROPEWICK_WEB_ASSET_FILES})
 # The site's settings (service and web-server addresses; none by default,
 # so the game is offline), edited where the site is served; the web app's

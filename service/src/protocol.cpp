@@ -113,6 +113,17 @@ std::optional<Post> ReadPost(const Form& form, int app_id, std::string& reason) 
     if (!reason.empty()) return std::nullopt;
     return p;
   }
+  if (*synctype == "setname") {
+    p.kind = PostKind::kName;
+    if (const std::string* id = f.Get("phoneId", true)) {
+      if (!IsValidPhoneId(*id))
+        reason = "phoneId must be 1 to 128 letters, digits, '-', '_', '.' or ':'";
+      p.phone_id = *id;
+    }
+    if (const std::string* name = f.Get("name", true)) p.name = *name;
+    if (!reason.empty()) return std::nullopt;
+    return p;
+  }
   if (*synctype != "updatedata") {
     reason = "unknown synctype";
     return std::nullopt;
@@ -185,6 +196,13 @@ std::string ScoreReply(const GameSettings& g) {
   j["state"] = "success";
   j["type"] = 1;
   j["iosid"] = g.rate_app_id;
+  return Dump(j);
+}
+
+std::string NameReply(const std::string& name) {
+  Json j;
+  j["state"] = "success";
+  j["name"] = name;
   return Dump(j);
 }
 

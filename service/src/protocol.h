@@ -13,7 +13,9 @@
 
 namespace svc {
 
-enum class PostKind { kConfiguration, kFirstContact, kScore };
+// kName: "synctype" = "setname", an install's new display name ("name"),
+// taken only in a request signed with that install's credential.
+enum class PostKind { kConfiguration, kFirstContact, kScore, kName };
 
 struct Post {
   PostKind kind = PostKind::kConfiguration;
@@ -23,6 +25,7 @@ struct Post {
   std::string ratio;
   int gems = 0;
   int score = 0;
+  std::string name;  // kName
 };
 
 // The post, or nothing with `reason` set.
@@ -40,6 +43,8 @@ std::string ConfigurationReply(const GameSettings& g, int ver);
 std::string FirstContactReply(const GameSettings& g, const Registration& r,
                               const std::string& secret = "");
 std::string ScoreReply(const GameSettings& g);
+// A name taken: {"state":"success","name":N}.
+std::string NameReply(const std::string& name);
 // `verified[i]`: whether row i's install signs its scores ("verified");
 // `names[i]`: its display name ("name", left out when "").
 std::string BoardReply(const Board& top, const std::optional<BoardEntry>& player,

@@ -307,6 +307,18 @@ http::Response Service::Write(const Form& form, const svc::Post& post, const Liv
     if (std::string why = CheckName(name->second, live.limits.name_block); !why.empty())
       return Refuse(400, why);
   }
+  if (post.kind == PostKind::kName) {
+    if (proof.kind != Proof::kProven)
+      return Refuse(403, "a name change must be signed with the install's credential");
+    try {
+      trust_.SetName(hash, post.name);
+    } catch (const StoreError& e) {
+      metrics_.StoreError();
+      LogError(std::string("name not stored: ") + e.what());
+      return Refuse(503, "store unavailable, try again later");
+    }
+    return Json(NameReply(post.name));
+  }
   // The name is kept once the post itself is.
   auto keep_name = [&] {
     if (name == form.end()) return;
@@ -487,6 +499,17 @@ http::Response Service::MetricsReply() {
       {"ropewick_bad_requests_total", "Requests refused as unreadable HTTP.", "counter",
        static_cast<double>(c.bad_request.load())},
   };
+  const Verifier::Figures v = verifier_.figures();
+  g.push_back({"ropewick_replays_total", "Posted runs replayed to verify them.", "counter",
+               static_cast<double>(v.replayed)});
+  g.push_back(
+      {"ropewick_replays_refused_total",
+       "Replayed runs refused: the record unreadable, or its replay did not end with its score.",
+       "counter", static_cast<double>(v.refused)});
+  g.push_back({"ropewick_replay_seconds_total", "Seconds the verifying threads spent replaying.",
+               "counter", v.seconds});
+  g.push_back({"ropewick_replays_waiting", "Runs waiting for a verifying thread.", "gauge",
+               static_cast<double>(v.waiting)});
   if (const std::int64_t n = store_.RankIndexSize(); n >= 0)
     g.push_back({"ropewick_rank_index_size", "Installs in the rank index.", "gauge",
                  static_cast<double>(n)});

@@ -1,6 +1,7 @@
 #include "verifier.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "play/replay.h"
 #include "play/run_record.h"
@@ -91,14 +92,24 @@ void Verifier::Work() {
       job = queue_.front();
       queue_.pop_front();
     }
+    const auto start = std::chrono::steady_clock::now();
     Verdict v = Replay(limits_, *job->record, job->score);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     {
       std::lock_guard lock(mutex_);
+      ++replayed_;
+      refused_ += v.ok ? 0 : 1;
+      seconds_ += took.count();
       job->verdict = std::move(v);
       job->done = true;
     }
     done_.notify_all();
   }
+}
+
+Verifier::Figures Verifier::figures() const {
+  std::lock_guard lock(mutex_);
+  return {replayed_, refused_, seconds_, static_cast<long>(queue_.size())};
 }
 
 }  // namespace svc

@@ -14,6 +14,7 @@
 // the record's own reader) and a step budget that ends a replay going on
 // too long; no thread is ever stopped from outside.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,16 @@ class Verifier {
   // One replay in the calling thread (the workers' job; the load figures).
   static Verdict Replay(const VerifyLimits& limits, const std::string& record, int score);
 
+  // For the metrics: records replayed, those refused by their replay, the
+  // workers' seconds spent replaying, records waiting for a worker.
+  struct Figures {
+    long replayed = 0;
+    long refused = 0;
+    double seconds = 0;
+    long waiting = 0;
+  };
+  Figures figures() const;
+
  private:
   struct Job {
     const std::string* record;
@@ -68,11 +79,14 @@ class Verifier {
   void Work();
 
   VerifyLimits limits_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
   std::deque<Job*> queue_;
   bool stopping_ = false;
+  long replayed_ = 0;  // under mutex_, as the rest
+  long refused_ = 0;
+  double seconds_ = 0;
   std::vector<std::thread> workers_;
 };
 

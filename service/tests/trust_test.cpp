@@ -188,6 +188,59 @@ TEST_P(Credentials, DisplayNamesAreKeptWithinTheirLimitsAndShownOnTheBoard) {
   EXPECT_FALSE(Board("?top=5")["top"][0].contains("secret"));
 }
 
+Fields SetName(const std::string& id, const std::string& name) {
+  return {{"synctype", "setname"},
+          {"appId", "25"},
+          {"phoneType", "android"},
+          {"phoneId", id},
+          {"name", name}};
+}
+
+TEST_P(Credentials, ANameChangeIsTakenOnlySignedAndWithinTheLimitsAndShowsAtOnce) {
+  Start("name_block = rude\n");
+  const std::string secret =
+      Ok(Post(FirstContactPost("s1") + "&sigVer=1&name=Swift+Otter+42")).value("secret", "");
+  ASSERT_EQ(secret.size(), 64u);
+  Ok(Post(Body(Signed(Score("s1", 800), secret, 1))));
+  Ok(Post(ScorePost("old1", 400) + "&name=Old+Timer+1"));
+  struct Case {
+    const char* what;
+    std::string body;
+    int status;
+    const char* reason;
+  };
+  const std::vector<Case> refused = {
+      {"too short", Body(Signed(SetName("s1", "ab"), secret, 2)), 400, "3 to 18"},
+      {"a blocked word", Body(Signed(SetName("s1", "So Rude 3"), secret, 3)), 400, "not allowed"},
+      {"no name",
+       Body(Signed(
+           {{"synctype", "setname"}, {"appId", "25"}, {"phoneType", "android"}, {"phoneId", "s1"}},
+           secret, 4)),
+       400, "missing field name"},
+      {"unsigned", Body(SetName("s1", "Bold Heron 10")), 403, "unsigned"},
+      {"forged", Body(Signed(SetName("s1", "Bold Heron 10"), std::string(64, 'a'), 5)), 403,
+       "does not match"},
+      {"replayed", Body(Signed(SetName("s1", "Bold Heron 10"), secret, 3)), 403, "replayed"},
+      {"an install without a credential", Body(SetName("old1", "Bold Heron 10")), 403,
+       "must be signed"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto r = Post(c.body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_NE(r->body.find(c.reason), std::string::npos) << r->body;
+  }
+  Json board = Board();
+  EXPECT_EQ(board["top"][0]["name"], "Swift Otter 42");  // nothing stored
+  EXPECT_EQ(board["top"][1]["name"], "Old Timer 1");
+  const Json taken = Ok(Post(Body(Signed(SetName("s1", "Bold Heron 10"), secret, 6))));
+  EXPECT_EQ(taken["name"], "Bold Heron 10");
+  board = Board();
+  EXPECT_EQ(board["top"][0]["name"], "Bold Heron 10");
+  EXPECT_EQ(board["top"][0]["score"], 800);
+}
+
 INSTANTIATE_TEST_SUITE_P(Service, Credentials,
                          testing::Values(StoreKind::kSqlite, StoreKind::kPostgres), Name);
 

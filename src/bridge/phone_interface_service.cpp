@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bridge/json_split.h"
+#include "bridge/name_change.h"
 #include "bridge/phone_interface.h"
 #include "bridge/request_signing.h"
 #include "data/game_config.h"
@@ -109,6 +110,7 @@ rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
   }
   if (GameData::IsDebug) rw::LogInfo(kLog, text);
   GameData::NetAvailable = 1;
+  SendPendingPlayerName();  // a name chosen while the service could not be reached
   if (!JsonSplit::IsJson(text)) co_return;
   try {
     const rw::JsonValue data = rw::JsonValue::Parse(text);
@@ -187,13 +189,16 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::str
   } catch (const std::exception& e) {
     EndedEarly("first-contact", e);
   }
+  // A name chosen while the service could not be reached (or before this
+  // install had a credential) goes now.
+  if (GameData::NetAvailable == 1) SendPendingPlayerName();
 }
 
 // The service's reason for a refused post, from its {"state":"error",
 // "reason":...} reply.
 std::string RefusalReason(const rw::HttpTransfer& t) {
   try {
-    const rw::JsonValue j = rw::JsonValue::Parse(t.text());
+    const rw::JsonValue j = rw::JsonValue::Parse(t.refusal());
     if (j.Has("reason")) return j["reason"].AsString(200);
   } catch (const std::exception&) {
   }

@@ -73,6 +73,8 @@ std::string GameData::ServiceSecret;
 int GameData::ServiceCounter = 0;
 std::string GameData::ScorePostRefused;
 std::string GameData::PlayerName;
+std::string GameData::PendingPlayerName;
+std::string GameData::PlayerNameNote;
 std::string GameData::BestRunRecord;
 std::string GameData::LastRunRecord;
 
@@ -162,6 +164,8 @@ void GameData::ResetStatics() {
   ServiceCounter = 0;
   ScorePostRefused.clear();
   PlayerName.clear();
+  PendingPlayerName.clear();
+  PlayerNameNote.clear();
   BestRunRecord.clear();
   LastRunRecord.clear();
   SyncServerHost.clear();

@@ -63,6 +63,11 @@ class GameData {
   // The name the leaderboard shows for this install (preference
   // "PlayerName"): two words and a number, made at the first start.
   static std::string PlayerName;
+  // A name the player chose that the service has not taken yet (preference
+  // "PlayerNamePending", bridge/name_change.h), and the Rank window's line
+  // about the name ("" for none).
+  static std::string PendingPlayerName;
+  static std::string PlayerNameNote;
   // The record of the best run played on this install (preference
   // "BestRun", play/run_record.h), sent with its score; and of the last run.
   static std::string BestRunRecord;

@@ -128,6 +128,9 @@ void GameData::InitGameData() {
     PlayerName = MakePlayerName(rw::RandomDeviceId());
     SaveStringPrefs("PlayerName", PlayerName);
   }
+  PendingPlayerName = ReadStringPrefs("PlayerNamePending", "");
+  if (PendingPlayerName.size() > 64) PendingPlayerName.clear();  // not a name of the field
+  PlayerNameNote.clear();
   // An id of its own once the device's was taken (bridge/request_signing.h).
   if (const std::string own = ReadStringPrefs("ServiceInstallId", ""); !own.empty())
     Phone_UUID = own;

@@ -316,6 +316,14 @@ void Engine::ApplyInput() {
       case InputKind::Screen:
         SetScreen({static_cast<int>(ev.x), static_cast<int>(ev.y)});
         break;
+      case InputKind::Text:
+      case InputKind::Key:
+        if (text_handler_) {
+          // A copy: the handler may replace itself.
+          const auto handler = text_handler_;
+          Guard("text input", [&] { handler(ev); });
+        }
+        break;
     }
   }
   if (press_active_ && pointer_.is_down && !pointer_.went_down) {

@@ -122,6 +122,11 @@ class Engine {
   bool quit_requested() const { return quit_requested_; }
   // Called when a back-key event (Esc) is applied at the start of a frame.
   void SetBackHandler(std::function<void()> handler) { back_handler_ = std::move(handler); }
+  // Called with each Text and Key event applied at the start of a frame
+  // (the text field being edited sets it; none: they are dropped).
+  void SetTextHandler(std::function<void(const InputEvent&)> handler) {
+    text_handler_ = std::move(handler);
+  }
   void RequestQuit() { quit_requested_ = true; }
   bool has_focus() const { return focus_; }
 
@@ -240,6 +245,7 @@ class Engine {
   bool press_active_ = false;
   PointerState pointer_;
   std::vector<InputEvent> input_queue_;
+  std::function<void(const InputEvent&)> text_handler_;
   std::vector<InputEvent> applying_input_;  // the events ApplyInput works through
   bool quit_requested_ = false;
   bool quit_sent_ = false;

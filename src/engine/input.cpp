@@ -54,7 +54,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
                   std::string(words[0]) + "'");
     if (ev.seconds < last_time) return fail("times must not decrease");
     if (words.size() < 2)
-      return fail("expected down, move, up, focus, back, screen or quit after the time");
+      return fail("expected down, move, up, focus, back, screen, text, key or quit after the time");
     const std::string_view kind = words[1];
     if (kind == "down" || kind == "move" || kind == "up") {
       double x = 0, y = 0;
@@ -82,9 +82,29 @@ ScriptParseResult ParseInputScript(std::string_view text) {
     } else if (kind == "quit" || kind == "back") {
       if (words.size() != 2) return fail("'" + std::string(kind) + "' takes no arguments");
       ev.event.kind = kind == "quit" ? InputKind::Quit : InputKind::Back;
+    } else if (kind == "text") {
+      // The text is the rest of the line after one space, as typed.
+      const std::size_t at = static_cast<std::size_t>(kind.data() + kind.size() - line.data()) + 1;
+      std::string_view typed = at < line.size() ? line.substr(at) : std::string_view();
+      if (!typed.empty() && typed.back() == '\r') typed.remove_suffix(1);
+      if (typed.empty() || typed.size() > kMaxInputText)
+        return fail("expected 'text <1 to " + std::to_string(kMaxInputText) + " bytes>'");
+      for (const char c : typed)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+          return fail("a text line holds no control characters");
+      ev.event.kind = InputKind::Text;
+      ev.event.text = std::string(typed);
+    } else if (kind == "key") {
+      if (words.size() != 3 ||
+          (words[2] != "backspace" && words[2] != "enter" && words[2] != "escape"))
+        return fail("expected 'key backspace', 'key enter' or 'key escape'");
+      ev.event.kind = InputKind::Key;
+      ev.event.key = words[2] == "backspace" ? EditKey::Backspace
+                     : words[2] == "enter"   ? EditKey::Enter
+                                             : EditKey::Escape;
     } else {
       return fail("unknown event '" + std::string(kind) +
-                  "' (expected down, move, up, focus, back, screen or quit)");
+                  "' (expected down, move, up, focus, back, screen, text, key or quit)");
     }
     last_time = ev.seconds;
     result.events.push_back(ev);

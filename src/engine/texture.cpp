@@ -143,20 +143,31 @@ void TextureStore::Decode(Entry& e) {
   e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
   if (!e.opaque) return;
   // The AND of every pixel: its alpha byte is 255 only when every pixel's
-  // is. Eight pixels a step, in four words of two pixels each that do not
-  // wait for one another (a pixel at a time kept the loop at four
-  // instructions a pixel); each half of a word is a pixel as a 32-bit load
-  // reads it, whatever the byte order.
-  std::uint64_t words[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+  // is. Sixteen pixels a step, in eight words of two pixels each that do
+  // not wait for one another: twelve instructions a step (a pixel at a
+  // time took four a pixel; eight a step, in four words the compiler made
+  // two vector ANDs, one a pixel); each half of a word is a pixel as a
+  // 32-bit load reads it, whatever the byte order.
+  auto word = [&p](std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p.data() + at, 8);
+    return w;
+  };
+  std::uint64_t w0 = ~0ull, w1 = ~0ull, w2 = ~0ull, w3 = ~0ull, w4 = ~0ull, w5 = ~0ull, w6 = ~0ull,
+                w7 = ~0ull;
   std::size_t i = 0;
-  for (; i + 32 <= p.size(); i += 32)
-    for (int k = 0; k < 4; ++k) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p.data() + i + 8 * k, 8);
-      words[k] &= word;
-    }
-  const std::uint64_t word = words[0] & words[1] & words[2] & words[3];
-  std::uint32_t all = static_cast<std::uint32_t>(word) & static_cast<std::uint32_t>(word >> 32);
+  for (; i + 64 <= p.size(); i += 64) {
+    w0 &= word(i);
+    w1 &= word(i + 8);
+    w2 &= word(i + 16);
+    w3 &= word(i + 24);
+    w4 &= word(i + 32);
+    w5 &= word(i + 40);
+    w6 &= word(i + 48);
+    w7 &= word(i + 56);
+  }
+  const std::uint64_t w = w0 & w1 & w2 & w3 & w4 & w5 & w6 & w7;
+  std::uint32_t all = static_cast<std::uint32_t>(w) & static_cast<std::uint32_t>(w >> 32);
   for (; i + 4 <= p.size(); i += 4) {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, p.data() + i, 4);

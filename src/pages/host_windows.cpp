@@ -1,9 +1,16 @@
+// The host windows (see host_windows.h), but for the leaderboard's name
+// field (host_windows_name.cpp). In order: text helpers; loading and
+// checking the layout; texts, windows and the Share button; watching runs;
+// closing; the leaderboard; the dialog; the toast; the per-frame step.
+
 #include "pages/host_windows.h"
 
 #include "bridge/platform_bridge.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "bridge/name_change.h"
 #include "bridge/phone_interface.h"
 #include "data/game_data.h"
 #include "engine/engine.h"
@@ -78,6 +85,7 @@ HostWindows::HostWindows() {
   OnMessage("ShowLeaderBoard", [this](const rw::Value& v) { ShowLeaderBoard(v.AsTable()); });
   OnMessage("ShowDialog", [this](const rw::Value& v) { ShowDialog(v.AsString()); });
   OnMessage("ShowToast", [this](const rw::Value& v) { ShowToast(v.AsString()); });
+  OnMessage("PlayerNameAnswer", [this](const rw::Value&) { NameAnswered(); });
 }
 
 void HostWindows::Load(const rw::AssetNode& layout) {
@@ -107,6 +115,11 @@ void HostWindows::Check(rw::Engine& engine, const rw::AssetNode& layout) {
   if (lines.RequireInt("max_chars") < 1) lines["max_chars"].Fail("must be at least 1");
   if (lines.RequireInt("max_lines") < 1) lines["max_lines"].Fail("must be at least 1");
   layout.RequireFloat("toast_seconds");
+  const rw::AssetNode field = layout.RequireObject("name_field");
+  for (const char* key : {"y", "label_x", "box_x", "box_width", "box_height", "note_y", "pad"})
+    field.RequireFloat(key);
+  if (field.RequireInt("max_chars") < 1) field["max_chars"].Fail("must be at least 1");
+  for (const char* key : {"box_color", "border_color", "caret_color"}) field.ColorOf(key, {});
 }
 
 HostWindows::TextLook HostWindows::Look(const std::string& name) const {
@@ -114,10 +127,11 @@ HostWindows::TextLook HostWindows::Look(const std::string& name) const {
   return {l.RequireFloat("height"), l.ColorOf("color", {1, 1, 1, 1})};
 }
 
-void HostWindows::AddText(rw::GameObject* parent, const std::string& text, const TextLook& look,
-                          float x, float y, Align align, bool for_report) {
+rw::GameObject* HostWindows::AddText(rw::GameObject* parent, const std::string& text,
+                                     const TextLook& look, float x, float y, Align align,
+                                     bool for_report) {
   if (for_report) lines_.push_back(text);
-  if (text.empty()) return;
+  if (text.empty()) return nullptr;
   rw::Engine& engine = gameObject()->engine();
   const int pixel_height = static_cast<int>(look.height * kTextDensity);
   auto channel = [](float v) { return rw::FormatGeneral(static_cast<double>(v), 6) + ","; };
@@ -132,7 +146,7 @@ void HostWindows::AddText(rw::GameObject* parent, const std::string& text, const
     texture = engine.textures().Add(rw::RenderText(text, style), name);
   }
   const rw::Image* image = engine.textures().Get(texture);
-  if (!image || image->height <= 0) return;
+  if (!image || image->height <= 0) return nullptr;
   rw::GameObject* o = engine.CreateObject("text", parent);
   o->SetLocalPosition({x / 100, -y / 100, kTextZ});
   rw::SpriteRenderer& r = o->AddRenderer();
@@ -144,11 +158,13 @@ void HostWindows::AddText(rw::GameObject* parent, const std::string& text, const
   if (!back) back = parent->FindDescendant("Back");
   r.sorting_layer = back && back->renderer() ? back->renderer()->sorting_layer : "Popup";
   r.sorting_order = (back && back->renderer() ? back->renderer()->sorting_order : 0) + 1;
+  return o;
 }
 
 rw::GameObject* HostWindows::Open(const char* kind) {
   rw::Engine& engine = gameObject()->engine();
   if (rw::GameObject* old = engine.Resolve(window_)) engine.Destroy(old);
+  if (kind != std::string("leaderboard")) HideNameField();
   lines_.clear();
   rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject(kind), gameObject());
   window_ = rw::ObjectRef(o);
@@ -243,6 +259,17 @@ void HostWindows::WatchTopRun() {
 }
 
 void HostWindows::CloseHandle() {
+  // On the name field a tap edits it; elsewhere, while it is edited, a tap
+  // only ends the edit.
+  if (NameFieldAtPointer()) {
+    if (!editing_) BeginNameEdit();
+    return;
+  }
+  if (editing_) {
+    EndNameEdit(false);
+    return;
+  }
+  HideNameField();
   const int watch = WatchAtPointer();
   rw::Engine& engine = gameObject()->engine();
   if (rw::GameObject* o = engine.Resolve(window_)) engine.Destroy(o);
@@ -262,10 +289,20 @@ void HostWindows::ShowLeaderBoard(const rw::TableRef& table) {
   // came or the player closed that window while it was loading.
   if (request < request_ || request == closed_request_) return;
   request_ = request;
+  // Asked again after a name change: the board stays until the answer.
+  if (refreshing_ && shown_ == "leaderboard" && table->Get("state").AsString() == "loading") return;
+  refreshing_ = false;
+  // The service answers: a name kept for later goes.
+  if (table->Get("state").AsString() == "service") SendPendingPlayerName();
+  if (editing_ && table->Get("state").AsString() != "loading") {
+    table_ = table;  // the player is typing: the new rows wait for the edit's end
+    return;
+  }
   FillLeaderBoard(table);
 }
 
 void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
+  table_ = table;
   rw::GameObject* o = Open("leaderboard");
   const rw::AssetNode rows = layout_.RequireObject("rows");
   const float first_y = rows.RequireFloat("first_y");
@@ -343,6 +380,7 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
     if (watch_top_) AddText(o, "Watch the top run", Look("player"), rank_x, watch_y_, Align::kLeft);
     if (watch_own_) AddText(o, "Watch your best", Look("player"), score_x, watch_y_, Align::kRight);
   }
+  if (state != "loading") AddNameField(o);
   AddText(o, "Tap to close", note, 0, rows.RequireFloat("close_y"), Align::kCentre);
 }
 
@@ -386,8 +424,17 @@ void HostWindows::ShowToast(const std::string& text) {
 }
 
 void HostWindows::Update() {
-  if (toast_text_.empty()) return;
   rw::Engine& engine = gameObject()->engine();
+  // The caret blinks: on for six tenths of each second of editing.
+  if (rw::GameObject* caret = engine.Resolve(caret_))
+    caret->SetActive(std::fmod(engine.time(), 1.0f) < 0.6f);
+  // A new screen (a phone turned): the browser's text box follows the field.
+  if (field_shown_ && (engine.screen().width != field_screen_.width ||
+                       engine.screen().height != field_screen_.height)) {
+    field_screen_ = engine.screen();
+    Refill();
+  }
+  if (toast_text_.empty()) return;
   if (engine.time() < toast_until_) return;
   if (rw::GameObject* o = engine.Resolve(toast_)) engine.Destroy(o);
   toast_ = {};

@@ -10,13 +10,23 @@
 //   "ShowToast" (a text): a short line at the bottom that goes by itself.
 // A tap anywhere closes the leaderboard or the dialog (on the leaderboard's
 // "Watch" line it watches the board's top run or the player's best, played
-// again from its record on the play page); the toast takes no presses. Layout and colours:
+// again from its record on the play page; on its name field it edits the
+// player's display name); the toast takes no presses. Layout and colours:
 // assets/windows/host_windows.json.
+//
+// The name field (host_windows_name.cpp) is the game's own drawing: a box,
+// the text and a blinking caret. A tap on it edits it: typed text and the
+// editing keys come as Text and Key input (engine/input.h), Enter saves
+// (bridge/name_change.h sends it to the game service), Escape or a tap
+// outside it cancels. The platform's text entry (platform/text_entry.h)
+// is told where the field is, so a browser's text box can lie over it.
 
 #include <string>
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/value.h"
 #include "platform/assets.h"
@@ -45,6 +55,11 @@ class HostWindows : public rw::Behaviour {
   void WatchTopRun();
 
   void Update() override;
+  void OnDestroy() override;
+
+  // The name field: whether it is being edited, and its text meanwhile.
+  bool editing_name() const { return editing_; }
+  const std::string& edited_name() const { return edit_text_; }
 
   // What is shown, for the report: "leaderboard", "dialog" or "" and the
   // window's lines of text in reading order; the toast's text or "".
@@ -64,9 +79,36 @@ class HostWindows : public rw::Behaviour {
   // The player's own row's Share: the host shares that score.
   void AddShareButton(rw::GameObject* parent, int score, float x, float y);
   void ShareHandle();
-  void AddText(rw::GameObject* parent, const std::string& text, const TextLook& look, float x,
-               float y, Align align, bool for_report = true);
+  // The text's object (null for "").
+  rw::GameObject* AddText(rw::GameObject* parent, const std::string& text, const TextLook& look,
+                          float x, float y, Align align, bool for_report = true);
   void FillLeaderBoard(const rw::TableRef& table);
+
+  // --- The name field (host_windows_name.cpp)
+  // Adds the field's label, box, text, caret and note to the window.
+  void AddNameField(rw::GameObject* window);
+  // A plain sprite of the white texture in `color`, its top-left corner at
+  // design (x, y) of the parent, `order` above the window's body.
+  rw::GameObject* AddBox(rw::GameObject* parent, const char* name, float x, float y, float width,
+                         float height, const rw::Color& color, int order);
+  bool NameFieldAtPointer() const;
+  void BeginNameEdit();
+  // Saves (true) or cancels the edit.
+  void EndNameEdit(bool save);
+  void OnNameInput(const rw::InputEvent& event);
+  // The service answered a name change: the window shows it.
+  void NameAnswered();
+  // The leaderboard again from its last table (the field changed).
+  void Refill();
+  // The window goes: the platform's text entry forgets the field.
+  void HideNameField();
+  bool editing_ = false;
+  std::string edit_text_;
+  bool field_shown_ = false;
+  rw::ScreenSize field_screen_;  // the screen the field's place was told for
+  bool refreshing_ = false;      // a board asked for again after a name change
+  rw::TableRef table_;           // the leaderboard's last table
+  rw::ObjectRef caret_;
 
   // Which "Watch" the tap at the pointer is on: 1 the top run, 2 the
   // player's best, 0 none.

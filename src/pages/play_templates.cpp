@@ -49,8 +49,10 @@ SceneObjectList NamedAreas(const rw::AssetNode& node, const std::string& key,
   return areas;
 }
 
-// The names of the descendants the description holds, and of those with a collider.
+// The names of the descendants the description holds (only when some are
+// needed), and of those with a collider.
 struct DescribedNames {
+  bool want_all = true;
   std::unordered_set<std::string> all;
   std::unordered_set<std::string> with_collider;
 };
@@ -60,9 +62,12 @@ void CollectNames(const rw::AssetNode& node, DescribedNames& names) {
   const rw::AssetNode children = node.RequireArray("children");
   for (std::size_t i = 0; i < children.size(); ++i) {
     const rw::AssetNode c = children.at(i);
-    std::string name = c.String("name", "node");
-    if (c.Has("collider")) names.with_collider.insert(name);
-    names.all.insert(std::move(name));
+    const bool collider = c.Has("collider");
+    if (collider || names.want_all) {
+      std::string name = c.String("name", "node");
+      if (collider) names.with_collider.insert(name);
+      if (names.want_all) names.all.insert(std::move(name));
+    }
     CollectNames(c, names);
   }
 }
@@ -70,11 +75,14 @@ void CollectNames(const rw::AssetNode& node, DescribedNames& names) {
 // Checks a file once, at registration: every name in needed is a
 // descendant, every entry of "areas" one with a collider.
 void RequireChildren(const rw::AssetNode& node, const std::vector<std::string>& needed) {
+  const std::vector<std::string> areas = node.Strings("areas");
+  if (needed.empty() && areas.empty()) return;
   DescribedNames names;
+  names.want_all = !needed.empty();
   CollectNames(node, names);
   for (const std::string& name : needed)
     if (!names.all.count(name)) node.Fail("no child named '" + name + "'");
-  for (const std::string& name : node.Strings("areas"))
+  for (const std::string& name : areas)
     if (!names.with_collider.count(name))
       node["areas"].Fail("no child named '" + name + "' with a collider");
 }

@@ -149,6 +149,23 @@ const JsonNode* FindMember(const JsonNode& object, std::string_view key) {
   return LastMember(object, key.data(), key.size());
 }
 
+// The readers below take the common case straight from the JSON value:
+// most values a scene check reads are numbers and pairs of numbers, and
+// making a node for each (its document shared, its key copied) cost most
+// of the check. A value of the wrong kind goes the long way, through the
+// node's own reader, which says what is wrong.
+bool FastFloat(const JsonNode& v, float& out) {
+  if (!v.IsNumber()) return false;
+  const double d = v.GetDouble();
+  if (!std::isfinite(d) || d > 1e9 || d < -1e9) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool FastPoint(const JsonNode& v, Vec2& out) {
+  return v.IsArray() && v.Size() == 2 && FastFloat(v[0], out.x) && FastFloat(v[1], out.y);
+}
+
 // The value of a hex digit (either case), or -1.
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -279,6 +296,8 @@ std::string AssetNode::AsString() const {
 }
 
 Vec2 AssetNode::AsPoint() const {
+  Vec2 p;
+  if (value_ && FastPoint(V(value_), p)) return p;
   if (!IsArray() || size() != 2) Fail("expected [x, y]");
   return {at(0).AsFloat(), at(1).AsFloat()};
 }
@@ -320,12 +339,27 @@ T AssetNode::ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() cons
   return n.IsNull() ? fallback : (n.*as)();
 }
 
+const void* AssetNode::MemberOf(std::string_view key) const {
+  if (!IsObject()) Fail("expected an object");
+  const JsonNode* m = FindMember(V(value_), key);
+  return m && !m->IsNull() ? m : nullptr;
+}
+
 float AssetNode::Float(std::string_view key, float fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsFloat);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  float f = 0;
+  if (FastFloat(V(m), f)) return f;
+  return AssetNode(doc_, m, nullptr, "").AsFloat();
 }
 
 int AssetNode::Int(std::string_view key, int fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsInt);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  float f = 0;
+  if (FastFloat(V(m), f) && f == static_cast<float>(static_cast<int>(f)))
+    return static_cast<int>(f);
+  return AssetNode(doc_, m, nullptr, "").AsInt();
 }
 
 bool AssetNode::Bool(std::string_view key, bool fallback) const {
@@ -333,12 +367,18 @@ bool AssetNode::Bool(std::string_view key, bool fallback) const {
 }
 
 std::string AssetNode::String(std::string_view key, std::string_view fallback) const {
-  const AssetNode n = (*this)[key];
-  return n.IsNull() ? std::string(fallback) : n.AsString();
+  const void* m = MemberOf(key);
+  if (!m) return std::string(fallback);
+  if (V(m).IsString()) return std::string(Chars(V(m)));
+  return AssetNode(doc_, m, nullptr, "").AsString();
 }
 
 Vec2 AssetNode::Point(std::string_view key, Vec2 fallback) const {
-  return ValueOr(key, fallback, &AssetNode::AsPoint);
+  const void* m = MemberOf(key);
+  if (!m) return fallback;
+  Vec2 p;
+  if (FastPoint(V(m), p)) return p;
+  return AssetNode(doc_, m, nullptr, "").AsPoint();
 }
 
 Color AssetNode::ColorOf(std::string_view key, Color fallback) const {

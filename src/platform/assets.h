@@ -96,6 +96,9 @@ class AssetNode {
   // The value at key read by `as`, or fallback when the key is absent.
   template <class T>
   T ValueOr(std::string_view key, T fallback, T (AssetNode::*as)() const) const;
+  // The JSON value under key, or nullptr when it is absent or null; throws
+  // when this is not an object.
+  const void* MemberOf(std::string_view key) const;
   AssetNode(std::shared_ptr<const AssetDocument> doc, const void* value, const void* parent,
             std::string_view missing_key)
       : doc_(std::move(doc)), value_(value), parent_(parent), missing_key_(missing_key) {}

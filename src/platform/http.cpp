@@ -6,8 +6,11 @@ namespace rw {
 
 void HttpTransfer::Finish(std::string error, std::string body, long status) {
   error_ = std::move(error);
-  body_ = std::move(body);
   status_ = status;
+  if (error_.empty())
+    body_ = std::move(body);
+  else if (status_ >= 400)
+    refusal_ = std::move(body);
   if (error_.empty()) progress_.store(1.0f, std::memory_order_relaxed);
   done_ = true;
 }

@@ -53,8 +53,12 @@ class HttpTransfer {
   // Empty while running and on success; otherwise a short text of what failed
   // (transport error, time-out, limit, HTTP status of 400 and above).
   const std::string& error() const { return error_; }
-  // The reply body (bytes; for text requests the text as sent).
+  // The reply body (bytes; for text requests the text as sent); "" when
+  // the transfer failed.
   const std::string& text() const { return body_; }
+  // The body of a reply of status 400 and above (the service may say why
+  // it refused); "" otherwise.
+  const std::string& refusal() const { return refusal_; }
   // 0..1 while running (0 when the size is unknown); 1 once it succeeded.
   float progress() const { return progress_.load(std::memory_order_relaxed); }
   long status() const { return status_; }  // HTTP status, 0 for files and failures
@@ -67,6 +71,7 @@ class HttpTransfer {
   void Finish(std::string error, std::string body, long status);
 
   std::string url_;
+  std::string refusal_;
   bool done_ = false;
   std::string error_;
   std::string body_;

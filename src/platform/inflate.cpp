@@ -60,10 +60,16 @@ constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
+// The low `bits` bits of code in reverse order (the stream sends a code's
+// bits from its highest): the 16 bits swapped in halves, bytes, nibbles,
+// pairs and single bits, then shifted down.
 std::uint32_t Reverse(std::uint32_t code, int bits) {
-  std::uint32_t r = 0;
-  for (int i = 0; i < bits; ++i, code >>= 1) r = (r << 1) | (code & 1);
-  return r;
+  std::uint32_t r = code & 0xffff;
+  r = ((r & 0x00ff) << 8) | ((r >> 8) & 0x00ff);
+  r = ((r & 0x0f0f) << 4) | ((r >> 4) & 0x0f0f);
+  r = ((r & 0x3333) << 2) | ((r >> 2) & 0x3333);
+  r = ((r & 0x5555) << 1) | ((r >> 1) & 0x5555);
+  return r >> (16 - bits);
 }
 
 // What a literal/length symbol stands for (symbols 286 and 287 stand for
@@ -476,21 +482,49 @@ class Inflater {
   }
 
   // A match: length bytes from distance back, which may overlap what it
-  // writes. Writes up to seven bytes past the match (into the slack).
+  // writes. Up to 32 bytes a step, as far as the distance allows, and a
+  // pattern that repeats within eight bytes (a run of one pixel, or of one
+  // byte) is made once and written 32 bytes a step; writes up to 31 bytes
+  // past the match (into the slack).
   static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = to - distance;
     std::uint8_t* const end = to + length;
-    if (distance >= 8) {
+    if (distance >= 32) {
+      do {
+        std::memcpy(to, from, 32);
+        to += 32;
+        from += 32;
+      } while (to < end);
+    } else if (distance >= 16) {
+      do {
+        std::memcpy(to, from, 16);
+        to += 16;
+        from += 16;
+      } while (to < end);
+    } else if (distance >= 8) {
       do {
         std::memcpy(to, from, 8);
         to += 8;
         from += 8;
       } while (to < end);
     } else if (distance == 1 || distance == 2 || distance == 4) {
-      // A pattern that repeats within eight bytes: write it eight at a time.
-      std::uint8_t pattern[8];
-      for (std::size_t i = 0; i < 8; ++i) pattern[i] = from[i % distance];
-      for (; to < end; to += 8) std::memcpy(to, pattern, 8);
+      // The unit spread over a word lane by lane: each lane holds the unit
+      // as it was loaded, so its bytes stay in order in either byte order.
+      std::uint64_t word = 0;
+      if (distance == 1) {
+        word = from[0] * 0x0101010101010101ull;
+      } else if (distance == 2) {
+        std::uint16_t unit = 0;
+        std::memcpy(&unit, from, 2);
+        word = unit * 0x0001000100010001ull;
+      } else {
+        std::uint32_t unit = 0;
+        std::memcpy(&unit, from, 4);
+        word = unit * 0x0000000100000001ull;
+      }
+      std::uint8_t pattern[32];
+      for (int k = 0; k < 32; k += 8) std::memcpy(pattern + k, &word, 8);
+      for (; to < end; to += 32) std::memcpy(to, pattern, 32);
     } else {
       while (to < end) *to++ = *from++;
     }

@@ -15,6 +15,7 @@ class HttpClient;   // platform/http.h: transfers off the main thread
 class AudioDevice;  // platform/audio.h: clips and music
 class NativeHost;   // platform/host.h: the phone host's command bridge
 class FileStore;    // platform/files.h: the data folder, the cache and built-in resources
+class TextEntry;    // platform/text_entry.h: where the game's text field is (none headless)
 
 struct Services {
   PrefsStore* prefs = nullptr;
@@ -23,6 +24,7 @@ struct Services {
   AudioDevice* audio = nullptr;
   NativeHost* host = nullptr;
   FileStore* files = nullptr;
+  TextEntry* text_entry = nullptr;  // set by the window loop while it runs
 };
 
 Services& GetServices();

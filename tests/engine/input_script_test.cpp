@@ -26,9 +26,23 @@ TEST(InputScriptTest, RejectsMalformedLinesWithTheirNumber) {
     const char* text;
     int line;
   } cases[] = {
-      {"0 down 1", 1},           {"0 down 1 2 3", 1}, {"x down 1 2", 1}, {"-1 up 1 2", 1},
-      {"1 up 1 2\n0 up 1 2", 2}, {"0 jump 1 2", 1},   {"0 focus 2", 1},  {"0 quit now", 1},
-      {"# c\n\n0 down a b", 3},  {"nan down 1 2", 1}, {"0", 1},          {"0 down 1e999 2", 1},
+      {"0 down 1", 1},
+      {"0 down 1 2 3", 1},
+      {"x down 1 2", 1},
+      {"-1 up 1 2", 1},
+      {"1 up 1 2\n0 up 1 2", 2},
+      {"0 jump 1 2", 1},
+      {"0 focus 2", 1},
+      {"0 quit now", 1},
+      {"# c\n\n0 down a b", 3},
+      {"nan down 1 2", 1},
+      {"0", 1},
+      {"0 down 1e999 2", 1},
+      {"0 text", 1},
+      {"0 text ", 1},
+      {"0 key tab", 1},
+      {"0 key", 1},
+      {"0 key enter now", 1},
   };
   for (const Case& c : cases) {
     const auto r = ParseInputScript(c.text);
@@ -36,6 +50,25 @@ TEST(InputScriptTest, RejectsMalformedLinesWithTheirNumber) {
     EXPECT_EQ(r.error_line, c.line) << c.text;
     EXPECT_TRUE(r.events.empty());
   }
+}
+
+TEST(InputScriptTest, TextLinesTypeTheRestOfTheLineAndKeyLinesNameAnEditingKey) {
+  const auto r = ParseInputScript(
+      "1 text Rope Ace 7\n1 text  lead  spaces \r\n2 key backspace\n2 key enter\n2 key escape\n");
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_EQ(r.events.size(), 5u);
+  EXPECT_EQ(r.events[0].event.kind, InputKind::Text);
+  EXPECT_EQ(r.events[0].event.text, "Rope Ace 7");
+  EXPECT_FALSE(r.events[0].event.replace);
+  EXPECT_EQ(r.events[1].event.text, " lead  spaces ");
+  EXPECT_EQ(r.events[2].event.kind, InputKind::Key);
+  EXPECT_EQ(r.events[2].event.key, EditKey::Backspace);
+  EXPECT_EQ(r.events[3].event.key, EditKey::Enter);
+  EXPECT_EQ(r.events[4].event.key, EditKey::Escape);
+  // A typed line is a name's worth, not a book; no control characters.
+  EXPECT_TRUE(ParseInputScript("0 text " + std::string(kMaxInputText, 'a')).error.empty());
+  EXPECT_FALSE(ParseInputScript("0 text " + std::string(kMaxInputText + 1, 'a')).error.empty());
+  EXPECT_FALSE(ParseInputScript("0 text a\x01 b").error.empty());
 }
 
 TEST(InputScriptTest, EmptyAndCrlfScriptsAreValid) {

@@ -250,6 +250,18 @@ TEST_F(TrustGameTest, ANewBestCountsOnlyWhenItsRunPlaysAgainToThatScore) {
   ASSERT_EQ(board["top"].size(), 1u);
   EXPECT_EQ(board["top"][0]["score"], best);
   EXPECT_EQ(board["top"][0]["verified"], true);
+  // The operator sees the replays: the played run's and the three forged
+  // runs that got as far as a replay (two replayed to another end, one of
+  // another version refused by the record's reader), none waiting.
+  const std::string metrics = client->Get("/metrics")->body;
+  auto figure = [&](const std::string& name) {
+    const std::size_t at = metrics.find("\n" + name + " ");
+    return at == std::string::npos ? -1.0 : std::stod(metrics.substr(at + name.size() + 2));
+  };
+  EXPECT_GE(figure("ropewick_replays_total"), 4) << metrics;
+  EXPECT_EQ(figure("ropewick_replays_refused_total"), 3) << metrics;
+  EXPECT_GT(figure("ropewick_replay_seconds_total"), 0) << metrics;
+  EXPECT_EQ(figure("ropewick_replays_waiting"), 0) << metrics;
   // Each refused run is kept for the operator, with its reason.
   client.reset();
   sqlite3* db = nullptr;

@@ -27,10 +27,11 @@ Inflated Inflate(const std::string& zlib, std::size_t limit) {
 }
 
 TEST(Inflate, MatchesOfEveryShortDistanceAndLongRuns) {
-  // Repeats at distances 1 to 9 (the copies that overlap what they write),
-  // matches of the longest length, and literals between them.
+  // Repeats at distances 1 to 33 (the copies that overlap what they write,
+  // and each side of the copies' steps of 8, 16 and 32 bytes), matches of
+  // the longest length, and literals between them.
   std::string data;
-  for (int period = 1; period <= 9; ++period)
+  for (int period = 1; period <= 33; ++period)
     for (int i = 0; i < 600; ++i) data.push_back(static_cast<char>('a' + i % period));
   for (int i = 0; i < 3000; ++i) data.push_back(static_cast<char>((i * 7919) % 251));
   data += data.substr(100, 2000);

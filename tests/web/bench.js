@@ -4,9 +4,11 @@
 // browser: window.ropewick.firstFrameMs), in headless chromium as a landscape
 // phone, each load in a fresh context so nothing comes from a cache: on the
 // local network and under Chromium's "Fast 3G" profile (median of 5 each;
-// target at most 2.5 s on Fast 3G). Also the time of the sound's first mix
-// on the main thread, and the game's own work in each picture of a run at
-// 1x and 4x CPU throttling (target p99 at most 4 ms at 4x). The first
+// target at most 2.5 s on Fast 3G, 0.4 s on loopback), Fast 3G both gzip and
+// brotli (as the site's nginx sends it), with where the time went. Also the
+// time of the sound's first mix on the main thread, and the game's own work
+// in each picture of a run at 1x and 4x CPU throttling (target p99 at most
+// 4 ms at 4x). The first
 // visit's files are also counted as the deployable site sends them: their
 // gzip and brotli copies in build-web/dist (scripts/web-dist), as nginx's
 // gzip_static and brotli_static serve them (targets 350 and 300 KB).
@@ -34,8 +36,23 @@ function distSizes(dist, rel) {
   return { gz: size(file + '.gz'), br: size(file + '.br') };
 }
 
+// Where each load's time went: when the page's last byte came, how many
+// requests went out before the first picture (each costs a round trip on
+// a slow network), when the last of their bytes came; median over the
+// loads (ms after navigation).
+async function loadSteps(page) {
+  return page.evaluate(() => {
+    const first = window.ropewick.firstFrameMs;
+    const nav = performance.getEntriesByType('navigation')[0];
+    const before = performance.getEntriesByType('resource').filter((e) => e.startTime < first);
+    return { page: nav.responseEnd, requests: 1 + before.length,
+             lastByte: Math.max(nav.responseEnd, ...before.map((e) => e.responseEnd)), first };
+  });
+}
+
 async function firstFrames(env, loads, slow) {
   const times = [];
+  const steps = [];
   let bytes = null;
   let fetched = null;
   for (let i = 0; i < loads; i++) {
@@ -47,6 +64,7 @@ async function firstFrames(env, loads, slow) {
     await page.goto(env.url);
     await waitForFrames(page, 1, 60000);
     times.push(await page.evaluate(() => window.ropewick.firstFrameMs));
+    steps.push(await loadSteps(page));
     // What the first visit fetched, with whatever it fetches in the background.
     await page.waitForTimeout(slow ? 3000 : 500);
     if (bytes === null) bytes = { ...env.sent };
@@ -54,8 +72,14 @@ async function firstFrames(env, loads, slow) {
     await context.close();
   }
   times.sort((a, b) => a - b);
-  return { times, bytes, fetched, median: times[(loads - 1) >> 1] };
+  const mid = (key) => steps.map((st) => st[key]).sort((a, b) => a - b)[(loads - 1) >> 1];
+  const step = { page: mid('page'), requests: mid('requests'), lastByte: mid('lastByte'),
+                 afterLastByte: mid('first') - mid('lastByte') };
+  return { times, bytes, fetched, median: times[(loads - 1) >> 1], step };
 }
+
+const stepsText = (r) => `(page in at ${Math.round(r.step.page)} ms, ${r.step.requests} requests before it, ` +
+  `their last byte at ${Math.round(r.step.lastByte)} ms, then ${Math.round(r.step.afterLastByte)} ms to the picture)`;
 
 // How long the sound's first mix takes on the main thread when the first
 // tap comes right after the first frame and when it comes 2 s later (the
@@ -124,6 +148,11 @@ async function frameWork(env, rate, pictures = 600) {
   const slow = await firstFrames(env, 5, true);
   const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
   await env.close();
+  // The same site as its nginx sends it to a browser that takes brotli
+  // (the dist's .br copies; chromium asks for brotli on 127.0.0.1 too).
+  const envBr = await start({ brotli: true });
+  const slowBr = await firstFrames(envBr, 5, true);
+  await envBr.close();
   const bytes = local.bytes;
   const total = Object.values(bytes).reduce((a, b) => a + b, 0);
   for (const [file, n] of Object.entries(bytes)) {
@@ -148,11 +177,14 @@ async function frameWork(env, rate, pictures = 600) {
                 `${sum('br').toFixed(1)} KB brotli (target <= 300 KB)`);
   }
   const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
-  console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range`);
+  console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range ` +
+              `(target <= 400 ms at three pixels a point) ${stepsText(local)}`);
   console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +
               `${sound[2000].toFixed(1)} ms 2 s later`);
   console.log(`web: first frame on Fast 3G ${(slow.median / 1000).toFixed(2)} s median, ${range(slow)} range ` +
-              '(target <= 2.5 s)');
+              `(target <= 2.5 s), gzip ${stepsText(slow)}`);
+  console.log(`web: first frame on Fast 3G ${(slowBr.median / 1000).toFixed(2)} s median, ${range(slowBr)} range ` +
+              `(target <= 2.5 s), brotli ${stepsText(slowBr)}`);
   for (const rate of [1, 4]) {
     const w = work[rate];
     console.log(`web: game work per picture at ${rate}x CPU throttling ${w.median.toFixed(2)} ms median, ` +

@@ -33,8 +33,9 @@ const phone = {
 };
 
 // Starts the server and the browser. Resolves to { browser, url, sent,
-// close } or to { skip: reason } when chromium cannot start here.
-async function start() {
+// close } or to { skip: reason } when chromium cannot start here. `serving`
+// goes to serve() (brotli: true sends brotli where chromium takes it).
+async function start(serving = {}) {
   if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: run scripts/web --build-only first`);
   }
@@ -58,7 +59,7 @@ async function start() {
   } catch (e) {
     return { skip: `chromium (${exe}) cannot start here: ${e.message.split('\n')[0]}` };
   }
-  const { server, url, sent, fetched, routes, requests } = await serve(siteDir, 0);
+  const { server, url, sent, fetched, routes, requests } = await serve(siteDir, 0, serving);
   return {
     browser, url, sent, fetched, routes, requests,
     close: async () => {

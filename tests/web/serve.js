@@ -1,6 +1,8 @@
 // A static file server for the built site, on 127.0.0.1 only. Files are
 // sent gzip-compressed when the browser accepts it (as a web host would),
-// so what the benchmark counts is what a phone downloads.
+// so what the benchmark counts is what a phone downloads; with the option
+// brotli, brotli-compressed where the browser takes that (as the site's
+// nginx sends the dist's .br copies, packaging/nginx-site.conf).
 //   node tests/web/serve.js SITE_DIR [PORT]   (PORT 0 = any free port)
 'use strict';
 const http = require('http');
@@ -21,13 +23,13 @@ const types = {
 // { status, type, body, headers }, or a promise of it (the tests' stand-in files and
 // service), served before the site's files; requests lists every request
 // that reached a route as { method, path, body, at } (at: Date.now()).
-function serve(root, port = 0) {
+function serve(root, port = 0, { brotli = false } = {}) {
   root = path.resolve(root);
   const sent = {};
   const fetched = {};
   const routes = {};
   const requests = [];
-  const cache = new Map(); // path -> gzip body, made once per file version
+  const cache = new Map(); // path and encoding -> compressed body, made once per file version
   const server = http.createServer((req, res) => {
     let rel;
     try {
@@ -69,11 +71,20 @@ function serve(root, port = 0) {
       return;
     }
     let body = fs.readFileSync(file);
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      const key = file + ':' + stat.mtimeMs + ':' + stat.size;
-      if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
+    const accepts = req.headers['accept-encoding'] || '';
+    const encoding = brotli && /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
+    if (encoding) {
+      const key = file + ':' + stat.mtimeMs + ':' + stat.size + ':' + encoding;
+      if (!cache.has(key)) {
+        cache.set(key, encoding === 'br'
+          ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+                                                      [zlib.constants.BROTLI_PARAM_LGWIN]: 24,
+                                                      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+          : zlib.gzipSync(body, { level: 9 }));
+      }
       body = cache.get(key);
-      headers['Content-Encoding'] = 'gzip';
+      headers['Content-Encoding'] = encoding;
+      headers.Vary = 'Accept-Encoding';
     }
     headers['Content-Length'] = body.length;
     sent[rel] = (sent[rel] || 0) + body.length;

@@ -10,51 +10,25 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { spawn } = require('child_process');
+const { serviceExe, startService } = require('./service_process');
 const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = require('./browser');
 
-const serviceExe = process.env.ROPEWICK_SERVICE_EXE ||
-  path.resolve(__dirname, '../../build/service/ropewick-service');
 const icons = path.resolve(__dirname, '../../service/example/icons');
 // The native service replays the browser's runs with the simulation it
 // links: a score counts only when the replay of the run the browser played
 // ends with it.
 
-// Starts the service on a free port; resolves to { url, port, stop, log }.
-function startService(origin) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rw-web-service-'));
-  fs.writeFileSync(path.join(dir, 'service.conf'), [
+// The service, allowing the site's origin by CORS.
+function startSiteService(origin) {
+  return startService([
     `icons = ${icons}`,
     `cors_origin = ${origin}`,
     'banner_app_id = com.example.winterswing',
     'banner_icon = winter_swing',
     'config_version = 2',
     'welcome_gems = 5',
-    '',
-  ].join('\n'));
-  const child = spawn(serviceExe, ['--config', 'service.conf', '--port', '0', '--database',
-                                   'sqlite:service.sqlite'], { cwd: dir });
-  let log = '';
-  child.stderr.on('data', (d) => { log += d; });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = /listening on (http:\/\/127\.0\.0\.1:(\d+))\//.exec(out);
-      if (m) {
-        resolve({
-          url: m[1], port: Number(m[2]), log: () => log,
-          stop: () => new Promise((done) => {
-            child.on('exit', () => { fs.rmSync(dir, { recursive: true, force: true }); done(); });
-            child.kill('SIGTERM');
-          }),
-        });
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`the service ended (${code}): ${log}`)));
-  });
+  ]);
 }
 
 let env;
@@ -66,7 +40,7 @@ test.before(async () => {
     env.skip = `no ${serviceExe} (build the desktop build first: scripts/build build)`;
     return;
   }
-  service = await startService(new URL(env.url).origin);
+  service = await startSiteService(new URL(env.url).origin);
 });
 test.after(async () => {
   if (service) await service.stop();

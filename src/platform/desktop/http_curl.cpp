@@ -166,7 +166,8 @@ struct CurlHttpClient::Worker {
     } else if (r.status >= 400) {
       r.error = "HTTP " + std::to_string(r.status);
     }
-    if (r.error.empty()) r.body = std::move(job.body);
+    // A refusal's body is kept too: it may say why (as in the browser).
+    if (r.error.empty() || (code == CURLE_OK && r.status >= 400)) r.body = std::move(job.body);
     return r;
   }
 

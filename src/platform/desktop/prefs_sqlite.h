@@ -13,6 +13,7 @@
 #include "platform/prefs.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace rw {
 
@@ -95,6 +96,8 @@ class SqlitePrefs : public PrefsStore {
   void MergeUnsaved();
 
   sqlite3* db_;
+  // The read of one key, prepared at the first read (ReadRow).
+  mutable sqlite3_stmt* select_ = nullptr;
   bool persistent_;
   std::string path_;
   Role role_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/files.h"
 #include "platform/png.h"
 #include "platform/render_software.h"
+#include "platform/services.h"
+#include "platform/text_entry.h"
 
 namespace rw {
 namespace {
@@ -124,11 +127,34 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window, const Stag
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_TEXTINPUT: {
+        InputEvent typed{InputKind::Text};
+        typed.text.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
+        input.Queue(engine, typed);
+        break;
+      }
       case SDL_KEYDOWN:
+        // A held backspace repeats, as in any text box.
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+          InputEvent key{InputKind::Key};
+          key.key = EditKey::Backspace;
+          input.Queue(engine, key);
+        }
         if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+          InputEvent key{InputKind::Key};
+          key.key = EditKey::Enter;
+          input.Queue(engine, key);
+        }
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen(window);
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+        if (e.key.keysym.sym == SDLK_ESCAPE && SDL_IsTextInputActive()) {
+          // Esc leaves the field being edited, and goes no further.
+          InputEvent key{InputKind::Key};
+          key.key = EditKey::Escape;
+          input.Queue(engine, key);
+        } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
           input.Queue(engine, {InputKind::Back});
+        }
         break;
       case SDL_QUIT:
         input.Queue(engine, {InputKind::Quit});
@@ -161,6 +187,25 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window, const Stag
     }
   }
 }
+
+// SDL's text input is on only while the game's field is edited (else
+// every key would also be typed text, and an input method's box could
+// open over the game).
+class SdlTextEntry : public TextEntry {
+ public:
+  void Show(const TextFieldArea& area, const std::string&, int) override {
+    SDL_Rect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+               static_cast<int>(area.height)};
+    SDL_SetTextInputRect(&r);
+  }
+  void Edit(bool editing) override {
+    if (editing)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+  void Hide() override { SDL_StopTextInput(); }
+};
 
 // SDL's video start on X11 opens the input method, for which libX11 reads
 // the locale's whole table of compose sequences (dead keys, Multi_key):
@@ -276,6 +321,9 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     AppServices services(options, BuildBackend(), hooks.make_host);
     Engine engine(EngineOptions{options.seed, ScreenSize{options.width, options.height}});
     services.Attach(engine);
+    SDL_StopTextInput();  // SDL starts with it on
+    SdlTextEntry text_entry;
+    GetServices().text_entry = &text_entry;
     std::unique_ptr<RenderBackend> backend;
     if (renderer) backend = std::make_unique<AcceleratedWindow>(renderer);
     engine.SetRenderBackend(renderer ? backend.get() : software.get());
@@ -359,6 +407,7 @@ int RunWindow(const AppOptions& options, const GameHooks& hooks) {
     if (!options.screenshot.empty() && !WriteScreenshot(engine, options.screenshot)) result = 1;
     engine.NotifyQuit();
     if (hooks.on_exit) hooks.on_exit(engine, options);
+    GetServices().text_entry = nullptr;
     services.Detach(engine);
   }
   software.reset();

@@ -84,12 +84,15 @@ mergeInto(LibraryManager.library, {
       rw.lastPointer = p; // read by the tests
       Module._rw_web_pointer(kind, p[0], p[1]);
     };
+    // A press on the page's text box (web_text_entry.js) keeps its default:
+    // the box takes the focus and a phone shows its keyboard.
+    var onTextBox = function (e) { return rw.textBox && e.target === rw.textBox; };
     window.addEventListener('pointerdown', function (e) {
       if (!e.isPrimary) return;
-      e.preventDefault();
+      if (!onTextBox(e)) e.preventDefault();
       if (rw.unlockAudio) rw.unlockAudio();
       down = true;
-      try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+      if (!onTextBox(e)) try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
       send(0, e);
     });
     window.addEventListener('pointermove', function (e) {
@@ -127,7 +130,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pointercancel', up);
     // No long-press menu, no double-tap zoom, no pinch.
     window.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    var block = function (e) { e.preventDefault(); };
+    var block = function (e) { if (!onTextBox(e)) e.preventDefault(); };
     document.addEventListener('touchstart', block, { passive: false });
     document.addEventListener('touchmove', block, { passive: false });
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });

@@ -21,7 +21,9 @@
 #include "platform/app_services.h"
 #include "platform/audio.h"
 #include "platform/density.h"
+#include "platform/services.h"
 #include "platform/web/web_js.h"
+#include "platform/web/web_text_entry.h"
 
 namespace rw {
 namespace {
@@ -185,6 +187,8 @@ int RunWebWindow(const AppOptions& options, const GameHooks& hooks) {
   run.engine =
       std::make_unique<Engine>(EngineOptions{options.seed, ScreenSize{screen[0], screen[1]}});
   run.services->Attach(*run.engine);
+  static WebTextEntry text_entry;
+  GetServices().text_entry = &text_entry;
   run.engine->SetRenderBackend(&run.backend);
   run.engine->SetDrawInFrames(false);
   run.engine->textures().DeferReplacements(true);
@@ -203,6 +207,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_pointer(int kind, float x, float y) 
   const rw::InputKind kinds[3] = {rw::InputKind::Down, rw::InputKind::Move, rw::InputKind::Up};
   if (kind < 0 || kind > 2) return;
   rw::g_run->Queue({kinds[kind], x, y});
+}
+
+// The page's text box (web_text_entry.js): kind 0 its whole text, 1
+// Enter, 2 Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void rw_web_text(int kind, const char* text) {
+  if (!rw::g_run || rw::g_run->ended || kind < 0 || kind > 2) return;
+  rw::InputEvent e{kind == 0 ? rw::InputKind::Text : rw::InputKind::Key};
+  if (kind == 0) {
+    e.replace = true;
+    e.text = std::string(text ? text : "").substr(0, rw::kMaxInputText);
+  } else {
+    e.key = kind == 1 ? rw::EditKey::Enter : rw::EditKey::Escape;
+  }
+  rw::g_run->Queue(e);
 }
 
 // The page was hidden (0) or shown again (1). Hiding delivers the focus
