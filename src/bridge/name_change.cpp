@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/task.h"
+#include "platform/device_id.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -76,6 +77,19 @@ rw::Task NameReply(rw::HttpTransferRef t, std::string name) {
 }
 
 }  // namespace
+
+bool ReplaceRefusedName(int status, const std::string& reason) {
+  if (status != 400 || reason.rfind("name ", 0) != 0) return false;
+  const std::string old = GameData::PlayerName;
+  std::string name = GameData::MakePlayerName(rw::RandomDeviceId());
+  if (name == old) name = GameData::MakePlayerName(rw::RandomDeviceId());
+  GameData::PlayerName = name;
+  GameData::SaveStringPrefs("PlayerName", name);
+  GameData::PlayerNameNote = "Your name was refused: you are " + name + " now";
+  rw::LogWarning(kLog,
+                 "the service refused this install's name (" + reason + "); it takes a new one");
+  return true;
+}
 
 bool PlayerNameUnderWay() {
   return GameData::GameInterface && GameData::GameInterface->HasTask(kTask);

@@ -26,3 +26,9 @@ void ChangePlayerName(const std::string& name);
 void SendPendingPlayerName();
 // Whether a name change is waiting for the service's answer.
 bool PlayerNameUnderWay();
+// A first contact or score post refused for the name it carried (a
+// `reason` of the service's that starts with "name ": a stored name the
+// limits or a newer block list refuse): the install takes a new generated
+// name, and the note says so. False, and nothing changed, for any other
+// reason; the caller then sends its post again.
+bool ReplaceRefusedName(int status, const std::string& reason);

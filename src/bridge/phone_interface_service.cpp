@@ -132,6 +132,17 @@ rw::Task ConfigReply(PhoneInterface* self, rw::HttpTransferRef t) {
   }
 }
 
+// The service's reason for a refused post, from its {"state":"error",
+// "reason":...} reply.
+std::string RefusalReason(const rw::HttpTransfer& t) {
+  try {
+    const rw::JsonValue j = rw::JsonValue::Parse(t.refusal());
+    if (j.Has("reason")) return j["reason"].AsString(200);
+  } catch (const std::exception&) {
+  }
+  return t.error();
+}
+
 // The first-contact post: asks for a credential while this install has none.
 rw::HttpTransferRef SendFirstContact(const std::string& url) {
   rw::FormFields fields = {
@@ -152,6 +163,10 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::str
     rw::LogInfo(kLog,
                 "this device's id belongs to an install with a credential; registering "
                 "with an id of this install's own");
+    t = SendFirstContact(url);
+    co_await rw::TransferDone(t);
+  }
+  if (ReplaceRefusedName(static_cast<int>(t->status()), RefusalReason(*t))) {
     t = SendFirstContact(url);
     co_await rw::TransferDone(t);
   }
@@ -194,19 +209,15 @@ rw::Task FirstContactReply(PhoneInterface* self, rw::HttpTransferRef t, std::str
   if (GameData::NetAvailable == 1) SendPendingPlayerName();
 }
 
-// The service's reason for a refused post, from its {"state":"error",
-// "reason":...} reply.
-std::string RefusalReason(const rw::HttpTransfer& t) {
-  try {
-    const rw::JsonValue j = rw::JsonValue::Parse(t.refusal());
-    if (j.Has("reason")) return j["reason"].AsString(200);
-  } catch (const std::exception&) {
-  }
-  return t.error();
-}
-
-rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t) {
+rw::Task ScorePostReply(PhoneInterface* self, rw::HttpTransferRef t, std::string url,
+                        rw::FormFields fields) {
   co_await rw::TransferDone(t);
+  if (ReplaceRefusedName(static_cast<int>(t->status()), RefusalReason(*t))) {
+    for (rw::FormField& f : fields)
+      if (f.name == "name") f.value = GameData::PlayerName;
+    t = rw::GetServices().http->PostForm(url, SignRequest("/", fields));
+    co_await rw::TransferDone(t);
+  }
   if (t->status() >= 400 && t->status() < 500) {
     GameData::ScorePostRefused = "the service refused the score (" + RefusalReason(*t) + ")";
     rw::LogInfo(kLog, GameData::ScorePostRefused);
@@ -285,7 +296,8 @@ rw::Task PhoneInterface::PostLeveStarAndScore(int score, std::string stardata,
   if (GameData::IsDebug)
     rw::LogInfo(kLog,
                 "PostLeveStarAndScore=================================" + std::to_string(score));
-  return ScorePostReply(this, rw::GetServices().http->PostForm(url, SignRequest("/", fields)));
+  rw::HttpTransferRef t = rw::GetServices().http->PostForm(url, SignRequest("/", fields));
+  return ScorePostReply(this, std::move(t), url, std::move(fields));
 }
 
 namespace {

@@ -380,7 +380,10 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
     if (watch_top_) AddText(o, "Watch the top run", Look("player"), rank_x, watch_y_, Align::kLeft);
     if (watch_own_) AddText(o, "Watch your best", Look("player"), score_x, watch_y_, Align::kRight);
   }
-  if (state != "loading") AddNameField(o);
+  if (state != "loading")
+    AddNameField(o);
+  else
+    HideNameField();  // nothing to type into until the rows come
   AddText(o, "Tap to close", note, 0, rows.RequireFloat("close_y"), Align::kCentre);
 }
 

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,22 @@ class NameGameTest : public ::testing::Test {
                  "--database", "sqlite:service.sqlite"}) {}
 
   // The Rank window's lines after the script (the frames run to `seconds`).
-  std::vector<std::string> Run(const std::string& script, double seconds, int port = 0) {
-    const GameRun run =
-        RunGame({"--headless", "--frames", std::to_string(static_cast<int>(seconds * 60)),
-                 "--data-dir", dir.path + "/a", "--input", dir.Write("script.txt", script),
-                 "--report", "--setting", "sync_host=http://127.0.0.1", "--pref-string",
-                 "ProxyPort=" + std::to_string(port ? port : service.port())});
+  std::vector<std::string> Run(const std::string& script, double seconds, int port = 0,
+                               const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(static_cast<int>(seconds * 60)),
+                                     "--data-dir",
+                                     dir.path + "/a",
+                                     "--input",
+                                     dir.Write("script.txt", script),
+                                     "--report",
+                                     "--setting",
+                                     "sync_host=http://127.0.0.1",
+                                     "--pref-string",
+                                     "ProxyPort=" + std::to_string(port ? port : service.port())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const GameRun run = RunGame(args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
     std::vector<std::string> lines;
@@ -161,6 +172,27 @@ TEST_F(NameGameTest, TheNameTypedInTheRankWindowIsTheBoardsRefusedOrKeptForLater
   EXPECT_EQ(Pref("PlayerName"), "Kept Name 9");
   EXPECT_EQ(Pref("PlayerNamePending"), "");
   EXPECT_EQ(BoardName(), "Kept Name 9");
+  EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
+}
+
+TEST_F(NameGameTest, AStoredNameTheServiceRefusesIsReplacedAndThePostStillGoesThrough) {
+  ASSERT_TRUE(service.listening()) << service.Log();
+  // A first contact with a stored name the limits refuse (a broken store).
+  const auto lines = Run(kOpenRank, 2.5, 0, {"--pref-string", "PlayerName=Bad<Name>"});
+  const std::string renamed = Pref("PlayerName");
+  EXPECT_NE(renamed, "Bad<Name>");
+  EXPECT_EQ(std::count(renamed.begin(), renamed.end(), ' '), 2) << renamed;
+  EXPECT_EQ(Pref("ServiceSecret").size(), 64u);  // registered all the same
+  EXPECT_NE(Joined(lines).find("|Your name|" + renamed + "|Your name was refused: you are " +
+                               renamed + " now|"),
+            std::string::npos)
+      << Joined(lines);
+  // A run's score post with a name a newer block list refuses: the best
+  // still reaches the board, under a new name.
+  Run("0.5 down 400 290\n0.55 up 400 290\n", 12, 0, {"--pref-string", "PlayerName=So Rude 3"});
+  const std::string again = Pref("PlayerName");
+  EXPECT_NE(again, "So Rude 3");
+  EXPECT_EQ(BoardName(), again);
   EXPECT_TRUE(service.ErrorLines().empty()) << service.Log();
 }
 
