@@ -3,47 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb_truetype.h>
 
 #include "engine/log.h"
 #include "platform/assets.h"
 #include "platform/files.h"
+#include "platform/glyph_file.h"
+#include "platform/outline_fill.h"
 
 namespace rw {
 namespace {
 
-struct Font {
-  std::vector<unsigned char> data;
-  stbtt_fontinfo info{};
-  bool ok = false;
-};
-
-// The font of the assets folder in use, read when text is first drawn
+// The glyphs of the assets folder in use, read when text is first drawn
 // from it (a process that changes its assets folder reads that one's).
-const Font& LoadedFont() {
-  static Font font;
+const GlyphFont* LoadedGlyphs() {
+  static std::optional<GlyphFont> font;
   static std::string loaded_from;
-  const std::string path = TextFontPath();
-  if (path == loaded_from) return font;
+  static bool loaded = false;
+  const std::string path = TextGlyphsPath();
+  if (loaded && path == loaded_from) return font ? &*font : nullptr;
+  loaded = true;
   loaded_from = path;
-  font = Font{};
-  // A font file is a few hundred KB at most; a larger one is not ours.
-  constexpr std::size_t kMaxFontBytes = 16u << 20;
-  const CappedRead read = ReadFileCapped(path, kMaxFontBytes);
-  if (read.problem == CappedRead::Problem::None)
-    font.data.assign(read.text.begin(), read.text.end());
-  const int offset = font.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font.data.data(), 0);
-  font.ok = offset >= 0 && stbtt_InitFont(&font.info, font.data.data(), offset) != 0;
-  if (!font.ok)
-    LogError("text", "cannot read the font '" + path + "' " +
-                         (read.problem != CappedRead::Problem::None ? read.Why(kMaxFontBytes)
-                                                                    : "(not a TrueType font)"));
-  return font;
+  // The game's file is some 20 KB; a larger one is not ours.
+  constexpr std::size_t kMaxBytes = 1u << 20;
+  const CappedRead read = ReadFileCapped(path, kMaxBytes);
+  GlyphFileRead parsed;
+  if (read.problem == CappedRead::Problem::None) parsed = ParseGlyphFile(read.text);
+  font = std::move(parsed.font);
+  if (!font)
+    LogError("text",
+             "cannot read the glyphs '" + path + "' (" +
+                 (read.problem != CappedRead::Problem::None ? read.Why(kMaxBytes) : parsed.error) +
+                 "): no text is drawn");
+  return font ? &*font : nullptr;
 }
 
 // Decodes one code point; a malformed byte reads as U+FFFD.
@@ -60,70 +54,48 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// 0..1 to 0..255, rounded to the nearest (a plain conversion: lround is a
+// library call, and this runs four times a pixel).
 std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
 
-std::string TextFontPath() {
-  return AssetsDir() + "/fonts/DejaVuSans-Bold.ttf";
+std::string TextGlyphsPath() {
+  return AssetsDir() + "/fonts/text.glyphs";
 }
 
 Image RenderText(std::string_view utf8, const TextStyle& style) {
-  const Font& font = LoadedFont();
-  if (!font.ok || style.pixel_height <= 0) return {};
-  const stbtt_fontinfo* info = &font.info;
-  const float scale = stbtt_ScaleForPixelHeight(info, style.pixel_height);
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(info, &ascent, &descent, &gap);
-  const int baseline = static_cast<int>(std::lround(static_cast<float>(ascent) * scale));
+  const GlyphFont* font = LoadedGlyphs();
+  if (!font || !(style.pixel_height > 0)) return {};
+  const float scale = style.pixel_height / static_cast<float>(font->ascent - font->descent);
+  const int baseline = static_cast<int>(std::lround(static_cast<float>(font->ascent) * scale));
   const int line_height =
-      static_cast<int>(std::lround(static_cast<float>(ascent - descent) * scale));
+      static_cast<int>(std::lround(static_cast<float>(font->ascent - font->descent) * scale));
 
-  std::vector<int> glyphs;
-  for (std::size_t i = 0; i < utf8.size();)
-    glyphs.push_back(stbtt_FindGlyphIndex(info, static_cast<int>(NextCodePoint(utf8, i))));
+  std::vector<std::uint32_t> glyphs;
+  for (std::size_t i = 0; i < utf8.size();) glyphs.push_back(font->Find(NextCodePoint(utf8, i)));
 
   // Pen positions in font units scaled to pixels, with kerning.
   std::vector<float> pen(glyphs.size());
   float x = 0;
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
-    if (g > 0)
-      x += static_cast<float>(stbtt_GetGlyphKernAdvance(info, glyphs[g - 1], glyphs[g])) * scale;
+    if (g > 0) x += static_cast<float>(font->Kerning(glyphs[g - 1], glyphs[g])) * scale;
     pen[g] = x;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(info, glyphs[g], &advance, &bearing);
-    x += static_cast<float>(advance) * scale;
+    x += static_cast<float>(font->entries[glyphs[g]].advance) * scale;
   }
   const int text_width = std::max(1, static_cast<int>(std::ceil(x)));
   const int margin = std::max(0, style.outline_px) + std::max(0, style.padding);
   const int w = text_width + 2 * margin, h = line_height + 2 * margin;
 
   // Glyph coverage, 0..1.
-  std::vector<float> cover(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0.0f);
-  std::vector<unsigned char> bitmap;
-  for (std::size_t g = 0; g < glyphs.size(); ++g) {
-    const float shift = pen[g] - std::floor(pen[g]);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(info, glyphs[g], scale, scale, shift, 0, &x0, &y0, &x1, &y1);
-    const int gw = x1 - x0, gh = y1 - y0;
-    if (gw <= 0 || gh <= 0) continue;
-    bitmap.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-    stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), gw, gh, gw, scale, scale, shift, 0,
-                                  glyphs[g]);
-    const int ox = margin + static_cast<int>(std::floor(pen[g])) + x0, oy = margin + baseline + y0;
-    for (int row = 0; row < gh; ++row)
-      for (int col = 0; col < gw; ++col) {
-        const int px = ox + col, py = oy + row;
-        if (px < 0 || py < 0 || px >= w || py >= h) continue;
-        float& c = cover[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
-                         static_cast<std::size_t>(px)];
-        c = std::min(1.0f, c + bitmap[static_cast<std::size_t>(row) * static_cast<std::size_t>(gw) +
-                                      static_cast<std::size_t>(col)] /
-                                   255.0f);
-      }
-  }
+  OutlineFill fill(w, h);
+  for (std::size_t g = 0; g < glyphs.size(); ++g)
+    font->Fill(glyphs[g],
+               {static_cast<float>(margin) + pen[g], static_cast<float>(margin + baseline)}, scale,
+               fill);
+  const std::vector<float> cover = fill.Coverage();
 
   // The outline: the coverage spread over a disc of the outline's radius.
   std::vector<float> ring;
@@ -180,7 +152,9 @@ Image RenderText(std::string_view utf8, const TextStyle& style) {
     const float a_top = cover[i] * style.color.a;
     const float a_low = ring.empty() ? 0.0f : ring[i] * style.outline.a;
     const float a = a_top + a_low * (1 - a_top);
-    if (a <= 0) continue;
+    // A pixel that rounds to transparent stays all zero (the coverage's sums
+    // leave a few millionths where no glyph is).
+    if (a < 0.5f / 255) continue;
     auto mix = [&](float top, float low) { return (top * a_top + low * a_low * (1 - a_top)) / a; };
     image.rgba[4 * i + 0] = ToByte(mix(style.color.r, style.outline.r));
     image.rgba[4 * i + 1] = ToByte(mix(style.color.g, style.outline.g));

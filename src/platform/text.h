@@ -1,7 +1,9 @@
 #pragma once
-// Text to images: one line of UTF-8 text rendered with the font the game
-// ships (DejaVu Sans Bold, assets/fonts/) into an RGBA image, for button
-// captions, digit sprites and other labels drawn by the game's own code.
+// Text to images: one line of UTF-8 text rendered with the glyphs the game
+// ships (DejaVu Sans Bold's outlines, assets/fonts/text.glyphs, see
+// platform/glyph_file.h) into an RGBA image, for button captions, digit
+// sprites and other labels drawn by the game's own code. The pixels come
+// from our own code and that file alone: the same on every machine.
 
 #include <string>
 #include <string_view>
@@ -19,13 +21,13 @@ struct TextStyle {
   int padding = 1;            // transparent pixels on every side, outside the outline
 };
 
-// The font file the text is drawn with: fonts/ of the assets folder.
-std::string TextFontPath();
+// The glyph file the text is drawn with: fonts/ of the assets folder.
+std::string TextGlyphsPath();
 
 // The rendered line: transparent background, straight (not premultiplied)
 // alpha, one pixel row per line of the font's height plus outline and
-// padding. Characters the font lacks draw as its missing-glyph box. When the
-// font cannot be read the result is an empty image (logged once).
+// padding. Characters the file lacks draw as its missing-glyph box. When the
+// file cannot be read the result is an empty image (logged once, with why).
 Image RenderText(std::string_view utf8, const TextStyle& style = {});
 
 }  // namespace rw

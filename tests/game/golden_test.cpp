@@ -32,7 +32,7 @@ constexpr const char* kGameReport =
     "138359ae35f34c0c299267ad0e12a04ddfe7e5ed73e3602d44df1dac0fbb6107";
 // The RGBA pixels of that run's --screenshot (800 x 480).
 constexpr const char* kGameScreenshot =
-    "b27337f58039e1d4e2640e36fda37c3bcbdc8290b174b3441df89680fc9fd7a0";
+    "a9ca6f050c3270d872dbb5b0cc1f8c2fc86662f9980d097bf5bd5bc811804d9c";
 
 const char* const kSandboxTaps =
     "0.40 move 330 40\n0.40 up 330 40\n"

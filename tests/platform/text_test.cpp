@@ -1,8 +1,14 @@
-// Text rendering with the DejaVu font.
+// Text rendering from the shipped glyph file, and without one.
 
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/assets.h"
+#include "support/log_check.h"
+#include "support/run_game.h"
 
 namespace rw {
 namespace {
@@ -57,6 +63,36 @@ TEST(TextTest, OddInputStillRenders) {
   TextStyle none;
   none.pixel_height = 0;
   EXPECT_TRUE(RenderText("x", none).Empty());
+}
+
+TEST(TextTest, KerningAndTheMissingGlyphShapeTheLine) {
+  TextStyle style;
+  style.pixel_height = 50;
+  style.padding = 0;
+  // "AV" is set tighter than its two letters apart.
+  EXPECT_LT(RenderText("AV", style).width,
+            RenderText("A", style).width + RenderText("V", style).width - 2);
+  EXPECT_EQ(RenderText("HH", style).width, 2 * RenderText("H", style).width);
+  // A character outside the file's set draws as the missing-glyph box,
+  // as does each of two.
+  const Image box = RenderText("\u4e00", style);
+  EXPECT_GT(OpaquePixels(box), 50);
+  EXPECT_EQ(RenderText("\u4e00\u4e01", style).width, 2 * box.width);
+}
+
+TEST(TextTest, ABrokenOrMissingGlyphFileDrawsNothingAndSaysWhy) {
+  const std::string saved = AssetsDir();
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path + "/fonts");
+  SetAssetsDir(dir.path);
+  test::ExpectErrorLine("cannot read the glyphs '" + dir.path + "/fonts/text.glyphs' (is missing");
+  test::ExpectErrorLine("/./fonts/text.glyphs' (the file ends early at byte 10): no text is drawn");
+  EXPECT_TRUE(RenderText("Play").Empty());  // no file
+  dir.Write("fonts/text.glyphs", "RWGLYPHS\x01\x02");
+  SetAssetsDir(dir.path + "/.");            // another folder name: read again
+  EXPECT_TRUE(RenderText("Play").Empty());  // cut short
+  SetAssetsDir(saved);
+  EXPECT_FALSE(RenderText("Play").Empty());
 }
 
 }  // namespace
