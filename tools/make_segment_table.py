@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Writes src/play/segment_table.cpp: the collision areas of the level
-segments (the files the "fields" list of assets/pages/main_page.json
-names), in that order, as the simulation needs them and nothing else (no
-pictures). The simulation then carries its levels itself: a replay runs
-where the game's asset folder is not (the service, the browser build's
-replay check under node).
+"""Writes the simulation's segment table, segment_table.cpp in the build
+folder (the build runs this whenever a segment file or their list
+changes): the collision areas of the level segments (the files the
+"fields" list of assets/pages/main_page.json names), in that order, as the
+simulation needs them and nothing else (no pictures). The simulation then
+carries its levels itself: a replay runs where the game's asset folder is
+not (the service, the browser build's replay check under node).
 
 Every number is the float the game's asset reader makes of the file's
 number (the nearest double, then the nearest float), written as a hex
 float literal, so the table holds exactly the values the game builds its
-segments from. tests/play/segment_table_test.cpp builds each segment both
-ways and compares every collider; after a change of the segment files run
-this again (`--check` only says whether the table is up to date).
+segments from. A test (tests/play/replay_test.cpp) builds each segment
+both ways and compares every collider.
 
 Segment files use a small part of the asset format; anything else here
 (nested colliders, an inactive node, a collider offset, an area that is
 not a collider) stops the script rather than being left out silently.
+
+Usage: tools/make_segment_table.py OUT.cpp [--assets DIR] [--depends]
+(--depends prints the files it reads, one a line, and writes nothing).
 """
 
 import json
@@ -25,7 +28,6 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
-OUT = os.path.join(ROOT, "src", "play", "segment_table.cpp")
 NODE_KEYS = {"name", "position", "z", "rotation", "scale", "sprite", "collider", "children", "areas"}
 
 
@@ -94,12 +96,15 @@ def segment(path):
             "order": order}
 
 
-def table():
-    with open(os.path.join(ASSETS, "pages", "main_page.json")) as f:
-        files = json.load(f)["fields"]
-    segments = [segment(os.path.join(ASSETS, name)) for name in files]
+def segment_files(assets):
+    with open(os.path.join(assets, "pages", "main_page.json")) as f:
+        return [os.path.join(assets, name) for name in json.load(f)["fields"]]
+
+
+def table(assets):
+    segments = [segment(path) for path in segment_files(assets)]
     out = [
-        "// Written by tools/make_segment_table.py from the segment files: do not edit.",
+        "// Written by tools/make_segment_table.py from the segment files at build time.",
         "#include \"play/segment_table.h\"",
         "",
         "// clang-format off",
@@ -132,15 +137,28 @@ def table():
 
 
 def main():
-    text = table()
-    old = open(OUT).read() if os.path.exists(OUT) else ""
-    if "--check" in sys.argv[1:]:
-        if old != text:
-            sys.exit("make_segment_table: src/play/segment_table.cpp is not up to date; run "
-                     "tools/make_segment_table.py")
+    args = sys.argv[1:]
+    assets = ASSETS
+    if "--assets" in args:
+        i = args.index("--assets")
+        if i + 1 >= len(args):
+            sys.exit("make_segment_table: --assets needs a folder")
+        assets = args[i + 1]
+        del args[i:i + 2]
+    if "--depends" in args:
+        args.remove("--depends")
+        print(os.path.join(assets, "pages", "main_page.json"))
+        for path in segment_files(assets):
+            print(path)
         return
+    if len(args) != 1:
+        sys.exit("usage: tools/make_segment_table.py OUT.cpp [--assets DIR] [--depends]")
+    out = args[0]
+    text = table(assets)
+    old = open(out).read() if os.path.exists(out) else ""
+    # An unchanged table keeps its time stamp: nothing recompiles.
     if old != text:
-        with open(OUT, "w") as f:
+        with open(out, "w") as f:
             f.write(text)
 
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level segments' collision areas without their pictures: what the
 // step needs of a segment. kSegmentLayouts is written from the segment
-// files by tools/make_segment_table.py (segment_table.cpp), every number
+// files at build time by tools/make_segment_table.py, every number
 // the float the asset reader makes of the file's; a replay builds its
 // segments from it, so the simulation needs no asset folder.
 

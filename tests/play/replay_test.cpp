@@ -121,9 +121,9 @@ TEST(ReplayTest, TheSegmentTableIsTheSegmentFilesColliders) {
   SetAssetsDir(ROPEWICK_ASSETS_DIR);
   const AssetNode files = LoadAsset("pages/main_page.json").RequireArray("fields");
   ASSERT_EQ(files.size(), static_cast<std::size_t>(kSegmentLayoutCount))
-      << "run tools/make_segment_table.py";
+      << "the build's segment table (tools/make_segment_table.py) missed a segment file";
   for (std::size_t k = 0; k < files.size(); ++k) {
-    SCOPED_TRACE(files.at(k).AsString() + ": run tools/make_segment_table.py after a change");
+    SCOPED_TRACE(files.at(k).AsString() + ": tools/make_segment_table.py reads it otherwise");
     const AssetNode node = LoadAsset(files.at(k).AsString());
     AreaBits from_file, from_table;
     {

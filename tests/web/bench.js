@@ -13,6 +13,7 @@
 // gzip and brotli copies in build-web/dist (scripts/web-dist), as nginx's
 // gzip_static and brotli_static serve them (targets 350 and 300 KB).
 'use strict';
+const os = require('os');
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
@@ -101,19 +102,49 @@ async function firstMix(env) {
 }
 
 // The game's own work in each animation frame during a run (its callback,
-// the WebGL calls it makes, the sound it mixes there), at three pixels a
-// point with Chromium's CPU throttling at `rate`: median and 99th
-// percentile over `pictures` pictures, in ms.
+// the WebGL calls it makes), at three pixels a point with Chromium's CPU
+// throttling at `rate`: median and 99th percentile over `pictures`
+// pictures, in ms; the textures uploaded meanwhile, and the WebGL calls a
+// picture after. The wrapper around the page's requestAnimationFrame makes
+// nothing per frame itself, so that the collector's pauses it measures are
+// the game's.
 async function frameWork(env, rate, pictures = 600) {
   const context = await env.browser.newContext(phone);
   await context.addInitScript(() => {
     const raf = window.requestAnimationFrame.bind(window);
-    window.frameWork = [];
-    window.requestAnimationFrame = (f) => raf((ts) => {
+    const work = new Float64Array(100000);
+    let n = 0, due = [], next = [], asked = false;
+    const tick = (ts) => {
+      const run = due;
+      due = next;
+      next = run;
+      asked = false;
       const start = performance.now();
-      f(ts);
-      window.frameWork.push(performance.now() - start);
-    });
+      for (let i = 0; i < run.length; i++) run[i](ts);
+      run.length = 0;
+      if (n < work.length) work[n++] = performance.now() - start;
+    };
+    window.requestAnimationFrame = (f) => {
+      due.push(f);
+      if (!asked) {
+        asked = true;
+        raf(tick);
+      }
+      return 1;
+    };
+    window.frameWork = { count: () => n, reset: () => { n = 0; }, values: () => Array.from(work.subarray(0, n)) };
+    // Texture uploads while the pictures are timed.
+    window.uploads = 0;
+    for (const type of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
+      const proto = window[type] && window[type].prototype;
+      for (const name of proto ? ['texImage2D', 'texSubImage2D'] : []) {
+        const f = proto[name];
+        proto[name] = function (...args) {
+          window.uploads++;
+          return f.apply(this, args);
+        };
+      }
+    }
   });
   const page = await context.newPage();
   await page.goto(env.url);
@@ -123,24 +154,68 @@ async function frameWork(env, rate, pictures = 600) {
                              { timeout: 30000, polling: 100 });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  await page.evaluate(() => { window.frameWork.length = 0; });
+  await page.evaluate(() => {
+    window.frameWork.reset();
+    window.uploads = 0;
+  });
   // Taps keep the figure swinging (and the run going) while the pictures are counted.
   for (let i = 0; ; i++) {
-    const n = await page.evaluate(() => window.frameWork.length);
+    const n = await page.evaluate(() => window.frameWork.count());
     if (n >= pictures) break;
     await tapAt(page, 600, 80 + (i % 3) * 60);
     await page.waitForTimeout(200);
   }
-  const work = (await page.evaluate(() => window.frameWork.slice())).sort((a, b) => a - b);
+  const work = (await page.evaluate(() => window.frameWork.values())).sort((a, b) => a - b);
+  const uploads = await page.evaluate(() => window.uploads);
+  // Then every WebGL call of a second of pictures, by name (a wrapper
+  // around each: not while the pictures are timed).
+  const calls = await page.evaluate(async () => {
+    const counts = {};
+    for (const type of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
+      const proto = window[type] && window[type].prototype;
+      for (const name of proto ? Object.getOwnPropertyNames(proto) : []) {
+        const d = Object.getOwnPropertyDescriptor(proto, name);
+        if (typeof d.value !== 'function' || name === 'constructor') continue;
+        const f = d.value;
+        proto[name] = function (...args) {
+          counts[name] = (counts[name] || 0) + 1;
+          return f.apply(this, args);
+        };
+      }
+    }
+    const p0 = window.ropewick.pictures;
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const n = window.ropewick.pictures - p0;
+    return { perPicture: Object.values(counts).reduce((a, b) => a + b, 0) / n, draws: (counts.drawElements || 0) / n };
+  });
   await context.close();
   const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
-  return { median: at(0.5), p99: at(0.99), pictures: work.length };
+  return { median: at(0.5), p99: at(0.99), pictures: work.length, uploads, calls, load: os.loadavg()[0] };
 }
 
 (async () => {
   const env = await start();
   if (env.skip) {
     console.log(`web: skipped (${env.skip})`);
+    return;
+  }
+  const printWork = (work) => {
+    for (const rate of [1, 4]) {
+      const w = work[rate];
+      console.log(`web: game work per picture at ${rate}x CPU throttling ${w.median.toFixed(2)} ms median, ` +
+                  `${w.p99.toFixed(2)} ms p99 over ${w.pictures} pictures` +
+                  `${rate === 4 ? ' (target p99 <= 4 ms)' : ''}, load average ${w.load.toFixed(1)}`);
+    }
+    const c = work[1].calls;
+    console.log(`web: WebGL calls per picture in a run ${c.perPicture.toFixed(1)}, of them draws ` +
+                `${c.draws.toFixed(1)}; texture uploads ${work[1].uploads} in the ${work[1].pictures} pictures ` +
+                `timed at 1x, ${work[4].uploads} at 4x`);
+  };
+  // BENCH_ONLY=web-frame: the frame figures alone.
+  if (process.env.BENCH_ONLY === 'web-frame') {
+    const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
+    await env.close();
+    printWork(work);
     return;
   }
   const sound = await firstMix(env);
@@ -185,11 +260,7 @@ async function frameWork(env, rate, pictures = 600) {
               `(target <= 2.5 s), gzip ${stepsText(slow)}`);
   console.log(`web: first frame on Fast 3G ${(slowBr.median / 1000).toFixed(2)} s median, ${range(slowBr)} range ` +
               `(target <= 2.5 s), brotli ${stepsText(slowBr)}`);
-  for (const rate of [1, 4]) {
-    const w = work[rate];
-    console.log(`web: game work per picture at ${rate}x CPU throttling ${w.median.toFixed(2)} ms median, ` +
-                `${w.p99.toFixed(2)} ms p99 over ${w.pictures} pictures${rate === 4 ? ' (target p99 <= 4 ms)' : ''}`);
-  }
+  printWork(work);
 })().catch((e) => {
   console.error(`web: benchmark failed: ${e.message}`);
   process.exit(1);

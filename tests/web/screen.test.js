@@ -261,3 +261,37 @@ test('the pause button takes a finger: a touch 20 CSS px off its centre pauses t
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
 });
+
+// The canvas's GL context taken away and given back (as a phone's browser
+// does under memory pressure or when the GPU process restarts): the game
+// keeps running while it is gone, and once it is back it uploads its images
+// again and draws the same picture as before, pixel for pixel.
+test('a lost GL context comes back with the same picture', async (t) => {
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  const page = await openGame(session.env, context, 30);
+  await page.waitForFunction(() => window.ropewick.laterFiles, null, { timeout: 20000 });
+  // The menu at rest: the figure has stopped swinging.
+  let before = await page.screenshot();
+  for (let i = 0; ; i++) {
+    await page.waitForTimeout(500);
+    const again = await page.screenshot();
+    if (again.equals(before)) break;
+    assert.ok(i < 20, 'the menu comes to rest');
+    before = again;
+  }
+  await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    window.loseContext = gl.getExtension('WEBGL_lose_context');  // gone with the context: kept
+    window.loseContext.loseContext();
+  });
+  const frames = await page.evaluate(() => window.ropewick.frames);
+  await waitForFrames(page, frames + 20);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await waitForFrames(page, frames + 40);
+  const after = await page.screenshot();
+  assert.ok(after.equals(before), 'the picture after the context came back is the one before');
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});

@@ -15,13 +15,17 @@ void rw_web_picture_done();
 void rw_web_drawn(int waiting);
 void rw_web_log(int level, const char* text);
 
+// The canvas's size in device pixels; 0 while the context is lost, 2 for
+// the first picture after the browser restored it (its textures are gone),
+// else 1.
 int rw_gl_begin(int* size_out);
-void rw_gl_clear(float r, float g, float b);
-int rw_gl_has_texture(int id);
 void rw_gl_texture(int id, int width, int height, const std::uint8_t* rgba);
 void rw_gl_forget_textures();
-void rw_gl_draw(int texture, int blend, const void* vertices, int vertex_count, const int* indices,
-                int index_count);
+// Clears to the colour and draws the picture: vertex_count DrawVertex,
+// index_count indices into them, and draw_count draws of five ints each
+// (texture id or -1, blending 0 or 1, first index, index count, unread).
+void rw_gl_frame(float r, float g, float b, const void* vertices, int vertex_count,
+                 const std::uint32_t* indices, int index_count, const int* draws, int draw_count);
 
 // The text of settings.json beside the page (malloc'd), or null when the
 // page found none.

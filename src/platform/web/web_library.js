@@ -47,8 +47,13 @@ mergeInto(LibraryManager.library, {
     // window's shape: more of the world beside the stage on a wide screen,
     // bars above and below on a narrow one); its pixels are the device's,
     // so it stays sharp. The game's screen is the canvas in CSS pixels
-    // (rw.width x rw.height, read by the game before each frame).
+    // (rw.width x rw.height, read by the game before each frame). The
+    // window's size is read again only after it changed (reading it can
+    // make the browser lay the page out).
+    rw.refit = true;
     rw.fit = function () {
+      if (!rw.refit) return;
+      rw.refit = false;
       var cssW = Math.max(1, Math.floor(window.innerWidth));
       var cssH = Math.max(1, Math.floor(window.innerHeight));
       var dpr = window.devicePixelRatio || 1;
@@ -66,8 +71,12 @@ mergeInto(LibraryManager.library, {
         canvas.height = h;
       }
     };
-    window.addEventListener('resize', rw.fit);
-    window.addEventListener('orientationchange', rw.fit);
+    var resized = function () {
+      rw.refit = true;
+      rw.fit();
+    };
+    window.addEventListener('resize', resized);
+    window.addEventListener('orientationchange', resized);
     rw.fit();
 
     // Pointer input: the primary pointer (a finger or the mouse) anywhere on
@@ -150,9 +159,14 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); rw.gl = null; });
     canvas.addEventListener('webglcontextrestored', function () { rw.initGl(); });
     rw.initGl = function () {
-      var gl = canvas.getContext('webgl', { alpha: false, antialias: false, premultipliedAlpha: false });
+      // WebGL 2 where there is one (its uploads take a range of the module's
+      // memory without a view made for each); the same shaders and state.
+      var attributes = { alpha: false, antialias: false, premultipliedAlpha: false };
+      var gl = canvas.getContext('webgl2', attributes);
+      rw.gl2 = !!gl;
+      if (!gl) gl = canvas.getContext('webgl', attributes);
       if (!gl) return false;
-      rw.uintIndices = !!gl.getExtension('OES_element_index_uint');
+      rw.uintIndices = rw.gl2 || !!gl.getExtension('OES_element_index_uint');
       var compile = function (type, text) {
         var s = gl.createShader(type);
         gl.shaderSource(s, text);
@@ -192,6 +206,12 @@ mergeInto(LibraryManager.library, {
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
       gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
       rw.textures = {};
+      // The state rw_gl_begin and rw_gl_frame set only when it changes.
+      rw.bound = rw.white;
+      rw.blending = false;
+      rw.viewW = rw.viewH = -1;
+      rw.clearR = rw.clearG = rw.clearB = -1;
+      rw.fresh = true;
       rw.gl = gl;
       return true;
     };
@@ -208,28 +228,25 @@ mergeInto(LibraryManager.library, {
   },
 
   // Fits the canvas and writes its size in device pixels to out[0], out[1].
-  // 0 while there is no WebGL context (lost), else 1.
+  // 0 while there is no WebGL context (lost), 2 for the first picture of a
+  // context made anew (restored: the game's textures are gone), else 1.
   rw_gl_begin: function (out) {
     var rw = Module.rw;
     rw.fit();
-    HEAP32[out >> 2] = rw.canvas.width;
-    HEAP32[(out >> 2) + 1] = rw.canvas.height;
+    var w = rw.canvas.width, h = rw.canvas.height;
+    HEAP32[out >> 2] = w;
+    HEAP32[(out >> 2) + 1] = h;
     var gl = rw.gl;
-    if (!gl || gl.isContextLost()) return 0;
-    gl.viewport(0, 0, rw.canvas.width, rw.canvas.height);
-    gl.uniform2f(rw.sizeUniform, rw.canvas.width, rw.canvas.height);
-    return 1;
-  },
-
-  rw_gl_clear: function (r, g, b) {
-    var gl = Module.rw.gl;
-    if (!gl) return;
-    gl.clearColor(r, g, b, 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-  },
-
-  rw_gl_has_texture: function (id) {
-    return Module.rw.textures[id] ? 1 : 0;
+    if (!gl) return 0;
+    if (w !== rw.viewW || h !== rw.viewH) {
+      gl.viewport(0, 0, w, h);
+      gl.uniform2f(rw.sizeUniform, w, h);
+      rw.viewW = w;
+      rw.viewH = h;
+    }
+    if (!rw.fresh) return 1;
+    rw.fresh = false;
+    return 2;
   },
 
   // Uploads an RGBA image (rows top to bottom) as texture `id`.
@@ -239,6 +256,7 @@ mergeInto(LibraryManager.library, {
     if (rw.textures[id]) gl.deleteTexture(rw.textures[id]);  // painted anew
     var t = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, t);
+    rw.bound = t;
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE,
                   HEAPU8.subarray(rgba, rgba + w * h * 4));
@@ -254,22 +272,57 @@ mergeInto(LibraryManager.library, {
     var rw = Module.rw;
     if (rw.gl) for (var id in rw.textures) rw.gl.deleteTexture(rw.textures[id]);
     rw.textures = {};
+    rw.bound = null;
   },
 
-  // Draws triangles: vcount DrawVertex at verts, icount int32 indices at idx.
-  rw_gl_draw: function (texture, blend, verts, vcount, idx, icount) {
+  // Clears to (r, g, b) and draws a picture: vcount DrawVertex at verts,
+  // icount uint32 indices at idx, ndraws draws at draws (five int32 each:
+  // texture id or -1, blending, first index, index count, and one the
+  // page does not read). The picture's
+  // vertices and indices go up in one upload each, straight from the
+  // module's memory where WebGL 2 allows it (nothing made per picture for
+  // the collector); a texture is bound, blending switched and the clear
+  // colour set only when they change.
+  rw_gl_frame: function (r, g, b, verts, vcount, idx, icount, draws, ndraws) {
     var rw = Module.rw, gl = rw.gl;
-    if (!gl || icount <= 0) return;
-    gl.bindTexture(gl.TEXTURE_2D, texture >= 0 && rw.textures[texture] ? rw.textures[texture] : rw.white);
-    if (blend) gl.enable(gl.BLEND); else gl.disable(gl.BLEND);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPU8.subarray(verts, verts + vcount * 20), gl.STREAM_DRAW);
-    var indices = HEAP32.subarray(idx >> 2, (idx >> 2) + icount);
-    if (rw.uintIndices) {
-      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint32Array(indices), gl.STREAM_DRAW);
-      gl.drawElements(gl.TRIANGLES, icount, gl.UNSIGNED_INT, 0);
-    } else if (vcount <= 65536) {
-      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(indices), gl.STREAM_DRAW);
-      gl.drawElements(gl.TRIANGLES, icount, gl.UNSIGNED_SHORT, 0);
+    if (!gl) return;
+    if (r !== rw.clearR || g !== rw.clearG || b !== rw.clearB) {
+      gl.clearColor(r, g, b, 1);
+      rw.clearR = r;
+      rw.clearG = g;
+      rw.clearB = b;
+    }
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    if (ndraws <= 0 || icount <= 0) return;
+    var type = gl.UNSIGNED_INT, size = 4;
+    if (rw.gl2) {
+      gl.bufferData(gl.ARRAY_BUFFER, HEAPU8, gl.STREAM_DRAW, verts, vcount * 20);
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU8, gl.STREAM_DRAW, idx, icount * 4);
+    } else {
+      gl.bufferData(gl.ARRAY_BUFFER, HEAPU8.subarray(verts, verts + vcount * 20), gl.STREAM_DRAW);
+      if (rw.uintIndices) {
+        gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU8.subarray(idx, idx + icount * 4), gl.STREAM_DRAW);
+      } else {
+        if (vcount > 65536) return;
+        gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, new Uint16Array(HEAPU32.subarray(idx >> 2, (idx >> 2) + icount)),
+                      gl.STREAM_DRAW);
+        type = gl.UNSIGNED_SHORT;
+        size = 2;
+      }
+    }
+    for (var d = draws >> 2, end = d + 5 * ndraws; d < end; d += 5) {
+      var id = HEAP32[d];
+      var t = (id >= 0 && rw.textures[id]) || rw.white;
+      if (t !== rw.bound) {
+        gl.bindTexture(gl.TEXTURE_2D, t);
+        rw.bound = t;
+      }
+      var blend = HEAP32[d + 1] !== 0;
+      if (blend !== rw.blending) {
+        if (blend) gl.enable(gl.BLEND); else gl.disable(gl.BLEND);
+        rw.blending = blend;
+      }
+      gl.drawElements(gl.TRIANGLES, HEAP32[d + 3], type, HEAP32[d + 2] * size);
     }
   },
 
@@ -546,6 +599,7 @@ mergeInto(LibraryManager.library, {
     var frames = 2048;  // the script processor's buffer, and the worklet's queue
     var block = 512;    // frames a worklet block
     var buffer = 0;     // the mixer's output in the module's memory
+    var mixView = null; // a view of it, made again only when the memory grew
     rw.audioBlocks = 0;
     var mix = function (n) {
       if (!buffer) buffer = _malloc(frames * 2 * 4);
@@ -553,7 +607,10 @@ mergeInto(LibraryManager.library, {
       Module._rw_web_audio_mix(device, buffer, n);
       if (rw.audioBlocks === 0) rw.audioFirstMixMs = performance.now() - start;
       rw.audioBlocks++;
-      return HEAPF32.subarray(buffer >> 2, (buffer >> 2) + 2 * n);
+      if (!mixView || mixView.buffer !== HEAPF32.buffer || mixView.length !== 2 * n) {
+        mixView = HEAPF32.subarray(buffer >> 2, (buffer >> 2) + 2 * n);
+      }
+      return mixView;
     };
     var scriptOutput = function (ctx) {
       var node = ctx.createScriptProcessor(frames, 0, 2);

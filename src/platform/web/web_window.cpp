@@ -6,8 +6,8 @@
 // so the objects of the run are kept on the heap for the page's lifetime.
 #include "platform/web/web_backend.h"
 
+#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,57 +28,109 @@
 namespace rw {
 namespace {
 
+// Draws each picture with one upload of its vertices and one of its
+// indices and a draw a texture change; the page's side (rw_gl_frame) binds
+// a texture or switches blending only when that changes. An image goes up
+// to the GPU once, and again only when it is painted anew.
 class WebGlBackend : public RenderBackend {
  public:
   void RenderFrame(Engine& engine) override {
     int size[2] = {0, 0};
-    if (!rw_gl_begin(size)) return;  // the context is lost until the browser restores it
+    const int state = rw_gl_begin(size);
+    if (state == 0) return;           // the context is lost until the browser restores it
+    if (state == 2) on_gpu_.clear();  // restored: its textures are gone
     BuildFrameGeometry(engine, size[0], size[1], geometry_);
     rw_web_drawn(geometry_.waiting_sprites);
-    const Color bg = geometry_.background;
-    rw_gl_clear(bg.r, bg.g, bg.b);
     if (store_ != &engine.textures()) {
       rw_gl_forget_textures();
-      unusable_.clear();
-      uploaded_.clear();
+      on_gpu_.clear();
       store_ = &engine.textures();
     }
+    vertices_.clear();
+    indices_.clear();
+    draws_.clear();
     for (const DrawCall& call : geometry_.calls) {
+      if (call.indices.empty()) continue;
       const int texture = call.textured ? Upload(engine, call.texture) : -1;
-      rw_gl_draw(texture, call.blend ? 1 : 0, call.vertices.data(),
-                 static_cast<int>(call.vertices.size()), call.indices.data(),
-                 static_cast<int>(call.indices.size()));
+      const int base = static_cast<int>(vertices_.size());
+      const int first = static_cast<int>(indices_.size());
+      const int count = static_cast<int>(call.indices.size());
+      vertices_.insert(vertices_.end(), call.vertices.begin(), call.vertices.end());
+      for (int i : call.indices) indices_.push_back(base + i);
+      // Neighbours with the same texture are one draw (an image that cannot
+      // be drawn draws untextured, as the lines do), also where one of them
+      // blends and the other is opaque: blending an opaque triangle (its
+      // colours' and texels' alpha all 1) gives the pixels it replaces
+      // with. So a rope's solid quads and their fading edges are one draw.
+      const bool blend = call.blend;
+      const bool opaque = !blend && Opaque(engine, call, texture);
+      Draw* last = draws_.empty() ? nullptr : &draws_.back();
+      if (last && last->texture == texture &&
+          (last->blend == blend || (blend ? last->opaque : opaque))) {
+        last->count += count;
+        last->blend = last->blend || blend;
+        last->opaque = last->opaque && opaque;
+      } else {
+        draws_.push_back({texture, blend ? 1 : 0, first, count, opaque ? 1 : 0});
+      }
     }
+    const Color bg = geometry_.background;
+    rw_gl_frame(bg.r, bg.g, bg.b, vertices_.data(), static_cast<int>(vertices_.size()),
+                indices_.data(), static_cast<int>(indices_.size()),
+                reinterpret_cast<const int*>(draws_.data()), static_cast<int>(draws_.size()));
   }
 
  private:
+  // What the GPU holds of an image: the generation last tried and whether
+  // it went up (an image without pixels is not tried again until it changes).
+  struct OnGpu {
+    bool tried = false;
+    bool usable = false;
+    unsigned generation = 0;
+  };
+  // One draw of rw_gl_frame: its first four ints as the page reads them.
+  struct Draw {
+    int texture;  // -1: untextured
+    int blend;
+    int first;  // the first of its indices
+    int count;
+    int opaque;  // every triangle of it opaque (not read by the page)
+  };
+  static_assert(sizeof(Draw) == 5 * sizeof(int));
+  static_assert(sizeof(DrawVertex) == 20);  // the page's vertex layout
+
+  // Whether every pixel the call draws is opaque: all its vertices' alpha
+  // 1 and its image's (when it has one on the GPU).
+  static bool Opaque(const Engine& engine, const DrawCall& call, int texture) {
+    if (texture >= 0 && !engine.textures().Opaque(call.texture)) return false;
+    for (const DrawVertex& v : call.vertices)
+      if (v.a != 255) return false;
+    return true;
+  }
+
   // The texture's id once it is on the GPU, or -1 (drawn untextured).
   int Upload(Engine& engine, TextureId id) {
-    const int key = static_cast<int>(id);
     // A texture painted anew (a dense image in place of its stand-in) goes
     // up again; its generation says so.
     const unsigned generation = engine.textures().Generation(id);
-    if (id >= uploaded_.size()) uploaded_.resize(id + 1, 0);
-    if (uploaded_[id] == generation) {
-      if (rw_gl_has_texture(key)) return key;
-      if (unusable_.count(id)) return -1;
-    } else {
-      uploaded_[id] = generation;
-      unusable_.erase(id);
-    }
+    if (id >= on_gpu_.size()) on_gpu_.resize(id + 1);
+    OnGpu& held = on_gpu_[id];
+    if (held.tried && held.generation == generation) return held.usable ? static_cast<int>(id) : -1;
+    held = {true, false, generation};
     const Image* image = engine.textures().Get(id);
-    if (!image || !image->HasPixels()) {
-      unusable_.insert(id);  // not retried every frame
-      return -1;
-    }
-    rw_gl_texture(key, image->width, image->height, image->rgba.data());
-    return key;
+    if (!image || !image->HasPixels()) return -1;
+    rw_gl_texture(static_cast<int>(id), image->width, image->height, image->rgba.data());
+    held.usable = true;
+    return static_cast<int>(id);
   }
 
   FrameGeometry geometry_;
   const void* store_ = nullptr;
-  std::set<TextureId> unusable_;
-  std::vector<unsigned> uploaded_;  // the generation on the GPU, by id
+  std::vector<OnGpu> on_gpu_;  // by texture id
+  // The picture as the page draws it; the storage is kept from picture to picture.
+  std::vector<DrawVertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  std::vector<Draw> draws_;
 };
 
 struct WebRun {
