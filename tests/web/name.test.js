@@ -1,9 +1,9 @@
 // The display name changed in the Rank window of the browser build, on a
 // landscape phone with touch, against the real game service: a tap on the
 // name field focuses the page's text box over it (a phone's keyboard comes
-// up), the keys typed reach the game's own field, Enter sends the name and
-// the board the service answers with shows it; the text box goes with the
-// window.
+// up), the keys typed reach the game's own field, Enter (or the keyboard
+// closed) sends the name and the board the service answers with shows it;
+// the text box goes with the window.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -77,6 +77,16 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
                      'sPhone Ace 5');
   assert.notStrictEqual(await page.evaluate(() => document.activeElement.id), 'rw-text');
   await page.screenshot({ path: path.join(shotDir, 'name_saved.png') });
+
+  // The keyboard closed by its own Done (the box loses the focus) saves too.
+  await tapAt(page, 450, 330);
+  await until(page, () => document.activeElement && document.activeElement.id === 'rw-text');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('6');
+  await until(page, () => window.ropewick.report().host_window.lines.includes('Phone Ace 6'));
+  await page.evaluate(() => document.activeElement.blur());
+  await until(page, () => window.ropewick.report().host_window.lines[2] === 'Phone Ace 6');
+  assert.deepStrictEqual(await boardName(), ['Phone Ace 6']);
 
   // Closed, the window takes its text box with it.
   await tapAt(page, 400, 200);

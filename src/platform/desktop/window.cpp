@@ -141,6 +141,16 @@ void PumpEvents(Engine& engine, InputGate& input, SDL_Window* window, const Stag
           input.Queue(engine, key);
         }
         if (e.key.repeat) break;
+        // Ctrl+V pastes into the field being edited.
+        if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) &&
+            SDL_IsTextInputActive()) {
+          if (char* clip = SDL_GetClipboardText()) {
+            InputEvent paste{InputKind::Text};
+            paste.text = std::string(clip).substr(0, kMaxInputText);
+            SDL_free(clip);
+            input.Queue(engine, paste);
+          }
+        }
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
           InputEvent key{InputKind::Key};
           key.key = EditKey::Enter;
@@ -209,10 +219,12 @@ class SdlTextEntry : public TextEntry {
 
 // SDL's video start on X11 opens the input method, for which libX11 reads
 // the locale's whole table of compose sequences (dead keys, Multi_key):
-// three quarters of the instructions of SDL's start. The game takes no
-// typed text, so for that moment the table is an empty file, unless the
-// user names one of their own; the variable is put back at once, so that
-// programs the game starts (a browser) get the user's table.
+// three quarters of the instructions of SDL's start. The only text typed
+// into the game is a display name of plain letters, digits and marks (the
+// game service takes no others), which needs no compose sequences, so for
+// that moment the table is an empty file, unless the user names one of
+// their own; the variable is put back at once, so that programs the game
+// starts (a browser) get the user's table.
 int InitVideoWithoutComposeTable() {
 #if defined(__linux__)
   const bool user_table = std::getenv("XCOMPOSEFILE") != nullptr;

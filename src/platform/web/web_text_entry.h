@@ -4,8 +4,8 @@
 // tap on it brings up a phone's keyboard. It is transparent: the game
 // draws the field, its text and caret from the box's text, which comes
 // back as Text events (its whole text); Enter and Escape as Key events,
-// and the box losing the focus while edited (the keyboard closed) as
-// Escape. The page side is web_text_entry.js.
+// and the box losing the focus while edited (a phone's keyboard closed by
+// its Done) as Enter. The page side is web_text_entry.js.
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // caret and background transparent, so the game's own drawing shows; a tap
 // on it focuses it (the phone's keyboard comes up) and reaches the game as
 // well, which then edits the field. What is typed goes back whole through
-// rw_web_text (kind 0), Enter as kind 1, Escape or the focus lost while
-// editing as kind 2.
+// rw_web_text (kind 0), Enter or the focus lost while editing as kind 1,
+// Escape as kind 2.
 
 mergeInto(LibraryManager.library, {
   $rwTextBox: function () {
@@ -35,7 +35,10 @@ mergeInto(LibraryManager.library, {
         send(e.key === 'Enter' ? 1 : 2, '');
       }
     });
-    box.addEventListener('blur', function () { if (rw.textEditing) send(2, ''); });
+    // The box losing the focus while edited (a phone's keyboard closed by
+    // its Done) keeps what was typed, as Enter does; a tap outside the
+    // field reaches the game instead, which cancels.
+    box.addEventListener('blur', function () { if (rw.textEditing) send(1, ''); });
     document.body.appendChild(box);
     return box;
   },
