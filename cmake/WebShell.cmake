@@ -1,23 +1,30 @@
 # cmake -DSHELL=page.html -DSITE=dir -DMODULE=dir -P WebShell.cmake: copies
-# the module and its preloaded files from MODULE (emcc's output) to SITE and
-# writes SITE/index.html with the game's script (MODULE/ropewick.js) in it
-# and the sizes of the module and its preloaded files filled in; with
+# the module from MODULE (emcc's output) to SITE and writes SITE/index.html
+# with the game's script (MODULE/ropewick.js) and its first package
+# (MODULE/ropewick.data, in base64) in it and the module's size filled in;
+# with
 # -DLATER=list.txt (one PNG file a line) also SITE/ropewick.later.data, those
 # files one after the other, and their table in the page; -DLATER_1X=list.txt
 # the same for SITE/ropewick.later-1x.data (the images only a screen of one
 # pixel a point draws from file); with -DWORKER=sw.js also SITE/sw.js, the
 # service worker.
-# The script goes into the page: on a slow network every file costs a
-# round trip, and the page's own bytes come while the module's request
-# waits for its answer.
-foreach(f ropewick.wasm ropewick.data)
-  if(EXISTS ${MODULE}/${f})
-    file(COPY_FILE ${MODULE}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
-  else()
-    file(REMOVE ${SITE}/${f})
+# The script and the first package go into the page: on a slow network
+# every file costs a round trip, and the page's own bytes come while the
+# module's request waits for its answer (on Chromium's Fast 3G profile
+# 562 ms, room for about 100 KB). Base64 costs the package about 15 % more
+# bytes compressed; the wait it saves is the package's whole download.
+file(COPY_FILE ${MODULE}/ropewick.wasm ${SITE}/ropewick.wasm ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE}/ropewick.js ${SITE}/ropewick.data)
+set(GAME_DATA "")
+set(DATA_SIZE 0)
+if(EXISTS ${MODULE}/ropewick.data)
+  file(SIZE ${MODULE}/ropewick.data DATA_SIZE)
+  execute_process(COMMAND base64 -w 0 ${MODULE}/ropewick.data OUTPUT_VARIABLE GAME_DATA
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot encode ${MODULE}/ropewick.data (base64, coreutils)")
   endif()
-endforeach()
-file(REMOVE ${SITE}/ropewick.js)
+endif()
 file(READ ${MODULE}/ropewick.js GAME_SCRIPT)
 string(TOLOWER "${GAME_SCRIPT}" lower)
 foreach(bad "</script" "<!--")
@@ -27,10 +34,6 @@ foreach(bad "</script" "<!--")
   endif()
 endforeach()
 file(SIZE ${SITE}/ropewick.wasm WASM_SIZE)
-set(DATA_SIZE 0)
-if(EXISTS ${SITE}/ropewick.data)
-  file(SIZE ${SITE}/ropewick.data DATA_SIZE)
-endif()
 # Packs the PNG files listed in LIST into SITE/NAME; sets ROWS_VAR to their
 # table ("['file',bytes,width,height],...", empty without files).
 function(ropewick_pack_images list name rows_var)
@@ -69,8 +72,8 @@ ropewick_pack_images("${LATER_1X}" ropewick.later-1x.data rows_1x)
 # its own version's from its cache, so a page never runs with the files of
 # another build (web_worker.js).
 set(hashes "")
-string(SHA256 hashes "${GAME_SCRIPT}")
-foreach(f ropewick.wasm ropewick.data ropewick.later.data ropewick.later-1x.data audio-worklet.js)
+string(SHA256 hashes "${GAME_SCRIPT}${GAME_DATA}")
+foreach(f ropewick.wasm ropewick.later.data ropewick.later-1x.data audio-worklet.js)
   if(EXISTS ${SITE}/${f})
     file(SHA256 ${SITE}/${f} h)
     string(APPEND hashes ${h})
@@ -95,7 +98,7 @@ configure_file(${SHELL} ${SITE}/index.html @ONLY)
 # new build replaces the cached site as a whole.
 if(DEFINED WORKER)
   file(SHA256 ${WORKER} hashes)
-  foreach(f index.html ropewick.wasm ropewick.data ropewick.later.data
+  foreach(f index.html ropewick.wasm ropewick.later.data
             ropewick.later-1x.data audio-worklet.js)
     if(EXISTS ${SITE}/${f})
       file(SHA256 ${SITE}/${f} h)

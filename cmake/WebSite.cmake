@@ -15,7 +15,8 @@ if(NOT ROPEWICK_ZOPFLIPNG)
 endif()
 set(ROPEWICK_WEB_ASSETS ${CMAKE_BINARY_DIR}/assets)
 set(ROPEWICK_WEB_ASSET_FILES)
-# The first frame waits only for the first package (ropewick.data): every
+# The first frame waits only for the first package (ropewick.data, which
+# WebShell.cmake puts into the page): every
 # asset file but the images the menu does not draw on a phone. Those are
 # the second package, ropewick.later.data, which the page fetches after the
 # first frame (a page change waits for it): the other pages', the play's,

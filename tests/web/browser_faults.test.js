@@ -142,7 +142,7 @@ test('an updated site reaches the player at the next visit, never mixed with the
   build = 'v2';
   page = await visit();
   assert.deepStrictEqual(builds(page), ['v2'], JSON.stringify(page.files));
-  assert.ok(Object.keys(page.files).length >= 4, JSON.stringify(page.files));
+  assert.ok(Object.keys(page.files).length >= 3, JSON.stringify(page.files));
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 

@@ -51,14 +51,24 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
   delete env.routes['/settings.json'];
 });
 
-// Where a preloaded file lies in its package, from the package's file table
-// in the game's script, which is in the page (its keys unquoted once the
-// script is minified).
+// The page's first package (in base64 in the page, beside the game's
+// script with the package's file table) and where a file lies in it; and
+// the page with another package in its place, as the server would send it.
+const pageText = () => fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+const packedData = /(<script type="application\/octet-stream" id="ropewick-data">)([A-Za-z0-9+/=]*)(<\/script>)/;
+function firstPackage() {
+  const m = packedData.exec(pageText());
+  assert.ok(m, 'the page holds the first package');
+  return Buffer.from(m[2], 'base64');
+}
 function packedFile(name) {
-  const js = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
-  const m = new RegExp(`"?filename"?:"${name}","?start"?:(\\d+),"?end"?:(\\d+)`).exec(js);
+  const m = new RegExp(`"?filename"?:"${name}","?start"?:(\\d+),"?end"?:(\\d+)`).exec(pageText());
   assert.ok(m, `${name} is preloaded`);
   return { start: Number(m[1]), end: Number(m[2]) };
+}
+function servePackage(env, data) {
+  const page = pageText().replace(packedData, (all, open, b64, close) => open + data.toString('base64') + close);
+  env.routes['/'] = () => ({ type: 'text/html; charset=utf-8', body: page });
 }
 
 test('a broken page file in the site stops the start with the file\'s name, as on the desktop', async (t) => {
@@ -68,11 +78,11 @@ test('a broken page file in the site stops the start with the file\'s name, as o
     { name: 'a page file that is not JSON', file: '/assets/pages/menu_page.json', at: 0,
       says: /ropewick: \/assets\/pages\/menu_page\.json: .*JSON/ },
   ];
-  const original = fs.readFileSync(path.join(siteDir, 'ropewick.data'));
+  const original = firstPackage();
   for (const c of cases) {
     const data = Buffer.from(original);
     data[packedFile(c.file).start + c.at] = '#'.charCodeAt(0);
-    env.routes['/ropewick.data'] = () => ({ type: 'application/octet-stream', body: data });
+    servePackage(env, data);
     const context = await env.browser.newContext(phone);
     const page = await context.newPage();
     const lines = [];
@@ -86,15 +96,15 @@ test('a broken page file in the site stops the start with the file\'s name, as o
     assert.strictEqual(await page.evaluate(() => window.ropewick.frames), 0, `${c.name}: no frame`);
     await context.close();
   }
-  delete env.routes['/ropewick.data'];
+  delete env.routes['/'];
 });
 
 test('a broken image in the site draws as flat colour with a warning naming it, as on the desktop', async (t) => {
   if (session.skip(t)) return;
   const env = session.env;
-  const data = Buffer.from(fs.readFileSync(path.join(siteDir, 'ropewick.data')));
+  const data = firstPackage();
   data[packedFile('/assets/images/bg_sky.png').start + 1] = '#'.charCodeAt(0);
-  env.routes['/ropewick.data'] = () => ({ type: 'application/octet-stream', body: data });
+  servePackage(env, data);
   const context = await env.browser.newContext(phone);
   const page = await openGame(env, context, 10);
   await page.waitForFunction(() => window.ropewick.frames > 20, null, { timeout: 10000 });
@@ -102,5 +112,5 @@ test('a broken image in the site draws as flat colour with a warning naming it, 
   assert.ok(page.lines.some((l) => says.test(l.text)), JSON.stringify(page.lines.map((l) => l.text)));
   assert.deepStrictEqual(unexpectedErrors(page.errors), []);
   await context.close();
-  delete env.routes['/ropewick.data'];
+  delete env.routes['/'];
 });

@@ -116,7 +116,7 @@ test('nginx sends every file of the dist precompressed, with its type and cache 
   }
   const files = fs.readdirSync(dist).filter((f) => !/\.(gz|br)$/.test(f));
   const hashed = files.filter((f) => /^ropewick\.[0-9a-f]{12}\.(js|wasm|data|later\.data|later-1x\.data)$/.test(f));
-  assert.strictEqual(hashed.length, 4, `the module and data packages by hash: ${files}`);
+  assert.strictEqual(hashed.length, 3, `the module and the later packages by hash: ${files}`);
   for (const f of files) {
     const url = nginx.url + f;
     const plain = await get(url, null);

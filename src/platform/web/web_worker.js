@@ -21,7 +21,7 @@ const ICONS = 'ropewick-icons';
 // icons only the tab's, the home-screen ones are the browser's to fetch
 // when the site is added (they would be a tenth of the first visit's
 // download).
-const FILES = ['./', `ropewick.wasm?v=${FILES_VERSION}`, `ropewick.data?v=${FILES_VERSION}`,
+const FILES = ['./', `ropewick.wasm?v=${FILES_VERSION}`,
                @LATER_FILE@ `audio-worklet.js?v=${FILES_VERSION}`, 'settings.json',
                'manifest.webmanifest', 'icon-32.png'];
 // The files only some screens fetch (the images a screen of one pixel a
