@@ -271,8 +271,7 @@ void HostWindows::CloseHandle() {
   }
   HideNameField();
   // A refusal's note has been seen; a name kept for later keeps its own.
-  if (shown_ == "leaderboard" && GameData::PendingPlayerName.empty() &&
-      !PlayerNameUnderWay())
+  if (shown_ == "leaderboard" && GameData::PendingPlayerName.empty() && !PlayerNameUnderWay())
     GameData::PlayerNameNote.clear();
   const int watch = WatchAtPointer();
   rw::Engine& engine = gameObject()->engine();
