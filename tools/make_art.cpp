@@ -5,7 +5,7 @@
 //                              and every texture with its name
 //   make_art --list            prints the texture names and sizes
 //
-// The output depends only on this code and the font, byte for byte.
+// The output depends only on this code and the glyph file, byte for byte.
 
 #include <algorithm>
 #include <cstdint>

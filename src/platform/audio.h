@@ -24,10 +24,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/thread_lock.h"
 
 namespace rw {
 
@@ -66,7 +67,7 @@ class AudioClip {
   const std::size_t frames_;
   const Maker make_;
   mutable Part part_;  // dropped once made
-  mutable std::mutex making_;
+  mutable ThreadLock making_;
   mutable std::size_t next_part_ = 0;
   mutable std::atomic<bool> ready_{false};
   mutable std::vector<float> samples_;
@@ -155,7 +156,7 @@ class AudioDevice {
   void Emit(SourceId source, AudioEventKind kind, const ClipRef& clip, float volume, bool muted);
 
   const int sample_rate_;
-  mutable std::mutex mutex_;
+  mutable ThreadLock mutex_;
   std::vector<Source> sources_;
   std::vector<Voice> voices_;
   SourceId next_id_ = 1;

@@ -1,7 +1,10 @@
 #include "platform/device_id.h"
 
+#include <unistd.h>
+
 #include <cctype>
-#include <random>
+#include <cstdint>
+#include <ctime>
 
 #include "platform/files.h"
 #include "platform/prefs.h"
@@ -24,11 +27,26 @@ std::string ReadMachineId(const std::string& path) {
 
 }  // namespace
 
+// The system's entropy, as std::random_device draws it, without the
+// system_error it throws (which brings printf's core into the browser's
+// module for its texts). Where there is none, a mix of the clock and an
+// address, which still tells installs apart.
 std::string RandomDeviceId() {
-  std::random_device device;
+  unsigned char bytes[32];
+  if (::getentropy(bytes, sizeof bytes) != 0) {
+    std::uint64_t x = static_cast<std::uint64_t>(std::time(nullptr)) ^
+                      static_cast<std::uint64_t>(std::clock()) ^
+                      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&bytes));
+    for (unsigned char& b : bytes) {
+      x += 0x9e3779b97f4a7c15u;  // SplitMix64
+      std::uint64_t z = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+      z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+      b = static_cast<unsigned char>(z ^ (z >> 31));
+    }
+  }
   std::string out;
   static const char* digits = "0123456789abcdef";
-  for (int i = 0; i < 32; ++i) out += digits[device() & 15];
+  for (unsigned char b : bytes) out += digits[b & 15];
   return out;
 }
 

@@ -3,7 +3,7 @@
 // Inflating zlib streams. In this file:
 //   Entry ...     the lookup tables' entries; the lengths' and distances' bases
 //   CodeTable     a canonical Huffman code as a two-step lookup table
-//   AdlerAvx2     the checksum 32 bytes a step where the processor has AVX2
+//   AdlerAvx2     the checksum 64 bytes a step where the processor has AVX2
 //   Adler32       the checksum (SSE2, else a byte at a time)
 //   Inflater      the stream: header, blocks (stored, fixed, dynamic), checksum
 
@@ -172,23 +172,28 @@ constexpr std::uint32_t kAdlerBase = 65521;
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define RW_ADLER_AVX2 1
-// Thirty-two bytes a step with AVX2 (where the processor has it): the
-// bytes' sum with one instruction and their weights 32..1 with two.
+// Sixty-four bytes a step with AVX2 (where the processor has it): the
+// bytes' sums with one instruction a half and their weights 64..1 with two
+// (the halves apart: a 16-bit pair of products fits, two would not).
 __attribute__((target("avx2"))) void AdlerAvx2(const std::uint8_t*& data, std::size_t& n,
                                                std::uint32_t& a, std::uint32_t& b) {
-  const std::size_t steps = n / 32;
+  const std::size_t steps = n / 64;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i weights =
-      _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
-                       13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m256i high =
+      _mm256_setr_epi8(64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+                       45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33);
+  const __m256i low = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+                                       17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
   const __m256i ones = _mm256_set1_epi16(1);
   __m256i sums = zero, sums_before = zero, weighted = zero;
-  for (std::size_t i = 0; i < steps; ++i, data += 32) {
+  for (std::size_t i = 0; i < steps; ++i, data += 64) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32));
     sums_before = _mm256_add_epi32(sums_before, sums);
-    sums = _mm256_add_epi32(sums, _mm256_sad_epu8(x, zero));
-    weighted =
-        _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(x, weights), ones));
+    sums = _mm256_add_epi32(sums,
+                            _mm256_add_epi32(_mm256_sad_epu8(x, zero), _mm256_sad_epu8(y, zero)));
+    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(x, high), ones));
+    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(y, low), ones));
   }
   alignas(32) std::uint32_t s[8], before[8], w[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(s), sums);
@@ -200,10 +205,10 @@ __attribute__((target("avx2"))) void AdlerAvx2(const std::uint8_t*& data, std::s
     sum_before += before[k];
     weight += w[k];
   }
-  b = static_cast<std::uint32_t>((b + 32 * std::uint64_t{a} * steps + 32 * sum_before + weight) %
+  b = static_cast<std::uint32_t>((b + 64 * std::uint64_t{a} * steps + 64 * sum_before + weight) %
                                  kAdlerBase);
   a = static_cast<std::uint32_t>((a + sum) % kAdlerBase);
-  n -= steps * 32;
+  n -= steps * 64;
 }
 #endif
 
@@ -216,13 +221,19 @@ std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
   std::uint32_t a = 1, b = 0;
 #if defined(RW_ADLER_AVX2)
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  // 1,400 steps of 64 bytes keep every 32-bit lane of the vector sums from
+  // overflowing (the sums of the steps before, the largest, stay under
+  // 4,080 x 1,400^2 / 2); the modulo is taken once a run.
+  constexpr std::size_t kVectorRun = 1400 * 64;
+  while (avx2 && size >= 64) {
+    std::size_t n = std::min(size, kVectorRun) / 64 * 64;
+    size -= n;
+    AdlerAvx2(data, n, a, b);
+  }
 #endif
   while (size > 0) {
     std::size_t n = std::min(size, kRun);
     size -= n;
-#if defined(RW_ADLER_AVX2)
-    if (avx2 && n >= 32) AdlerAvx2(data, n, a, b);
-#endif
 #if defined(__SSE2__)
     // Thirty-two bytes a step: for a step of bytes x0..x31, a grows by their
     // sum and b by 32 a + 32 x0 + 31 x1 + ... + 1 x31. The a of each step
@@ -482,14 +493,20 @@ class Inflater {
   }
 
   // A match: length bytes from distance back, which may overlap what it
-  // writes. Up to 32 bytes a step, as far as the distance allows, and a
+  // writes. Up to 64 bytes a step, as far as the distance allows, and a
   // pattern that repeats within eight bytes (a run of one pixel, or of one
-  // byte) is made once and written 32 bytes a step; writes up to 31 bytes
+  // byte) is made once and written 64 bytes a step; writes up to 63 bytes
   // past the match (into the slack).
   static void Copy(std::uint8_t* to, std::size_t distance, std::size_t length) {
     const std::uint8_t* from = to - distance;
     std::uint8_t* const end = to + length;
-    if (distance >= 32) {
+    if (distance >= 64) {
+      do {
+        std::memcpy(to, from, 64);
+        to += 64;
+        from += 64;
+      } while (to < end);
+    } else if (distance >= 32) {
       do {
         std::memcpy(to, from, 32);
         to += 32;
@@ -522,9 +539,9 @@ class Inflater {
         std::memcpy(&unit, from, 4);
         word = unit * 0x0000000100000001ull;
       }
-      std::uint8_t pattern[32];
-      for (int k = 0; k < 32; k += 8) std::memcpy(pattern + k, &word, 8);
-      for (; to < end; to += 32) std::memcpy(to, pattern, 32);
+      std::uint8_t pattern[64];
+      for (int k = 0; k < 64; k += 8) std::memcpy(pattern + k, &word, 8);
+      for (; to < end; to += 64) std::memcpy(to, pattern, 64);
     } else {
       while (to < end) *to++ = *from++;
     }

@@ -3,7 +3,7 @@
 // buffer whose size is known beforehand. Written for the images read at
 // start-up: the bits are taken 56 at a time, the Huffman codes looked up in
 // tables of 2^10 entries (longer codes in a second step), and matches copied
-// up to 32 bytes at a time.
+// up to 64 bytes at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +18,8 @@ enum class InflateResult {
 };
 
 // Room the caller leaves after limit bytes of output: a match's tail is
-// copied up to 32 bytes at a time and may write up to 31 past its end.
-inline constexpr std::size_t kInflateSlack = 32;
+// copied up to 64 bytes at a time and may write up to 63 past its end.
+inline constexpr std::size_t kInflateSlack = 64;
 
 // Inflates the zlib stream `in` into out, which holds limit + kInflateSlack
 // bytes, and sets written to the bytes of output. Never writes more than

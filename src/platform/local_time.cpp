@@ -1,6 +1,5 @@
 #include "platform/local_time.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace rw {
@@ -19,7 +18,9 @@ void SetLocalClock(LocalClock clock) {
 
 LocalTime LocalNow() {
   if (Clock()) return Clock()();
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  // std::time rather than std::chrono's clock, which throws a system_error
+  // (bringing printf's core into the browser's module for its texts).
+  const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <mutex>
+
+#include "platform/thread_lock.h"
 
 namespace rw {
 namespace {
@@ -33,7 +34,7 @@ std::size_t Frames(float seconds) {
 // The recipes and the clips made of them. The sound card's thread makes
 // clips while the game asks for them.
 struct Registry {
-  std::mutex mutex;
+  ThreadLock mutex;
   std::vector<SynthRecipe> recipes;
   std::map<std::string, ClipRef, std::less<>> made;
 };

@@ -103,41 +103,46 @@ Image RenderText(std::string_view utf8, const TextStyle& style) {
   if (r > 0) {
     ring.assign(cover.size(), 0.0f);
     // The disc is a stack of rows: the row dy above or below spans
-    // |dx| <= k(dy). Each glyph row's running maximum over a window of
-    // 2k + 1 takes two passes over blocks of that width (van Herk /
-    // Gil-Werman) and serves the rows dy above and below it, so the cost
-    // grows with the radius, not its square: big outlined texts on dense
-    // screens stay quick to make.
+    // |dx| <= k(dy). Each glyph row's maximum over 2k + 1 columns grows
+    // from its maximum over 2k - 1 by one comparison a column (two windows
+    // one column either side), the narrowest rows of the disc first, and
+    // serves the rows dy above and below it: the cost grows with the
+    // radius, not its square, and big outlined texts on dense screens
+    // stay quick to make.
     const std::size_t uw = static_cast<std::size_t>(w), ur = static_cast<std::size_t>(r);
     std::vector<std::size_t> half(ur + 1, 0);
     for (std::size_t dy = 0; dy <= ur; ++dy)
       while ((half[dy] + 1) * (half[dy] + 1) + dy * dy <= ur * ur) ++half[dy];
+    // The row with r empty columns either side, so that no window reaches out.
     const std::size_t n = uw + 2 * ur;
-    std::vector<float> padded(n, 0.0f), ahead(n), behind(n);
+    std::vector<float> wide(n), wider(n);
     for (int sy = 0; sy < h; ++sy) {
       const float* row = &cover[static_cast<std::size_t>(sy) * uw];
       // An empty row spreads nothing.
       if (std::all_of(row, row + uw, [](float c) { return c == 0; })) continue;
-      std::copy(row, row + uw, padded.begin() + static_cast<std::ptrdiff_t>(ur));
-      for (std::size_t dy = 0; dy <= ur; ++dy) {
-        const int up = sy - static_cast<int>(dy), down = sy + static_cast<int>(dy);
-        if (up < 0 && down >= h) continue;
-        const std::size_t k = half[dy], span = 2 * k + 1;
-        // Blocks of `span` from the row's start: ahead runs from a block's
-        // start, behind to its end.
-        for (std::size_t i = 0, pos = 0; i < n; ++i, pos = pos + 1 == span ? 0 : pos + 1)
-          ahead[i] = pos == 0 ? padded[i] : std::max(ahead[i - 1], padded[i]);
-        for (std::size_t i = n, pos = (n - 1) % span + 1; i-- > 0;) {
-          pos = pos == 0 ? span - 1 : pos - 1;  // i % span
-          behind[i] =
-              i + 1 == n || pos + 1 == span ? padded[i] : std::max(behind[i + 1], padded[i]);
+      std::fill(wide.begin(), wide.end(), 0.0f);
+      std::copy(row, row + uw, wide.begin() + static_cast<std::ptrdiff_t>(ur));
+      std::size_t k = 0;  // `wide` holds the row's maximum over 2k + 1 columns
+      for (std::size_t dy = ur + 1; dy-- > 0;) {
+        for (; k < half[dy]; ++k) {
+          // From 1 column to 3 the middle one counts too; from 2k + 1 on,
+          // the two windows overlap.
+          wider[0] = std::max(wide[0], wide[1]);
+          wider[n - 1] = std::max(wide[n - 2], wide[n - 1]);
+          if (k == 0)
+            for (std::size_t i = 1; i + 1 < n; ++i)
+              wider[i] = std::max(wide[i], std::max(wide[i - 1], wide[i + 1]));
+          else
+            for (std::size_t i = 1; i + 1 < n; ++i) wider[i] = std::max(wide[i - 1], wide[i + 1]);
+          std::swap(wide, wider);
         }
+        const int up = sy - static_cast<int>(dy), down = sy + static_cast<int>(dy);
         for (int side = 0; side < (dy == 0 ? 1 : 2); ++side) {
           const int py = side == 0 ? up : down;
           if (py < 0 || py >= h) continue;
           float* out = &ring[static_cast<std::size_t>(py) * uw];
-          for (std::size_t px = 0, a = ur - k; px < uw; ++px, ++a)
-            out[px] = std::max(out[px], std::max(behind[a], ahead[a + span - 1]));
+          const float* from = &wide[ur];
+          for (std::size_t px = 0; px < uw; ++px) out[px] = std::max(out[px], from[px]);
         }
       }
     }

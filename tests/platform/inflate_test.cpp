@@ -61,6 +61,29 @@ TEST(Inflate, ARunOfLongestMatchesGivesExactlyItsBytes) {
   }
 }
 
+TEST(Inflate, Adler32MatchesItsDefinitionAcrossItsStepsAndRuns) {
+  // Sizes on each side of the vector steps (32 and 64 bytes), of the
+  // scalar run (5,552) and of the vector run (89,600), with bytes of 255
+  // (the sums' largest) and bytes of a simple generator.
+  auto reference = [](const std::vector<std::uint8_t>& data, std::size_t size) {
+    std::uint32_t a = 1, b = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      a = (a + data[i]) % 65521;
+      b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+  };
+  std::vector<std::uint8_t> full(300000, 255), mixed(300000);
+  for (std::size_t i = 0; i < mixed.size(); ++i)
+    mixed[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+  for (const std::size_t size : {0u, 1u, 31u, 32u, 63u, 64u, 65u, 5552u, 5553u, 89599u, 89600u,
+                                 89601u, 89664u, 179200u, 300000u}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Adler32(full.data(), size), reference(full, size));
+    EXPECT_EQ(Adler32(mixed.data(), size), reference(mixed, size));
+  }
+}
+
 TEST(Inflate, CodesLongerThanTheFirstLookupStep) {
   // A dynamic block whose literal code has one symbol of each length from
   // 1 to 14 ('a' to 'n') and two of 15 ('o' and the end of the block).

@@ -30,7 +30,8 @@ test.after(async () => {
 });
 
 const lines = async (page) => ((await report(page)).host_window || { lines: [] }).lines;
-async function until(page, fn, arg, timeout = 15000) {
+// Generous: a loaded machine (CI's two cores) starts the page slowly.
+async function until(page, fn, arg, timeout = 30000) {
   await page.waitForFunction(fn, arg, { timeout, polling: 100 });
 }
 const boardName = async () =>
@@ -48,16 +49,16 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
   const page = await openGame(env, context, 10);
   await until(page, () => localStorage.getItem('ropewick:ServiceSecret') !== null);
   // A run with no taps: the figure falls, the new best is posted at its end.
-  await waitForPage(page, 'MenuPage', 15000);
+  await waitForPage(page, 'MenuPage', 30000);
   await tapButton(page, 'Go');
-  await waitForPage(page, 'OverPage', 60000);
+  await waitForPage(page, 'OverPage', 120000);
   await tapButton(page, 'Rank');
   await until(page, () => {
     const w = window.ropewick.report().host_window;
     return w && w.lines[0] === 'Leaderboard' && w.lines.includes('Your name');
   });
   const old = (await lines(page))[2];
-  assert.deepStrictEqual(await boardName(), [old]);
+  assert.deepStrictEqual(await boardName(), [old], JSON.stringify(await lines(page)));
 
   // The text box lies over the field: the tap focuses it and edits the field.
   await tapAt(page, 450, 330);
@@ -95,5 +96,5 @@ test('a name typed on a phone in the Rank window is the one the board shows', as
                      'none');
   assert.deepStrictEqual(page.errors, []);
   await context.close();
-  assert.doesNotMatch(service.log(), /\[error\]/);
+  assert.doesNotMatch(service.log(), /\[error\]/, service.log());
 });

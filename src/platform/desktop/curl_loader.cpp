@@ -33,20 +33,9 @@ const CurlApi* LoadCurl() {
                            "): no requests are made; install libcurl4");
       return;
     }
-    loaded = Symbol(library, "curl_global_init", api.global_init) &&
-             Symbol(library, "curl_easy_init", api.easy_init) &&
-             Symbol(library, "curl_easy_setopt", api.easy_setopt) &&
-             Symbol(library, "curl_easy_getinfo", api.easy_getinfo) &&
-             Symbol(library, "curl_easy_cleanup", api.easy_cleanup) &&
-             Symbol(library, "curl_easy_strerror", api.easy_strerror) &&
-             Symbol(library, "curl_multi_init", api.multi_init) &&
-             Symbol(library, "curl_multi_add_handle", api.multi_add_handle) &&
-             Symbol(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
-             Symbol(library, "curl_multi_perform", api.multi_perform) &&
-             Symbol(library, "curl_multi_info_read", api.multi_info_read) &&
-             Symbol(library, "curl_multi_poll", api.multi_poll) &&
-             Symbol(library, "curl_multi_wakeup", api.multi_wakeup) &&
-             Symbol(library, "curl_multi_cleanup", api.multi_cleanup);
+#define RW_CURL_LOAD(field, symbol) &&Symbol(library, #symbol, api.field)
+    loaded = true RW_CURL_FUNCTIONS(RW_CURL_LOAD);
+#undef RW_CURL_LOAD
     if (!loaded) {
       LogError("http", std::string(kLibrary) + " lacks a function the game needs (" + dlerror() +
                            "): no requests are made; install libcurl4 7.87 or later");

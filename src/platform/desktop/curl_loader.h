@@ -10,22 +10,28 @@
 
 namespace rw {
 
+// Each function the HTTP client calls: X(field of CurlApi, libcurl's name).
+// Their types come from libcurl's own header.
+#define RW_CURL_FUNCTIONS(X)                       \
+  X(global_init, curl_global_init)                 \
+  X(easy_init, curl_easy_init)                     \
+  X(easy_setopt, curl_easy_setopt)                 \
+  X(easy_getinfo, curl_easy_getinfo)               \
+  X(easy_cleanup, curl_easy_cleanup)               \
+  X(easy_strerror, curl_easy_strerror)             \
+  X(multi_init, curl_multi_init)                   \
+  X(multi_add_handle, curl_multi_add_handle)       \
+  X(multi_remove_handle, curl_multi_remove_handle) \
+  X(multi_perform, curl_multi_perform)             \
+  X(multi_info_read, curl_multi_info_read)         \
+  X(multi_poll, curl_multi_poll)                   \
+  X(multi_wakeup, curl_multi_wakeup)               \
+  X(multi_cleanup, curl_multi_cleanup)
+
 struct CurlApi {
-  CURLcode (*global_init)(long flags);
-  CURL* (*easy_init)();
-  CURLcode (*easy_setopt)(CURL* handle, CURLoption option, ...);
-  CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...);
-  void (*easy_cleanup)(CURL* handle);
-  const char* (*easy_strerror)(CURLcode code);
-  CURLM* (*multi_init)();
-  CURLMcode (*multi_add_handle)(CURLM* multi, CURL* handle);
-  CURLMcode (*multi_remove_handle)(CURLM* multi, CURL* handle);
-  CURLMcode (*multi_perform)(CURLM* multi, int* running);
-  CURLMsg* (*multi_info_read)(CURLM* multi, int* left);
-  CURLMcode (*multi_poll)(CURLM* multi, curl_waitfd extra[], unsigned int extra_count,
-                          int timeout_ms, int* ret);
-  CURLMcode (*multi_wakeup)(CURLM* multi);
-  CURLMcode (*multi_cleanup)(CURLM* multi);
+#define RW_CURL_FIELD(field, symbol) decltype(&::symbol) field = nullptr;
+  RW_CURL_FUNCTIONS(RW_CURL_FIELD)
+#undef RW_CURL_FIELD
 };
 
 // The library's functions, loaded (once, thread-safe) and its global
