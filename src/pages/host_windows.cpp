@@ -270,6 +270,9 @@ void HostWindows::CloseHandle() {
     return;
   }
   HideNameField();
+  // A refusal's note has been seen; a name kept for later keeps its own.
+  if (shown_ == "leaderboard" && GameData::PendingPlayerName.empty() && !PlayerNameUnderWay())
+    GameData::PlayerNameNote.clear();
   const int watch = WatchAtPointer();
   rw::Engine& engine = gameObject()->engine();
   if (rw::GameObject* o = engine.Resolve(window_)) engine.Destroy(o);

@@ -120,7 +120,9 @@ async function frameWork(env, rate, pictures = 600) {
       next = run;
       asked = false;
       const start = performance.now();
+      window.inFrame = true;
       for (let i = 0; i < run.length; i++) run[i](ts);
+      window.inFrame = false;
       run.length = 0;
       if (n < work.length) work[n++] = performance.now() - start;
     };
@@ -133,14 +135,14 @@ async function frameWork(env, rate, pictures = 600) {
       return 1;
     };
     window.frameWork = { count: () => n, reset: () => { n = 0; }, values: () => Array.from(work.subarray(0, n)) };
-    // Texture uploads while the pictures are timed.
+    // Texture uploads in the animation frames while the pictures are timed.
     window.uploads = 0;
     for (const type of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
       const proto = window[type] && window[type].prototype;
       for (const name of proto ? ['texImage2D', 'texSubImage2D'] : []) {
         const f = proto[name];
         proto[name] = function (...args) {
-          window.uploads++;
+          if (window.inFrame) window.uploads++;
           return f.apply(this, args);
         };
       }
@@ -208,7 +210,7 @@ async function frameWork(env, rate, pictures = 600) {
     }
     const c = work[1].calls;
     console.log(`web: WebGL calls per picture in a run ${c.perPicture.toFixed(1)}, of them draws ` +
-                `${c.draws.toFixed(1)}; texture uploads ${work[1].uploads} in the ${work[1].pictures} pictures ` +
+                `${c.draws.toFixed(1)}; texture uploads in the animation frames: ${work[1].uploads} in the ${work[1].pictures} pictures ` +
                 `timed at 1x, ${work[4].uploads} at 4x`);
   };
   // BENCH_ONLY=web-frame: the frame figures alone.

@@ -80,6 +80,21 @@ class WebGlBackend : public RenderBackend {
                 reinterpret_cast<const int*>(draws_.data()), static_cast<int>(draws_.size()));
   }
 
+  // Uploads the images painted anew (at the screen's density, between
+  // pictures) that the GPU does not hold yet: the picture that first
+  // shows one only draws it.
+  void UploadRepainted(Engine& engine) {
+    if (store_ != &engine.textures()) return;
+    const TextureStore& store = engine.textures();
+    for (TextureId id = 0; id < store.size(); ++id) {
+      const unsigned generation = store.Generation(id);
+      if (generation == 0) continue;  // as read from its file or made at start
+      if (id < on_gpu_.size() && on_gpu_[id].tried && on_gpu_[id].generation == generation)
+        continue;
+      Upload(engine, id);
+    }
+  }
+
  private:
   // What the GPU holds of an image: the generation last tried and whether
   // it went up (an image without pixels is not tried again until it changes).
@@ -176,10 +191,13 @@ void EndRun() {
   run.services->Detach(*run.engine);
 }
 
+// The dense image goes up to the GPU in the same task, in place of the
+// stand-in there, so that the next picture only draws.
 void PaintBetweenPictures(void*) {
   if (!g_run || g_run->ended) return;
   g_run->painting_asked = false;
   g_run->replacements_left = g_run->engine->textures().PaintNextReplacement();
+  g_run->backend.UploadRepainted(*g_run->engine);
 }
 
 void Frame() {
