@@ -35,8 +35,11 @@ namespace {
 
 // Texels per design unit of the window's texts: at least 2, sharp on a
 // scaled-up window, and the screen's own density on a denser one.
-float TextDensity() { return static_cast<float>(std::max(2, rw::TextureDensity())); }
-constexpr float kTextZ = -0.01f;   // in front of the window's own sprites
+float TextDensity() {
+  return static_cast<float>(std::max(2, rw::TextureDensity()));
+}
+constexpr float kTextZ = -0.01f;  // in front of the window's own sprites
+constexpr float kColumnGap = 8;   // design units between a row's name and its score
 
 // Lines of at most max_chars bytes, broken at spaces where there are any.
 std::vector<std::string> Wrap(const std::string& text, std::size_t max_chars,
@@ -163,6 +166,14 @@ rw::GameObject* HostWindows::AddText(rw::GameObject* parent, const std::string& 
   r.sorting_layer = back && back->renderer() ? back->renderer()->sorting_layer : "Popup";
   r.sorting_order = (back && back->renderer() ? back->renderer()->sorting_order : 0) + 1;
   return o;
+}
+
+void HostWindows::FitWidth(rw::GameObject* text, float max_width) {
+  if (!text || !text->renderer() || max_width <= 0) return;
+  rw::Vec2& size = text->renderer()->size;
+  const float width = size.x * 100;
+  if (width <= max_width) return;
+  size = {size.x * max_width / width, size.y * max_width / width};
 }
 
 rw::GameObject* HostWindows::Open(const char* kind) {
@@ -342,8 +353,13 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
         std::string name = r->Get("name").AsString();
         if (name.empty()) name = you ? "You" : "Player";
         AddText(o, std::to_string(rank) + ".", look, rank_x, y, Align::kLeft);
-        AddText(o, name, look, name_x, y, Align::kLeft);
-        AddText(o, std::to_string(r->Get("score").AsInt()), look, score_x, y, Align::kRight);
+        rw::GameObject* name_text = AddText(o, name, look, name_x, y, Align::kLeft);
+        const rw::GameObject* score_text =
+            AddText(o, std::to_string(r->Get("score").AsInt()), look, score_x, y, Align::kRight);
+        // A wide name (18 capitals) would run into the score: it is drawn
+        // narrower, whole.
+        const float score_width = score_text ? score_text->renderer()->size.x * 100 : 0;
+        FitWidth(name_text, score_x - score_width - kColumnGap - name_x);
       }
     }
     if (i == 0) AddText(o, "No scores yet: be the first!", row, 0, first_y, Align::kCentre);

@@ -83,6 +83,9 @@ class HostWindows : public rw::Behaviour {
   rw::GameObject* AddText(rw::GameObject* parent, const std::string& text, const TextLook& look,
                           float x, float y, Align align, bool for_report = true);
   void FillLeaderBoard(const rw::TableRef& table);
+  // Scales a text drawn wider than max_width design units down to that
+  // width (its height with it), so it stays whole in its column or box.
+  static void FitWidth(rw::GameObject* text, float max_width);
 
   // --- The name field (host_windows_name.cpp)
   // Adds the field's label, box, text, caret and note to the window.

@@ -80,6 +80,9 @@ void HostWindows::AddNameField(rw::GameObject* o) {
   float text_width = 0;
   if (rw::GameObject* t = AddText(o, text, Look("row"), box_x + pad, y, Align::kLeft)) {
     t->renderer()->sorting_order += 2;
+    // A name of wide letters is drawn narrower to stay in the box, the
+    // caret's room kept after it.
+    FitWidth(t, width - 2 * pad - 3);
     text_width = t->renderer()->size.x * 100;
   }
   caret_ = {};

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/png.h"
 #include "support/http_server.h"
 #include "support/run_game.h"
 
@@ -187,6 +191,53 @@ TEST(PagesGameTest, PromptsOnTheHighScorePageAreRationed) {
     } else {
       EXPECT_EQ(shown, 0);
     }
+  }
+}
+
+// The recommended-app prompt as drawn: each button's caption lies on the
+// button's face (not over its darker lip or the window below it). The face
+// is found in the picture down a column left of the caption, from a row
+// surely on it; the caption is its white.
+TEST(PagesGameTest, ThePromptsCaptionsLieOnTheirButtonsFaces) {
+  TempDir dir;
+  Service service;
+  std::vector<std::string> extra{
+      "--pref-int",    "tuijian_Rate=10",       "--pref-string", "tujian_icon=icon",
+      "--pref-string", "tujian_appId=app.one",  "--seed",        "1",
+      "--screenshot",  dir.path + "/prompt.png"};
+  const auto online = service.Flags();
+  extra.insert(extra.end(), online.begin(), online.end());
+  const AssetNode r = RunGameFor(dir, {{0.5, kMenuHigh}}, 90, extra);
+  ASSERT_FALSE(ButtonAt(r, "view").empty());
+  const std::optional<Image> shot = ReadPng(dir.path + "/prompt.png");
+  ASSERT_TRUE(shot);
+  auto px = [&](int x, int y) {
+    return &shot->rgba[(static_cast<std::size_t>(y) * shot->width + x) * 4];
+  };
+  auto differ = [&](const std::uint8_t* a, const std::uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+  };
+  for (const char* name : {"view", "close"}) {
+    SCOPED_TRACE(name);
+    std::istringstream at(ButtonAt(r, name));
+    int cx = 0, cy = 0;
+    at >> cx >> cy;
+    ASSERT_GT(cx, 70);
+    // The face: the run of rows like the one 8 above the button's middle.
+    const std::uint8_t* face = px(cx - 60, cy - 8);
+    int face_top = cy - 8, face_bottom = cy - 8;
+    while (differ(px(cx - 60, face_top - 1), face) <= 70) --face_top;
+    while (differ(px(cx - 60, face_bottom + 1), face) <= 70) ++face_bottom;
+    int ink_top = 0, ink_bottom = 0;
+    for (int y = cy - 24; y <= cy + 24; ++y)
+      for (int x = cx - 50; x <= cx + 50; ++x)
+        if (px(x, y)[0] >= 240 && px(x, y)[1] >= 240 && px(x, y)[2] >= 240) {
+          if (!ink_top) ink_top = y;
+          ink_bottom = y;
+        }
+    ASSERT_GT(ink_top, 0);
+    EXPECT_GE(ink_top, face_top);
+    EXPECT_LE(ink_bottom, face_bottom);
   }
 }
 
