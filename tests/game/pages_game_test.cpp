@@ -222,12 +222,13 @@ TEST(PagesGameTest, ThePromptsCaptionsLieOnTheirButtonsFaces) {
     std::istringstream at(ButtonAt(r, name));
     int cx = 0, cy = 0;
     at >> cx >> cy;
-    ASSERT_GT(cx, 70);
+    ASSERT_TRUE(cx > 70 && cx + 70 < shot->width && cy > 30 && cy + 30 < shot->height);
     // The face: the run of rows like the one 8 above the button's middle.
     const std::uint8_t* face = px(cx - 60, cy - 8);
     int face_top = cy - 8, face_bottom = cy - 8;
-    while (differ(px(cx - 60, face_top - 1), face) <= 70) --face_top;
-    while (differ(px(cx - 60, face_bottom + 1), face) <= 70) ++face_bottom;
+    while (face_top > 0 && differ(px(cx - 60, face_top - 1), face) <= 70) --face_top;
+    while (face_bottom + 1 < shot->height && differ(px(cx - 60, face_bottom + 1), face) <= 70)
+      ++face_bottom;
     int ink_top = 0, ink_bottom = 0;
     for (int y = cy - 24; y <= cy + 24; ++y)
       for (int x = cx - 50; x <= cx + 50; ++x)
