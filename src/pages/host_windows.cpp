@@ -35,8 +35,10 @@ namespace {
 
 // Texels per design unit of the window's texts: at least 2, sharp on a
 // scaled-up window, and the screen's own density on a denser one.
-float TextDensity() { return static_cast<float>(std::max(2, rw::TextureDensity())); }
-constexpr float kTextZ = -0.01f;   // in front of the window's own sprites
+float TextDensity() {
+  return static_cast<float>(std::max(2, rw::TextureDensity()));
+}
+constexpr float kTextZ = -0.01f;  // in front of the window's own sprites
 
 // Lines of at most max_chars bytes, broken at spaces where there are any.
 std::vector<std::string> Wrap(const std::string& text, std::size_t max_chars,
