@@ -133,8 +133,13 @@ if(ROPEWICK_WEB_CLOSURE)
   set_property(TARGET ropewick PROPERTY RULE_LAUNCH_LINK
     "${CMAKE_COMMAND} -E env EM_CLOSURE_COMPILER=${closure} NODE_PATH=/usr/share/nodejs")
 endif()
+# wasm-opt's passes run until the module stops shrinking (1 KB gzip);
+# strings are read with TextDecoder alone (every browser the module runs
+# in has it).
 target_link_options(ropewick PRIVATE
   ${closure_flags}
+  -sBINARYEN_EXTRA_PASSES=--converge
+  -sTEXTDECODER=2
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432

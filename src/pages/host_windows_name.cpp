@@ -32,6 +32,18 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The field's box in the window's design units (the layout's
+// "name_field"): where it is drawn and where a tap finds it.
+struct NameBox {
+  float x, y;  // the left edge and the middle
+  float width, height;
+};
+
+NameBox BoxOf(const rw::AssetNode& field) {
+  return {field.RequireFloat("box_x"), field.RequireFloat("y"), field.RequireFloat("box_width"),
+          field.RequireFloat("box_height")};
+}
+
 // The name the field shows when it is not being edited.
 std::string ShownName() {
   return GameData::PendingPlayerName.empty() ? GameData::PlayerName : GameData::PendingPlayerName;
@@ -56,10 +68,7 @@ rw::GameObject* HostWindows::AddBox(rw::GameObject* parent, const char* name, fl
 
 void HostWindows::AddNameField(rw::GameObject* o) {
   const rw::AssetNode f = layout_.RequireObject("name_field");
-  const float y = f.RequireFloat("y");
-  const float box_x = f.RequireFloat("box_x");
-  const float width = f.RequireFloat("box_width");
-  const float height = f.RequireFloat("box_height");
+  const auto [box_x, y, width, height] = BoxOf(f);
   const float pad = f.RequireFloat("pad");
   const float top = y - height / 2;
   AddText(o, "Your name", Look("row"), f.RequireFloat("label_x"), y, Align::kLeft);
@@ -111,12 +120,9 @@ bool HostWindows::NameFieldAtPointer() const {
   const rw::Vec3 at = o->position();
   const float x = (w.x - at.x) * 100;
   const float y = -(w.y - at.y) * 100;
-  const rw::AssetNode f = layout_.RequireObject("name_field");
-  const float box_x = f.RequireFloat("box_x");
-  const float half = f.RequireFloat("box_height") / 2;
-  const float centre = f.RequireFloat("y");
-  return x >= box_x && x <= box_x + f.RequireFloat("box_width") && y >= centre - half &&
-         y <= centre + half;
+  const NameBox box = BoxOf(layout_.RequireObject("name_field"));
+  const float half = box.height / 2;
+  return x >= box.x && x <= box.x + box.width && y >= box.y - half && y <= box.y + half;
 }
 
 void HostWindows::BeginNameEdit() {

@@ -33,6 +33,17 @@ async function playToABest(page) {
   await until('the run has a score', async () => (await report(page)).score > 0);
   await tapButton(page, 'Gamepause');
   await until('the pause window opens', async () => (await report(page)).open_windows === 1);
+  // Its buttons take a tap once its opening (a scale from small) is over:
+  // the Menu button stands still.
+  const menuButton = async () => JSON.stringify((await report(page)).buttons.find((b) => b.name === 'Menu'));
+  let was = await menuButton();
+  await until('the pause window has opened', async () => {
+    await new Promise((r) => setTimeout(r, 150));
+    const now = await menuButton();
+    const still = now === was;
+    was = now;
+    return still;
+  });
   await tapButton(page, 'Menu');
   await waitForPage(page, 'MenuPage', 10000);
   const menu = await report(page);

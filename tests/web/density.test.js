@@ -41,3 +41,41 @@ test('the backing store is at device resolution and the images are painted at it
     await context.close();
   }
 });
+
+// The menu's logo and buttons have no file on a phone: its first picture
+// shows each painted at one texel a unit (a ninth of the work at three
+// pixels a point), and the dense image replaces it a few pictures later.
+// Seen in the sizes of the images the page uploads, and the picture each
+// went up for.
+test('the first picture shows the menu\'s images painted at one texel a unit, sharpened after it', async (t) => {
+  if (session.skip(t)) return;
+  const context = await session.env.browser.newContext(phone);
+  await context.addInitScript(() => {
+    window.uploads = [];
+    for (const api of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      if (!api) continue;
+      const upload = api.prototype.texImage2D;
+      api.prototype.texImage2D = function (...args) {
+        if (args.length >= 9) {
+          window.uploads.push({ w: args[3], h: args[4], picture: window.ropewick ? window.ropewick.pictures : 0 });
+        }
+        return upload.apply(this, args);
+      };
+    }
+  });
+  const page = await openGame(session.env, context, 1);
+  // The logo is 440 x 120 units, the Play button 180 x 64.
+  const images = [{ name: 'logo', w: 440, h: 120 }, { name: 'Play', w: 180, h: 64 }];
+  await page.waitForFunction((list) => list.every((i) => window.uploads.some((u) => u.w === 3 * i.w && u.h === 3 * i.h)),
+                             images, { timeout: 20000 });
+  const uploads = await page.evaluate(() => window.uploads);
+  for (const i of images) {
+    const first = uploads.filter((u) => u.picture === 0);
+    assert.ok(first.some((u) => u.w === i.w && u.h === i.h), `${i.name}: its draft in the first picture: ${JSON.stringify(first)}`);
+    assert.ok(!first.some((u) => u.w === 3 * i.w && u.h === 3 * i.h), `${i.name}: no dense image in the first picture`);
+    const dense = uploads.find((u) => u.w === 3 * i.w && u.h === 3 * i.h);
+    assert.ok(dense.picture >= 1, `${i.name}: sharpened after the first picture`);
+  }
+  assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+  await context.close();
+});

@@ -51,23 +51,38 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
   delete env.routes['/settings.json'];
 });
 
-// The page's first package (in base64 in the page, beside the game's
-// script with the package's file table) and where a file lies in it; and
-// the page with another package in its place, as the server would send it.
+// The page's first package (in the page beside the game's script with the
+// package's file table: its JSON files as text, the rest in base64, and
+// the table of those parts) and where a file lies in it; and the page with
+// another package in its place, as the server would send it.
 const pageText = () => fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
-const packedData = /(<script type="application\/octet-stream" id="ropewick-data">)([A-Za-z0-9+/=]*)(<\/script>)/;
+const textPart = /(<script type="text\/plain" id="ropewick-text">)([\s\S]*?)(<\/script>)/;
+const dataPart = /(<script type="application\/octet-stream" id="ropewick-data" data-parts="([^"]*)">)([A-Za-z0-9+/=]*)(<\/script>)/;
 function firstPackage() {
-  const m = packedData.exec(pageText());
-  assert.ok(m, 'the page holds the first package');
-  return Buffer.from(m[2], 'base64');
+  const page = pageText();
+  const text = textPart.exec(page), data = dataPart.exec(page);
+  assert.ok(text && data, 'the page holds the first package');
+  const textBytes = Buffer.from(text[2], 'utf8'), binary = Buffer.from(data[3], 'base64');
+  const parts = JSON.parse(data[2]);
+  const out = [];
+  let t = 0, b = 0;
+  for (const [isText, n] of parts) {
+    out.push(isText ? textBytes.subarray(t, t += n) : binary.subarray(b, b += n));
+  }
+  return { bytes: Buffer.concat(out), parts };
 }
 function packedFile(name) {
-  const m = new RegExp(`"?filename"?:"${name}","?start"?:(\\d+),"?end"?:(\\d+)`).exec(pageText());
+  const gap = '\\s*';
+  const m = new RegExp(`"?filename"?:"${name}",${gap}"?start"?:${gap}(\\d+),${gap}"?end"?:${gap}(\\d+)`).exec(pageText());
   assert.ok(m, `${name} is preloaded`);
   return { start: Number(m[1]), end: Number(m[2]) };
 }
-function servePackage(env, data) {
-  const page = pageText().replace(packedData, (all, open, b64, close) => open + data.toString('base64') + close);
+function servePackage(env, { bytes, parts }) {
+  const text = [], binary = [];
+  let at = 0;
+  for (const [isText, n] of parts) (isText ? text : binary).push(bytes.subarray(at, at += n));
+  const page = pageText().replace(textPart, (all, open, old, close) => open + Buffer.concat(text).toString('utf8') + close)
+    .replace(dataPart, (all, open, table, old, close) => open + Buffer.concat(binary).toString('base64') + close);
   env.routes['/'] = () => ({ type: 'text/html; charset=utf-8', body: page });
 }
 
@@ -80,8 +95,8 @@ test('a broken page file in the site stops the start with the file\'s name, as o
   ];
   const original = firstPackage();
   for (const c of cases) {
-    const data = Buffer.from(original);
-    data[packedFile(c.file).start + c.at] = '#'.charCodeAt(0);
+    const data = { bytes: Buffer.from(original.bytes), parts: original.parts };
+    data.bytes[packedFile(c.file).start + c.at] = '#'.charCodeAt(0);
     servePackage(env, data);
     const context = await env.browser.newContext(phone);
     const page = await context.newPage();
@@ -103,7 +118,7 @@ test('a broken image in the site draws as flat colour with a warning naming it, 
   if (session.skip(t)) return;
   const env = session.env;
   const data = firstPackage();
-  data[packedFile('/assets/images/bg_sky.png').start + 1] = '#'.charCodeAt(0);
+  data.bytes[packedFile('/assets/images/bg_sky.png').start + 1] = '#'.charCodeAt(0);
   servePackage(env, data);
   const context = await env.browser.newContext(phone);
   const page = await openGame(env, context, 10);
