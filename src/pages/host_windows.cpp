@@ -22,6 +22,7 @@
 #include "pages/main_page.h"
 #include "pages/run_report.h"
 #include "pages/scene_assets.h"
+#include "platform/density.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/services.h"
@@ -32,8 +33,12 @@
 
 namespace {
 
-constexpr float kTextDensity = 2;  // texels per design unit: sharp on a scaled-up window
-constexpr float kTextZ = -0.01f;   // in front of the window's own sprites
+// Texels per design unit of the window's texts: at least 2, sharp on a
+// scaled-up window, and the screen's own density on a denser one.
+float TextDensity() {
+  return static_cast<float>(std::max(2, rw::TextureDensity()));
+}
+constexpr float kTextZ = -0.01f;  // in front of the window's own sprites
 
 // Lines of at most max_chars bytes, broken at spaces where there are any.
 std::vector<std::string> Wrap(const std::string& text, std::size_t max_chars,
@@ -133,7 +138,8 @@ rw::GameObject* HostWindows::AddText(rw::GameObject* parent, const std::string& 
   if (for_report) lines_.push_back(text);
   if (text.empty()) return nullptr;
   rw::Engine& engine = gameObject()->engine();
-  const int pixel_height = static_cast<int>(look.height * kTextDensity);
+  const float density = TextDensity();
+  const int pixel_height = static_cast<int>(look.height * density);
   auto channel = [](float v) { return rw::FormatGeneral(static_cast<double>(v), 6) + ","; };
   const std::string name = "hosttext:" + std::to_string(pixel_height) + ":" +
                            channel(look.color.r) + channel(look.color.g) + channel(look.color.b) +
@@ -151,8 +157,8 @@ rw::GameObject* HostWindows::AddText(rw::GameObject* parent, const std::string& 
   o->SetLocalPosition({x / 100, -y / 100, kTextZ});
   rw::SpriteRenderer& r = o->AddRenderer();
   r.texture = texture;
-  r.size = {static_cast<float>(image->width) / kTextDensity / 100,
-            static_cast<float>(image->height) / kTextDensity / 100};
+  r.size = {static_cast<float>(image->width) / density / 100,
+            static_cast<float>(image->height) / density / 100};
   r.pivot = {align == Align::kLeft ? 0.0f : align == Align::kRight ? 1.0f : 0.5f, 0.5f};
   const rw::GameObject* back = parent->FindDescendant("Body");
   if (!back) back = parent->FindDescendant("Back");

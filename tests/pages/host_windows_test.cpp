@@ -14,6 +14,7 @@
 #include "pages/game_scene.h"
 #include "pages/host_windows.h"
 #include "platform/app.h"
+#include "platform/density.h"
 #include "platform/host.h"
 #include "platform/png.h"
 #include "platform/render_software.h"
@@ -102,6 +103,39 @@ TEST_F(HostWindowsTest, AToastGoesByItselfAndAShareCopiesTheBestScore) {
   EXPECT_NE(copying->copied.find("2750"), std::string::npos);
   EXPECT_EQ(windows->toast(), "Copied to the clipboard");
   Shot("host_toast.png");
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(HostWindowsTest, TextsAreMadeAtTheScreensDensityAndKeepTheirSizeOnTheStage) {
+  ASSERT_NE(windows, nullptr);
+  struct Shown {
+    Vec2 size;
+    int texel_height = 0;
+  };
+  auto show_dialog = [&](int density) {
+    SetTextureDensity(density);
+    GameData::ShowWindows("not sent", "Density " + std::to_string(density));
+    RunFrames(1);
+    Shown shown;
+    const GameObject* window = engine.Find("DialogWin");
+    const GameObject* text = window ? window->FindDescendant("text") : nullptr;
+    if (text && text->renderer()) {
+      shown.size = text->renderer()->size;
+      if (const Image* image = engine.textures().Get(text->renderer()->texture))
+        shown.texel_height = image->height;
+    }
+    Press(30, 30);
+    RunFrames(2);
+    Release(30, 30);
+    RunFrames(2);
+    return shown;
+  };
+  const Shown at1 = show_dialog(1);  // made at two texels a unit, as on a scaled-up window
+  const Shown at3 = show_dialog(3);  // a phone: three
+  SetTextureDensity(1);
+  ASSERT_GT(at1.texel_height, 0);
+  EXPECT_NEAR(at3.texel_height, at1.texel_height * 3 / 2, 2);
+  EXPECT_NEAR(at3.size.y, at1.size.y, 0.02f * at1.size.y);
   EXPECT_EQ(ErrorCount(), 0);
 }
 
