@@ -17,8 +17,8 @@
 // The name field is the game's own drawing: a box, the text and a blinking
 // caret. A tap on it edits it: typed text and the editing keys come as Text
 // and Key input (engine/input.h), Enter saves (bridge/name_change.h sends it
-// to the game service), Escape or a tap outside it cancels. The platform's text entry (platform/text_entry.h)
-// is told where the field is, so a browser's text box can lie over it.
+// to the game service), Escape or a tap outside it cancels. The platform's text entry
+// (platform/text_entry.h) is told where the field is, so a browser's text box can lie over it.
 
 #include <string>
 #include <vector>
