@@ -102,9 +102,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/later-1x-images.txt CONTENT "${later_l
 # not call left out, 10 KB gzip of a first visit's 32. Our own script
 # (web_library.js, web_host_library.js, web_text_entry.js) is read by the
 # page, the tests, the worker and the worklet under its property names, so
-# every name it uses after a dot is declared to the compiler as external
-# (closure_kept.js in the build folder, remade when those files change) and
-# kept as written.
+# every name it uses after a dot or as a key of an object it writes
+# ({ key: ... }, a message to the worklet, say) is declared to the compiler
+# as external (closure_kept.js in the build folder, remade when those files
+# change) and kept as written.
 set(ROPEWICK_WEB_CLOSURE ON CACHE BOOL "minify the browser build's script with the Closure Compiler")
 set(closure_flags)
 if(ROPEWICK_WEB_CLOSURE)
@@ -112,14 +113,20 @@ if(ROPEWICK_WEB_CLOSURE)
   if(NOT EXISTS ${closure})
     message(FATAL_ERROR "the web build needs the Closure Compiler in tools/closure (scripts/deps-web)")
   endif()
-  string(CONCAT kept "/** @externs */\n// Made by cmake/WebSite.cmake: the names web_library.js and\n"
-           "// web_host_library.js and web_text_entry.js use after a dot, kept as they are.\n"
+  string(CONCAT kept "/** @externs */\n// Made by cmake/WebSite.cmake: the names web_library.js,\n"
+           "// web_host_library.js and web_text_entry.js use after a dot or as an object's\n"
+           "// key, kept as they are.\n"
            "var localStorage;\nvar ropewickKeptNames = {};\n")
   set(names)
   foreach(js web_library.js web_host_library.js web_text_entry.js)
     file(READ ${web}/${js} text)
     string(REGEX MATCHALL "\\.[A-Za-z_$][A-Za-z0-9_$]*" found "${text}")
     list(APPEND names ${found})
+    string(REGEX MATCHALL "[{,][ \t\r\n]*[A-Za-z_$][A-Za-z0-9_$]*[ \t\r\n]*:" keys "${text}")
+    foreach(key ${keys})
+      string(REGEX REPLACE "^[{,][ \t\r\n]*([A-Za-z_$][A-Za-z0-9_$]*)[ \t\r\n]*:$" ".\\1" key "${key}")
+      list(APPEND names ${key})
+    endforeach()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web}/${js})
   endforeach()
   list(REMOVE_DUPLICATES names)

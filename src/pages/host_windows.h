@@ -14,12 +14,11 @@
 // player's display name); the toast takes no presses. Layout and colours:
 // assets/windows/host_windows.json.
 //
-// The name field (host_windows_name.cpp) is the game's own drawing: a box,
-// the text and a blinking caret. A tap on it edits it: typed text and the
-// editing keys come as Text and Key input (engine/input.h), Enter saves
-// (bridge/name_change.h sends it to the game service), Escape or a tap
-// outside it cancels. The platform's text entry (platform/text_entry.h)
-// is told where the field is, so a browser's text box can lie over it.
+// The name field is the game's own drawing: a box, the text and a blinking
+// caret. A tap on it edits it: typed text and the editing keys come as Text
+// and Key input (engine/input.h), Enter saves (bridge/name_change.h sends it
+// to the game service), Escape or a tap outside it cancels. The platform's text entry
+// (platform/text_entry.h) is told where the field is, so a browser's text box can lie over it.
 
 #include <string>
 #include <vector>
@@ -87,7 +86,7 @@ class HostWindows : public rw::Behaviour {
   // width (its height with it), so it stays whole in its column or box.
   static void FitWidth(rw::GameObject* text, float max_width);
 
-  // --- The name field (host_windows_name.cpp)
+  // --- The name field
   // Adds the field's label, box, text, caret and note to the window.
   void AddNameField(rw::GameObject* window);
   // A plain sprite of the white texture in `color`, its top-left corner at

@@ -492,6 +492,17 @@ class Inflater {
     }
   }
 
+  // Step bytes at a time from `from` to `to` until `end` is reached: a
+  // distance of at least step bytes keeps each step's source written.
+  template <std::size_t kStep>
+  static void CopyInSteps(std::uint8_t* to, const std::uint8_t* from, const std::uint8_t* end) {
+    do {
+      std::memcpy(to, from, kStep);
+      to += kStep;
+      from += kStep;
+    } while (to < end);
+  }
+
   // A match: length bytes from distance back, which may overlap what it
   // writes. Up to 64 bytes a step, as far as the distance allows, and a
   // pattern that repeats within eight bytes (a run of one pixel, or of one
@@ -501,29 +512,13 @@ class Inflater {
     const std::uint8_t* from = to - distance;
     std::uint8_t* const end = to + length;
     if (distance >= 64) {
-      do {
-        std::memcpy(to, from, 64);
-        to += 64;
-        from += 64;
-      } while (to < end);
+      CopyInSteps<64>(to, from, end);
     } else if (distance >= 32) {
-      do {
-        std::memcpy(to, from, 32);
-        to += 32;
-        from += 32;
-      } while (to < end);
+      CopyInSteps<32>(to, from, end);
     } else if (distance >= 16) {
-      do {
-        std::memcpy(to, from, 16);
-        to += 16;
-        from += 16;
-      } while (to < end);
+      CopyInSteps<16>(to, from, end);
     } else if (distance >= 8) {
-      do {
-        std::memcpy(to, from, 8);
-        to += 8;
-        from += 8;
-      } while (to < end);
+      CopyInSteps<8>(to, from, end);
     } else if (distance == 1 || distance == 2 || distance == 4) {
       // The unit spread over a word lane by lane: each lane holds the unit
       // as it was loaded, so its bytes stay in order in either byte order.

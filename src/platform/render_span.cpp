@@ -331,6 +331,14 @@ struct IntRect {
 };
 
 // Whether a float rectangle overlaps the target at all.
+// The pixels whose centres lie in [a, a + extent), as the triangles fill
+// them: a copy then meets its neighbour without a gap or an overlap at any
+// scale (each edge is rounded, not the position and the extent apart).
+void CentreSpan(float a, float extent, int& first, int& count) {
+  first = static_cast<int>(std::ceil(a - 0.5f));
+  count = static_cast<int>(std::ceil(a + extent - 0.5f)) - first;
+}
+
 bool Overlaps(float x, float y, float w, float h, int tw, int th) {
   if (!(w > 0) || !(h > 0)) return false;
   const float x0 = std::max(x, 0.0f), x1 = std::min(x + w, static_cast<float>(tw));
@@ -421,8 +429,9 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
   const bool mirror_x = v[0].u > v[2].u, mirror_y = v[0].v > v[2].v;
   const float fx = v[0].x, fy = v[0].y, fw = v[2].x - v[0].x, fh = v[2].y - v[0].y;
   if (!Overlaps(fx, fy, fw, fh, t.width, t.height)) return true;
-  const IntRect dst{static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(fw),
-                    static_cast<int>(fh)};
+  IntRect dst;
+  CentreSpan(fx, fw, dst.x, dst.w);
+  CentreSpan(fy, fh, dst.y, dst.h);
   if (dst.w <= 0 || dst.h <= 0) return false;
   Modulation m;
   m.r = v[0].r, m.g = v[0].g, m.b = v[0].b, m.a = v[0].a;
@@ -610,8 +619,9 @@ bool SpanQuadCovers(const SpanTarget& target, const DrawVertex (&v)[4], const Sp
   const bool one_color = SameColor(v[0], v[1]) && SameColor(v[0], v[2]) && SameColor(v[0], v[3]);
   if (!one_color || !FrameRectangle(v, true)) return false;
   // RectCopy's destination rectangle, which it writes wholly (no blending).
-  const int x = static_cast<int>(v[0].x), y = static_cast<int>(v[0].y);
-  const int w = static_cast<int>(v[2].x - v[0].x), h = static_cast<int>(v[2].y - v[0].y);
+  int x, y, w, h;
+  CentreSpan(v[0].x, v[2].x - v[0].x, x, w);
+  CentreSpan(v[0].y, v[2].y - v[0].y, y, h);
   return x <= 0 && y <= 0 && static_cast<i64>(x) + w >= target.width &&
          static_cast<i64>(y) + h >= target.height;
 }

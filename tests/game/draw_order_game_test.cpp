@@ -114,7 +114,7 @@ TEST(DrawOrderGame, TheHeadCoversTheLimbsNeckEnds) {
   for (const auto& [x, y] : {std::pair{458, 446}, std::pair{455, 444}, std::pair{462, 448}})
     EXPECT_NE(PixelAt(*f.image, x, y), (Rgb{0, 0, 0}))
         << "a limb over the head at " << x << "," << y;
-  EXPECT_EQ(PixelAt(*f.image, 458, 446), (Rgb{255, 216, 168})) << "the face's skin";
+  EXPECT_EQ(PixelAt(*f.image, 453, 450), (Rgb{255, 216, 168})) << "the face's skin";
 }
 
 }  // namespace

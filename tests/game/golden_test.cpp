@@ -32,7 +32,7 @@ constexpr const char* kGameReport =
     "138359ae35f34c0c299267ad0e12a04ddfe7e5ed73e3602d44df1dac0fbb6107";
 // The RGBA pixels of that run's --screenshot (800 x 480).
 constexpr const char* kGameScreenshot =
-    "a9ca6f050c3270d872dbb5b0cc1f8c2fc86662f9980d097bf5bd5bc811804d9c";
+    "59582f56b6526fddf41298ea91f8d408993d333b2d1d5dc8094d8fae62930e70";
 
 const char* const kSandboxTaps =
     "0.40 move 330 40\n0.40 up 330 40\n"

@@ -610,12 +610,12 @@ TEST_F(RenderTest, TheHeadlessPictureOfAWholeSceneIsItsGoldenImage) {
   // (SHA-256 of the RGBA pixels; a failure keeps the picture, see
   // support/golden_image.h for when to change them.)
   const char* const kSceneHashes[] = {
-      "ca2b4dbf555ac1ec3e4131ae34a541db3686e19bf6057922c0770eca36873b4e",
-      "99630ef5ef9ddeb38d45b542adee14683b1e3614f0cce9e9fa49fd315a8d7b54",
-      "2f424c924c5912063279ab2a3c73dfdb9ffca90bebd5f30fa0fddaa08c3eb5f5",
-      "2b79090c05bce8be36664a33b695868335b95e182647d675a00f7a944b3ce0c6",
-      "1b82e7a6aecfa9d75cd41ec5ba255802e066d6e039a442491108a066920e2dc4",
-      "5dbf4835926f3937a8a4ee2b04b41530262c02cdcc5c44d9fe1716c9728c1e38",
+      "42c2eec4727ebbe156b3bd8520564fd5bbf3ffb7c88ae0796784f05998065ba8",
+      "ba3ca7e4250bfd384565daf93984c925b686521b069f3a751564dbe6ad509a84",
+      "62afe08ac205bb40289e7613147d02d85673a8088aff78d8a143c7d711f8f45e",
+      "c603ef90a8e5348b0a9431aa8705d2dad7fab77ef75614a55a2d48168c4f6d5c",
+      "dd3aa16ef433e8423fed61cdb7294e0b2bc7dd2ec26578f58d70ba17cd29b7a9",
+      "0a51851be2e7568300bf7393688a0051368402da1e7eadca6a087f4f6a0fb3a1",
   };
   std::uniform_real_distribution<float> unit(0, 1);
   for (int scene = 0; scene < 6; ++scene) {

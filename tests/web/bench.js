@@ -195,6 +195,50 @@ async function frameWork(env, rate, pictures = 600) {
   return { median: at(0.5), p99: at(0.99), pictures: work.length, uploads, calls, load: os.loadavg()[0] };
 }
 
+// The same throttling on a page whose animation frames each do a fixed
+// amount of plain script work, `ms` at 1x: the spread that the machine's
+// load and the throttling give on their own (the throttled thread runs in
+// slices; a frame that waits for the next one is late by a slice, longer
+// when the machine is busy). Median and p99 in ms.
+async function frameFloor(env, rate, ms, pictures = 600) {
+  const context = await env.browser.newContext(phone);
+  const page = await context.newPage();
+  await page.setContent('<canvas></canvas>');
+  // Steps of a small generator in `ms`, measured before the throttling.
+  const steps = await page.evaluate((want) => {
+    const run = (n, x) => {
+      for (let i = 0; i < n; i++) x = (x * 1103515245 + 12345) | 0;
+      return x;
+    };
+    window.sink = run(2e6, 1);  // compiled before it is timed
+    const start = performance.now();
+    window.sink = run(2e7, window.sink);
+    return Math.round(2e7 * want / (performance.now() - start));
+  }, ms);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  const work = await page.evaluate(([n, count]) => new Promise((resolve) => {
+    const out = new Float64Array(count);
+    const run = (m, x) => {
+      for (let i = 0; i < m; i++) x = (x * 1103515245 + 12345) | 0;
+      return x;
+    };
+    let k = 0;
+    window.sink = run(2e6, 1);
+    const frame = () => {
+      const start = performance.now();
+      window.sink = run(n, window.sink);
+      out[k++] = performance.now() - start;
+      if (k < count) requestAnimationFrame(frame); else resolve(Array.from(out));
+    };
+    requestAnimationFrame(frame);
+  }), [steps, pictures]);
+  await context.close();
+  work.sort((a, b) => a - b);
+  const at = (q) => work[Math.min(work.length - 1, Math.floor(q * work.length))];
+  return { median: at(0.5), p99: at(0.99), load: os.loadavg()[0] };
+}
+
 (async () => {
   const env = await start();
   if (env.skip) {
@@ -207,15 +251,23 @@ async function frameWork(env, rate, pictures = 600) {
       console.log(`web: game work per picture at ${rate}x CPU throttling ${w.median.toFixed(2)} ms median, ` +
                   `${w.p99.toFixed(2)} ms p99 over ${w.pictures} pictures` +
                   `${rate === 4 ? ' (target p99 <= 4 ms)' : ''}, load average ${w.load.toFixed(1)}`);
+      const f = work.floor[rate];
+      console.log(`web:   beside it, a fixed script loop of ${work[1].median.toFixed(2)} ms a frame at 1x: ` +
+                  `${f.median.toFixed(2)} ms median, ${f.p99.toFixed(2)} ms p99, load average ${f.load.toFixed(1)}`);
     }
     const c = work[1].calls;
     console.log(`web: WebGL calls per picture in a run ${c.perPicture.toFixed(1)}, of them draws ` +
                 `${c.draws.toFixed(1)}; texture uploads in the animation frames: ${work[1].uploads} in the ${work[1].pictures} pictures ` +
                 `timed at 1x, ${work[4].uploads} at 4x`);
   };
+  const frames = async () => {
+    const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
+    work.floor = { 1: await frameFloor(env, 1, work[1].median), 4: await frameFloor(env, 4, work[1].median) };
+    return work;
+  };
   // BENCH_ONLY=web-frame: the frame figures alone.
   if (process.env.BENCH_ONLY === 'web-frame') {
-    const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
+    const work = await frames();
     await env.close();
     printWork(work);
     return;
@@ -223,7 +275,7 @@ async function frameWork(env, rate, pictures = 600) {
   const sound = await firstMix(env);
   const local = await firstFrames(env, 5, false);
   const slow = await firstFrames(env, 5, true);
-  const work = { 1: await frameWork(env, 1), 4: await frameWork(env, 4) };
+  const work = await frames();
   await env.close();
   // The same site as its nginx sends it to a browser that takes brotli
   // (the dist's .br copies; chromium asks for brotli on 127.0.0.1 too).

@@ -262,6 +262,43 @@ test('the pause button takes a finger: a touch 20 CSS px off its centre pauses t
   await context.close();
 });
 
+// The menu at rest (its figure has stopped swinging), as a screenshot.
+async function menuAtRest(page) {
+  await page.waitForFunction(() => window.ropewick.laterFiles, null, { timeout: 20000 });
+  let before = await page.screenshot();
+  for (let i = 0; ; i++) {
+    await page.waitForTimeout(500);
+    const again = await page.screenshot();
+    if (again.equals(before)) return again;
+    assert.ok(i < 20, 'the menu comes to rest');
+    before = again;
+  }
+}
+
+// A browser without WebGL 2 (older phones) draws through WebGL 1: its
+// uploads take views of the module's memory; the picture is the same.
+test('without WebGL 2 the game draws the same picture through WebGL 1', async (t) => {
+  if (session.skip(t)) return;
+  const shots = {};
+  for (const gl2 of [true, false]) {
+    const context = await session.env.browser.newContext(phone);
+    if (!gl2) {
+      await context.addInitScript(() => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+          return type === 'webgl2' ? null : get.call(this, type, ...rest);
+        };
+      });
+    }
+    const page = await openGame(session.env, context, 30);
+    assert.strictEqual(await page.evaluate(() => window.ropewick.gl2), gl2);
+    shots[gl2] = await menuAtRest(page);
+    assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+    await context.close();
+  }
+  assert.ok(shots[true].equals(shots[false]), 'the same pixels through WebGL 1 and 2');
+});
+
 // The canvas's GL context taken away and given back (as a phone's browser
 // does under memory pressure or when the GPU process restarts): the game
 // keeps running while it is gone, and once it is back it uploads its images
@@ -270,16 +307,7 @@ test('a lost GL context comes back with the same picture', async (t) => {
   if (session.skip(t)) return;
   const context = await session.env.browser.newContext(phone);
   const page = await openGame(session.env, context, 30);
-  await page.waitForFunction(() => window.ropewick.laterFiles, null, { timeout: 20000 });
-  // The menu at rest: the figure has stopped swinging.
-  let before = await page.screenshot();
-  for (let i = 0; ; i++) {
-    await page.waitForTimeout(500);
-    const again = await page.screenshot();
-    if (again.equals(before)) break;
-    assert.ok(i < 20, 'the menu comes to rest');
-    before = again;
-  }
+  const before = await menuAtRest(page);
   await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
     const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
