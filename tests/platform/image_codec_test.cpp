@@ -14,6 +14,25 @@
 namespace rw {
 namespace {
 
+// A file the decoder must refuse, and a part of the reason it gives.
+struct Refusal {
+  const char* name;
+  std::string png;
+  const char* reason;
+};
+
+// Each file is refused, leaves no picture and says why.
+void ExpectRefused(const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image out;
+    std::string why;
+    EXPECT_FALSE(DecodeImage(c.png, out, &why));
+    EXPECT_TRUE(out.Empty());
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+  }
+}
+
 Image Checker(int w, int h) {
   Image img;
   img.width = w;
@@ -200,11 +219,7 @@ TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
   bad_filter[17] = 5;
   std::string bad_length = test::StoredZlib(rows, 1000);
   bad_length[5] ^= 1;  // the stored block's inverted length
-  struct Case {
-    const char* name;
-    std::string png;
-    const char* reason;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"not a zlib stream", test::PngWithZlib(4, 2, 6, "\x78\x02" + good.substr(2)), "zlib"},
       {"cut in half", test::PngWithZlib(4, 2, 6, good.substr(0, good.size() / 2)), "cut short"},
       {"a stored block's lengths disagree", test::PngWithZlib(4, 2, 6, bad_length), "length"},
@@ -245,14 +260,7 @@ TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
        test::PngWithZlib(4, 2, 0, "").substr(0, 33) + std::string("\x40\0\0\0IDATxyz", 11),
        "cut short"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Image out;
-    std::string why;
-    EXPECT_FALSE(DecodeImage(c.png, out, &why));
-    EXPECT_TRUE(out.Empty());
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-  }
+  ExpectRefused(cases);
   Image out;
   EXPECT_TRUE(DecodeImage(test::PngWithZlib(4, 2, 6, good), out));
   EXPECT_TRUE(DecodeImage(
@@ -277,11 +285,7 @@ TEST(ImageCodec, ChecksumsChunkOrderAndPaletteIndexesAreChecked) {
   adler.back() ^= 1;
   const std::string palette = test::PngChunk("PLTE", std::string(6, '\x40'));  // two entries
   const test::PngHeader indexed{2, 1, 8, 3, 0};
-  struct Case {
-    const char* name;
-    std::string png;
-    const char* reason;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"a wrong Adler-32", test::PngWithZlib(4, 2, 6, adler), "Adler-32"},
       {"a wrong CRC on the header", flipped("IHDR", 4 + 4 + 13), "CRC) on its IHDR"},
       {"a byte of the image data changed", flipped("IDAT", 8 + 3), "CRC) on its IDAT"},
@@ -318,14 +322,7 @@ TEST(ImageCodec, ChecksumsChunkOrderAndPaletteIndexesAreChecked) {
       {"a 2-bit RGB picture", test::PngFile({1, 1, 2, 2, 0}, test::Deflated(std::string(2, '\0'))),
        "colour type or bit depth"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Image out;
-    std::string why;
-    EXPECT_FALSE(DecodeImage(c.png, out, &why));
-    EXPECT_TRUE(out.Empty());
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-  }
+  ExpectRefused(cases);
   Image out;
   EXPECT_TRUE(DecodeImage(good, out));
 }

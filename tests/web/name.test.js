@@ -9,7 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { serviceExe, startService } = require('./service_process');
+const { missingService, startService } = require('./service_process');
 const { start, openGame, phone, tapAt, tapButton, report, waitForPage } = require('./browser');
 
 let env;
@@ -17,8 +17,8 @@ let service;
 test.before(async () => {
   env = await start();
   if (env.skip) return;
-  if (!fs.existsSync(serviceExe)) {
-    env.skip = `no ${serviceExe} (build the desktop build first: scripts/build build)`;
+  if (missingService()) {
+    env.skip = missingService();
     return;
   }
   // Scores count unreplayed here: the run is only the way onto the board.

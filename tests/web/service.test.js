@@ -11,7 +11,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { serviceExe, startService } = require('./service_process');
+const { missingService, startService } = require('./service_process');
 const { start, openGame, waitForFrames, phone, tapAt, tapScreen, report } = require('./browser');
 
 const icons = path.resolve(__dirname, '../../service/example/icons');
@@ -36,8 +36,8 @@ let service;
 test.before(async () => {
   env = await start();
   if (env.skip) return;
-  if (!fs.existsSync(serviceExe)) {
-    env.skip = `no ${serviceExe} (build the desktop build first: scripts/build build)`;
+  if (missingService()) {
+    env.skip = missingService();
     return;
   }
   service = await startSiteService(new URL(env.url).origin);

@@ -38,4 +38,11 @@ function startService(lines) {
   });
 }
 
-module.exports = { serviceExe, startService };
+// Why the service cannot start here ("" when it can): the desktop build
+// makes it.
+function missingService() {
+  return fs.existsSync(serviceExe) ? ''
+    : `no ${serviceExe} (build the desktop build first: scripts/build build)`;
+}
+
+module.exports = { serviceExe, startService, missingService };
