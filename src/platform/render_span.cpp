@@ -7,6 +7,7 @@
 #include "platform/render_span.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -360,6 +361,30 @@ void BlitMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const 
   }
 }
 
+// The blended copy of texels that follow each other in the image (an
+// unscaled, unmirrored row of a sprite), four texels at a time where they
+// are all clear (the target stays) or all opaque (they replace it), as
+// most of a sprite's texels are; the others one at a time, the same
+// arithmetic. Two words hold the four texels; each word's alpha bytes are
+// where its pixels' fourth bytes are, whatever the byte order.
+void AlphaRun(std::uint8_t* out, const std::uint8_t* src, int n) {
+  constexpr std::uint64_t kAlphas =
+      std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
+  int i = 0;
+  for (; i + 4 <= n; i += 4, out += 16, src += 16) {
+    std::uint64_t w0 = 0, w1 = 0;
+    std::memcpy(&w0, src, 8);
+    std::memcpy(&w1, src + 8, 8);
+    if (((w0 | w1) & kAlphas) == 0) continue;
+    if ((w0 & w1 & kAlphas) == kAlphas) {
+      std::memcpy(out, src, 16);
+      continue;
+    }
+    for (int k = 0; k < 16; k += 4) AlphaPixel(out + k, src + k);
+  }
+  for (; i < n; ++i, out += 4, src += 4) AlphaPixel(out, src);
+}
+
 // The unblended, unmodulated copy: texels that follow each other in the
 // image go as one run, and a row that repeats the image row of the one
 // above copies the target row above.
@@ -458,6 +483,16 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
       CopyMapped(t, image, dst, col.data(), row.data());
       break;
     case BlitOp::kAlpha:
+      if (src.w == dst.w && !mirror_x) {
+        // Texels side by side as in the image: each row one run.
+        const int i0 = std::max(0, -dst.x), i1 = std::min(dst.w, t.width - dst.x);
+        const int j0 = std::max(0, -dst.y), j1 = std::min(dst.h, t.height - dst.y);
+        for (int j = j0; i1 > i0 && j < j1; ++j)
+          AlphaRun(t.pixels + static_cast<std::ptrdiff_t>(dst.y + j) * t.pitch + (dst.x + i0) * 4,
+                   image.rgba + (static_cast<std::ptrdiff_t>(row[j]) * image.width + col[i0]) * 4,
+                   i1 - i0);
+        break;
+      }
       BlitMapped(t, image, dst, col.data(), row.data(), AlphaPixel);
       break;
     case BlitOp::kModulate:
