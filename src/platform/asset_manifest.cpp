@@ -117,7 +117,7 @@ std::uint64_t AssetHash(std::string_view bytes) {
     h ^= h >> 29;
   }
   std::uint64_t w = 0;
-  std::memcpy(&w, p, n);
+  if (n > 0) std::memcpy(&w, p, n);
   return Mix(h ^ w);
 }
 
