@@ -25,8 +25,9 @@ namespace {
 
 // A table entry: the code's length in bits (0: no code), the extra bits
 // that follow it, what it stands for, and its value (a literal, a base
-// length or distance, or where the second-step table starts).
-enum Kind : std::uint32_t { kNone = 0, kLiteral = 1, kBase = 2, kEnd = 3, kSecond = 4 };
+// length or distance, or where the second-step table starts). Each kind
+// is a bit of its own, so that the decoder tests one bit for it.
+enum Kind : std::uint32_t { kNone = 0, kLiteral = 1, kBase = 2, kEnd = 4, kSecond = 8 };
 constexpr std::uint32_t Entry(std::uint32_t length, std::uint32_t extra, Kind kind,
                               std::uint32_t value) {
   return length | extra << 4 | static_cast<std::uint32_t>(kind) << 8 | value << 16;
@@ -37,8 +38,8 @@ constexpr std::uint32_t LengthOf(std::uint32_t e) {
 constexpr std::uint32_t ExtraOf(std::uint32_t e) {
   return (e >> 4) & 15;
 }
-constexpr Kind KindOf(std::uint32_t e) {
-  return static_cast<Kind>((e >> 8) & 7);
+constexpr bool Is(std::uint32_t e, Kind kind) {
+  return (e & static_cast<std::uint32_t>(kind) << 8) != 0;
 }
 constexpr std::uint32_t ValueOf(std::uint32_t e) {
   return e >> 16;
@@ -149,7 +150,7 @@ class CodeTable {
       const std::uint32_t prefix = code >> (l - kFirstBits);
       const std::uint32_t first = Reverse(prefix, kFirstBits);
       const int second_bits = longest[prefix] - kFirstBits;
-      if (KindOf(entries_[first]) != kSecond) {
+      if (!Is(entries_[first], kSecond)) {
         entries_[first] = Entry(kFirstBits, static_cast<std::uint32_t>(second_bits), kSecond,
                                 static_cast<std::uint32_t>(entries_.size()));
         entries_.resize(entries_.size() + (std::size_t{1} << second_bits), 0);
@@ -173,7 +174,7 @@ class CodeTable {
     std::uint32_t first_mask;
     std::uint32_t Look(std::uint64_t bits) const {
       const std::uint32_t e = at[bits & first_mask];
-      if (KindOf(e) != kSecond) return e;
+      if (!Is(e, kSecond)) return e;
       return at[ValueOf(e) + ((bits >> kFirstBits) & ((1u << ExtraOf(e)) - 1))];
     }
   };
@@ -301,8 +302,11 @@ namespace {
 // The input's bits, least significant first, with the read position. A
 // value type, so that the symbol loop can keep it in registers.
 struct BitReader {
+  BitReader(const std::uint8_t* data, std::size_t size)
+      : in(data), end(data + size), words_end(data + (size >= 8 ? size - 7 : 0)) {}
   const std::uint8_t* in;
   const std::uint8_t* end;
+  const std::uint8_t* words_end;  // eight whole bytes can be read before it
   std::uint64_t bits = 0;
   int count = 0;
   int padding = 0;  // zero bytes added past the end of the input
@@ -310,7 +314,7 @@ struct BitReader {
   // At least 56 bits in the buffer afterwards. Past the end of the input
   // it adds zero bytes, counted, so that using them is seen as cut short.
   void Refill() {
-    if (end - in >= 8) {
+    if (in < words_end) {
       std::uint64_t word = 0;
       std::memcpy(&word, in, 8);
       if constexpr (std::endian::native == std::endian::big) {
@@ -335,8 +339,12 @@ struct BitReader {
   // Whether bits past the end of the input were used.
   bool Overran() const { return padding * 8 > count; }
 
+  // The next n bits (at most 16), taken.
   std::uint32_t Take(int n) {
-    const auto v = static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << n) - 1));
+    // (A table of the masks: one load instead of building each.)
+    static constexpr std::uint32_t kLowBits[17] = {
+        0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
+    const auto v = static_cast<std::uint32_t>(bits) & kLowBits[n];
     Drop(n);
     return v;
   }
@@ -357,7 +365,7 @@ struct BitReader {
 class Inflater {
  public:
   Inflater(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t limit)
-      : r_{in, in + size}, limit_(limit), out_(out) {}
+      : r_(in, size), limit_(limit), out_(out) {}
 
   InflateResult Run(std::size_t& written, std::string* why) {
     InflateResult r = Stream();
@@ -513,25 +521,37 @@ class Inflater {
         break;
       }
       std::uint32_t e = literals.Look(r.bits);
-      const Kind kind = KindOf(e);
-      r.Drop(static_cast<int>(LengthOf(e)));
-      if (kind == kLiteral) {
+      if (Is(e, kLiteral)) {
+        // A code takes at most 15 bits of the 56 or more refilled: the
+        // next one is there without refilling.
+        r.Drop(static_cast<int>(LengthOf(e)));
         if (pos == limit) {
           result = TooMuch();
           break;
         }
         out[pos++] = static_cast<std::uint8_t>(ValueOf(e));
-        continue;
+        e = literals.Look(r.bits);
+        if (Is(e, kLiteral)) {
+          r.Drop(static_cast<int>(LengthOf(e)));
+          if (pos == limit) {
+            result = TooMuch();
+            break;
+          }
+          out[pos++] = static_cast<std::uint8_t>(ValueOf(e));
+          continue;
+        }
+        r.Refill();
       }
+      r.Drop(static_cast<int>(LengthOf(e)));
       // (An entry of kind kBase always has a length: only unused bit
       // patterns, kNone, have none.)
-      if (kind != kBase) {
-        if (kind != kEnd) result = Broken("a bad literal or length code");
+      if (!Is(e, kBase)) {
+        if (!Is(e, kEnd)) result = Broken("a bad literal or length code");
         break;
       }
       const std::size_t length = ValueOf(e) + r.Take(static_cast<int>(ExtraOf(e)));
       e = distances.Look(r.bits);
-      if (KindOf(e) != kBase) {
+      if (!Is(e, kBase)) {
         result = Broken("a bad distance code");
         break;
       }
@@ -595,9 +615,19 @@ class Inflater {
         std::memcpy(&unit, from, 4);
         word = unit * 0x0000000100000001ull;
       }
+#if defined(__SSE2__)
+      const __m128i lane = _mm_set1_epi64x(static_cast<long long>(word));
+      for (; to < end; to += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), lane);
+      }
+#else
       std::uint8_t pattern[64];
       for (int k = 0; k < 64; k += 8) std::memcpy(pattern + k, &word, 8);
       for (; to < end; to += 64) std::memcpy(to, pattern, 64);
+#endif
     } else {
       while (to < end) *to++ = *from++;
     }

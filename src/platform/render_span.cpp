@@ -14,6 +14,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rw {
 namespace {
 
@@ -361,12 +365,44 @@ void BlitMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const 
   }
 }
 
+#if defined(__SSE2__)
+// AlphaPixel for four texels at once, in 16-bit lanes (each product of two
+// bytes fits one): the same sums, a clear texel keeping the target's pixel
+// and an opaque one replacing it.
+void AlphaFour(std::uint8_t* out, const std::uint8_t* src) {
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_srli_epi32(s, 24);  // each texel's alpha, in its own lane
+  const __m128i alpha2 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+  // The texel's alpha byte counts as 255 in the sum (the target's alpha
+  // grows by the texel's).
+  const __m128i texel = _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+  const __m128i full = _mm_set1_epi16(255);
+  auto half = [&](__m128i t, __m128i q, __m128i a) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(q, _mm_sub_epi16(full, a)), 8));
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(p, zero),
+                           _mm_shuffle_epi32(alpha2, _MM_SHUFFLE(1, 1, 0, 0)));
+  const __m128i high = half(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(p, zero),
+                            _mm_shuffle_epi32(alpha2, _MM_SHUFFLE(3, 3, 2, 2)));
+  __m128i r = _mm_packus_epi16(low, high);
+  const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+  const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+  r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, r));
+  r = _mm_or_si128(_mm_and_si128(clear, p), _mm_andnot_si128(clear, r));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+}
+#endif
+
 // The blended copy of texels that follow each other in the image (an
-// unscaled, unmirrored row of a sprite), four texels at a time where they
-// are all clear (the target stays) or all opaque (they replace it), as
-// most of a sprite's texels are; the others one at a time, the same
-// arithmetic. Two words hold the four texels; each word's alpha bytes are
-// where its pixels' fourth bytes are, whatever the byte order.
+// unscaled, unmirrored row of a sprite), four texels at a time: skipped
+// where they are all clear (the target stays), copied where all opaque
+// (they replace it), as most of a sprite's texels are; the others by
+// AlphaPixel's arithmetic (four at once with SSE2). Two words hold the
+// four texels; each word's alpha bytes are where its pixels' fourth bytes
+// are, whatever the byte order.
 void AlphaRun(std::uint8_t* out, const std::uint8_t* src, int n) {
   constexpr std::uint64_t kAlphas =
       std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
@@ -380,7 +416,11 @@ void AlphaRun(std::uint8_t* out, const std::uint8_t* src, int n) {
       std::memcpy(out, src, 16);
       continue;
     }
+#if defined(__SSE2__)
+    AlphaFour(out, src);
+#else
     for (int k = 0; k < 16; k += 4) AlphaPixel(out + k, src + k);
+#endif
   }
   for (; i < n; ++i, out += 4, src += 4) AlphaPixel(out, src);
 }
