@@ -138,14 +138,15 @@ void OpenAssetManifest(const TextureStore& textures) {
   ManifestState& s = State();
   s.mode = ManifestState::Mode::None;
   s.files.clear();
+  // A program that does not say which build it is (a tool, a test that
+  // runs the app in its own process) checks every file at start.
+  if (s.build.empty()) return;
   const std::string path = ManifestPath();
   const CappedRead read = ReadFileCapped(path, kMaxManifestBytes);
   if (read.problem == CappedRead::Problem::Unreadable) return;  // none: all checked at start
   std::string why;
   if (read.problem != CappedRead::Problem::None) {
     why = "it " + read.Why(kMaxManifestBytes);
-  } else if (s.build.empty()) {
-    why = "this build does not say what it is";
   } else if (ParseManifest(read.text, AssetManifestHeader(s.build, textures), s.files, why)) {
     s.mode = ManifestState::Mode::Reading;
     return;

@@ -32,7 +32,8 @@ class TextureStore;
 std::uint64_t AssetHash(std::string_view bytes);
 
 // The build that checks and vouches (the executable's version line); set
-// once at start, before the manifest is opened.
+// once at start, before the manifest is opened. Without one no manifest is
+// read.
 void SetAssetManifestBuild(std::string build);
 
 // Reads the manifest of the assets folder for the textures the store holds

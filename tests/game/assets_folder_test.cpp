@@ -264,6 +264,48 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
   }
 }
 
+// --write-asset-manifest checks every file, and writes the manifest only
+// when all pass; a folder with the manifest it wrote then starts without
+// a warning.
+TEST(AssetsFolderTest, TheManifestIsWrittenOnlyWhenEveryFilePasses) {
+  TempDir dir;
+  const std::string assets = CopyAssets(dir);
+  GameRun run = RunGame({"--write-asset-manifest", assets + ".manifest", "--assets", assets,
+                         "--data-dir", dir.path + "/d"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string manifest = ReadFile(assets + ".manifest");
+  EXPECT_EQ(manifest.rfind("ropewick asset manifest 1\nbuild ropewick ", 0), 0u) << manifest;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (entry.path().extension() != ".json" || entry.path().parent_path().filename() == "fonts")
+      continue;
+    const std::string file = fs::relative(entry.path(), assets).string();
+    EXPECT_NE(manifest.find(rw::AssetManifestLine(file, ReadFile(entry.path().string()))),
+              std::string::npos)
+        << file;
+    ++files;
+  }
+  EXPECT_GE(files, 24 + 4);
+  run = RunGame({"--headless", "--frames", "5", "--assets", assets, "--data-dir", dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err.find("manifest"), std::string::npos) << run.err;
+
+  std::ofstream(assets + "/windows/popup.json", std::ios::binary | std::ios::app) << ",";
+  run = RunGame({"--write-asset-manifest", dir.path + "/again", "--assets", assets, "--data-dir",
+                 dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_NE(run.err.find(assets + "/windows/popup.json: not valid JSON"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.path + "/again"));
+  fs::copy_file(ROPEWICK_ASSETS_DIR "/windows/popup.json", assets + "/windows/popup.json",
+                fs::copy_options::overwrite_existing);
+  run = RunGame({"--write-asset-manifest", dir.path + "/no/such/folder/m", "--assets", assets,
+                 "--data-dir", dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write '" + dir.path + "/no/such/folder/m'"), std::string::npos)
+      << run.err;
+}
+
 // The manifest's lines with the one of file replaced by the hash of its
 // bytes now: a manifest that vouches for a file the build never checked.
 void VouchFor(const std::string& assets, const std::string& file) {
