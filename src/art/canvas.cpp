@@ -14,8 +14,15 @@ float Clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);
 }
 
+// lround of the clamped value times 255, without the library call that
+// was most of a dense image's conversion (four a texel): for a float in
+// 0..255 the double sum with 0.5 is exact (or, below 2^-29, rounds to 0.5
+// itself), so truncating it rounds halves up as lround does. Not a number
+// gives 0, as lround's out-of-range value did.
 std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f));
+  const float x = Clamp01(v) * 255.0f;
+  if (!(x > 0)) return 0;
+  return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
 }
 
 float Alpha(const rw::Image& image, int x, int y) {

@@ -146,8 +146,11 @@ void TextureStore::Decode(Entry& e) {
   // is. Sixteen pixels a step, in eight words of two pixels each that do
   // not wait for one another: twelve instructions a step (a pixel at a
   // time took four a pixel; eight a step, in four words the compiler made
-  // two vector ANDs, one a pixel); each half of a word is a pixel as a
-  // 32-bit load reads it, whatever the byte order.
+  // two vector ANDs, one a pixel; lanes of sixteen bytes through the
+  // compilers' vector extension, eleven); each half of a word is a pixel
+  // as a 32-bit load reads it, whatever the byte order. Every 256 pixels
+  // the scan stops if a pixel with less alpha was seen: a sprite's first
+  // rows (its rounded or clear corners) mostly settle it.
   auto word = [&p](std::size_t at) {
     std::uint64_t w = 0;
     std::memcpy(&w, p.data() + at, 8);
@@ -155,27 +158,40 @@ void TextureStore::Decode(Entry& e) {
   };
   std::uint64_t w0 = ~0ull, w1 = ~0ull, w2 = ~0ull, w3 = ~0ull, w4 = ~0ull, w5 = ~0ull, w6 = ~0ull,
                 w7 = ~0ull;
+  // The alpha byte of the AND of the words and of `more` (a pixel).
+  auto alpha_of_all = [&](std::uint32_t more) {
+    const std::uint64_t w = w0 & w1 & w2 & w3 & w4 & w5 & w6 & w7;
+    const std::uint32_t all =
+        static_cast<std::uint32_t>(w) & static_cast<std::uint32_t>(w >> 32) & more;
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &all, 4);
+    return bytes[3];
+  };
+  const std::size_t whole = p.size() / 64 * 64;
   std::size_t i = 0;
-  for (; i + 64 <= p.size(); i += 64) {
-    w0 &= word(i);
-    w1 &= word(i + 8);
-    w2 &= word(i + 16);
-    w3 &= word(i + 24);
-    w4 &= word(i + 32);
-    w5 &= word(i + 40);
-    w6 &= word(i + 48);
-    w7 &= word(i + 56);
+  while (i < whole) {
+    for (const std::size_t stop = std::min(whole, i + 1024); i < stop; i += 64) {
+      w0 &= word(i);
+      w1 &= word(i + 8);
+      w2 &= word(i + 16);
+      w3 &= word(i + 24);
+      w4 &= word(i + 32);
+      w5 &= word(i + 40);
+      w6 &= word(i + 48);
+      w7 &= word(i + 56);
+    }
+    if (alpha_of_all(~0u) != 255) {
+      e.opaque = false;
+      return;
+    }
   }
-  const std::uint64_t w = w0 & w1 & w2 & w3 & w4 & w5 & w6 & w7;
-  std::uint32_t all = static_cast<std::uint32_t>(w) & static_cast<std::uint32_t>(w >> 32);
+  std::uint32_t rest = ~0u;
   for (; i + 4 <= p.size(); i += 4) {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, p.data() + i, 4);
-    all &= pixel;
+    rest &= pixel;
   }
-  std::uint8_t bytes[4];
-  std::memcpy(bytes, &all, 4);
-  e.opaque = bytes[3] == 255;
+  e.opaque = alpha_of_all(rest) == 255;
 }
 
 bool TextureStore::Opaque(TextureId id) const {

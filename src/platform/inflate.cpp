@@ -25,8 +25,9 @@ namespace {
 
 // A table entry: the code's length in bits (0: no code), the extra bits
 // that follow it, what it stands for, and its value (a literal, a base
-// length or distance, or where the second-step table starts).
-enum Kind : std::uint32_t { kNone = 0, kLiteral = 1, kBase = 2, kEnd = 3, kSecond = 4 };
+// length or distance, or where the second-step table starts). Each kind
+// is a bit of its own, so that the decoder tests one bit for it.
+enum Kind : std::uint32_t { kNone = 0, kLiteral = 1, kBase = 2, kEnd = 4, kSecond = 8 };
 constexpr std::uint32_t Entry(std::uint32_t length, std::uint32_t extra, Kind kind,
                               std::uint32_t value) {
   return length | extra << 4 | static_cast<std::uint32_t>(kind) << 8 | value << 16;
@@ -37,8 +38,8 @@ constexpr std::uint32_t LengthOf(std::uint32_t e) {
 constexpr std::uint32_t ExtraOf(std::uint32_t e) {
   return (e >> 4) & 15;
 }
-constexpr Kind KindOf(std::uint32_t e) {
-  return static_cast<Kind>((e >> 8) & 7);
+constexpr bool Is(std::uint32_t e, Kind kind) {
+  return (e & static_cast<std::uint32_t>(kind) << 8) != 0;
 }
 constexpr std::uint32_t ValueOf(std::uint32_t e) {
   return e >> 16;
@@ -63,7 +64,7 @@ constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 
 // The low `bits` bits of code in reverse order (the stream sends a code's
 // bits from its highest): the 16 bits swapped in halves, bytes, nibbles,
 // pairs and single bits, then shifted down.
-std::uint32_t Reverse(std::uint32_t code, int bits) {
+[[gnu::always_inline]] inline std::uint32_t Reverse(std::uint32_t code, int bits) {
   std::uint32_t r = code & 0xffff;
   r = ((r & 0x00ff) << 8) | ((r >> 8) & 0x00ff);
   r = ((r & 0x0f0f) << 4) | ((r >> 4) & 0x0f0f);
@@ -89,7 +90,9 @@ std::uint32_t CodeLengthEntry(int symbol) {
 }
 
 // A canonical Huffman code as a lookup table: the first kFirstBits bits of
-// the stream index it; a code longer than that points to a second table
+// the stream index it (as many as its longest code has, when that is
+// shorter: a table of distances or of code lengths is then a fraction of
+// the size to fill); a code longer than that points to a second table
 // indexed by the bits after them.
 class CodeTable {
  public:
@@ -100,8 +103,8 @@ class CodeTable {
   // fixed distance code, whose two last patterns stand for nothing). Unused
   // patterns decode as kNone.
   enum Completeness { kComplete, kOneBitAtMost, kIncomplete };
-  bool Build(const std::uint8_t* lengths, int n, std::uint32_t (*describe)(int),
-             Completeness rule) {
+  template <std::uint32_t (*describe)(int)>
+  bool Build(const std::uint8_t* lengths, int n, Completeness rule) {
     int count[kMaxCodeBits + 1] = {};
     for (int s = 0; s < n; ++s) ++count[lengths[s]];
     count[0] = 0;
@@ -120,30 +123,34 @@ class CodeTable {
     }
     // Each first-step pattern of long codes gets a second table as large
     // as its longest code needs.
-    std::array<std::uint8_t, 1 << kFirstBits> longest{};
-    std::uint32_t probe[kMaxCodeBits + 1];
-    std::memcpy(probe, next, sizeof probe);
-    for (int s = 0; s < n; ++s) {
-      const int l = lengths[s];
-      if (l <= kFirstBits) continue;
-      const std::uint32_t prefix = probe[l]++ >> (l - kFirstBits);
-      longest[prefix] = std::max<std::uint8_t>(longest[prefix], static_cast<std::uint8_t>(l));
+    std::array<std::uint8_t, 1 << kFirstBits> longest;
+    if (longest_code > kFirstBits) {
+      longest.fill(0);
+      std::uint32_t probe[kMaxCodeBits + 1];
+      std::memcpy(probe, next, sizeof probe);
+      for (int s = 0; s < n; ++s) {
+        const int l = lengths[s];
+        if (l <= kFirstBits) continue;
+        const std::uint32_t prefix = probe[l]++ >> (l - kFirstBits);
+        longest[prefix] = std::max<std::uint8_t>(longest[prefix], static_cast<std::uint8_t>(l));
+      }
     }
-    entries_.assign(1 << kFirstBits, 0);
+    first_bits_ = std::clamp(longest_code, 1, kFirstBits);
+    const std::uint32_t first_size = 1u << first_bits_;
+    entries_.assign(first_size, 0);
     for (int s = 0; s < n; ++s) {
       const int l = lengths[s];
       if (l == 0) continue;
       const std::uint32_t code = next[l]++;
       const std::uint32_t e = describe(s) | static_cast<std::uint32_t>(l);
       if (l <= kFirstBits) {
-        for (std::uint32_t i = Reverse(code, l); i < (1u << kFirstBits); i += 1u << l)
-          entries_[i] = e;
+        for (std::uint32_t i = Reverse(code, l); i < first_size; i += 1u << l) entries_[i] = e;
         continue;
       }
       const std::uint32_t prefix = code >> (l - kFirstBits);
       const std::uint32_t first = Reverse(prefix, kFirstBits);
       const int second_bits = longest[prefix] - kFirstBits;
-      if (KindOf(entries_[first]) != kSecond) {
+      if (!Is(entries_[first], kSecond)) {
         entries_[first] = Entry(kFirstBits, static_cast<std::uint32_t>(second_bits), kSecond,
                                 static_cast<std::uint32_t>(entries_.size()));
         entries_.resize(entries_.size() + (std::size_t{1} << second_bits), 0);
@@ -158,14 +165,24 @@ class CodeTable {
   }
 
   // The entry for the next code of bits (at least kMaxCodeBits of them).
-  std::uint32_t Look(std::uint64_t bits) const {
-    const std::uint32_t e = entries_[bits & ((1u << kFirstBits) - 1)];
-    if (KindOf(e) != kSecond) return e;
-    return entries_[ValueOf(e) + ((bits >> kFirstBits) & ((1u << ExtraOf(e)) - 1))];
-  }
+  std::uint32_t Look(std::uint64_t bits) const { return View().Look(bits); }
+
+  // The table's entries by address, to be held in a local while decoding.
+  // (A second step is there only when the first takes kFirstBits bits.)
+  struct Entries {
+    const std::uint32_t* at;
+    std::uint32_t first_mask;
+    std::uint32_t Look(std::uint64_t bits) const {
+      const std::uint32_t e = at[bits & first_mask];
+      if (!Is(e, kSecond)) return e;
+      return at[ValueOf(e) + ((bits >> kFirstBits) & ((1u << ExtraOf(e)) - 1))];
+    }
+  };
+  Entries View() const { return {entries_.data(), (1u << first_bits_) - 1}; }
 
  private:
   std::vector<std::uint32_t> entries_;
+  int first_bits_ = kFirstBits;
 };
 
 constexpr std::uint32_t kAdlerBase = 65521;
@@ -282,10 +299,73 @@ std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
+// The input's bits, least significant first, with the read position. A
+// value type, so that the symbol loop can keep it in registers.
+struct BitReader {
+  BitReader(const std::uint8_t* data, std::size_t size)
+      : in(data), end(data + size), words_end(data + (size >= 8 ? size - 7 : 0)) {}
+  const std::uint8_t* in;
+  const std::uint8_t* end;
+  const std::uint8_t* words_end;  // eight whole bytes can be read before it
+  std::uint64_t bits = 0;
+  int count = 0;
+  int padding = 0;  // zero bytes added past the end of the input
+
+  // At least 56 bits in the buffer afterwards. Past the end of the input
+  // it adds zero bytes, counted, so that using them is seen as cut short.
+  void Refill() {
+    if (in < words_end) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, in, 8);
+      if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * (7 - i))) & 0xff) << (8 * i);
+        word = swapped;
+      }
+      bits |= word << count;
+      in += (63 - count) >> 3;
+      count |= 56;
+      return;
+    }
+    while (count <= 56) {
+      if (in < end) {
+        bits |= std::uint64_t{*in++} << count;
+      } else {
+        ++padding;
+      }
+      count += 8;
+    }
+  }
+  // Whether bits past the end of the input were used.
+  bool Overran() const { return padding * 8 > count; }
+
+  // The next n bits (at most 16), taken.
+  std::uint32_t Take(int n) {
+    // (A table of the masks: one load instead of building each.)
+    static constexpr std::uint32_t kLowBits[17] = {
+        0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
+    const auto v = static_cast<std::uint32_t>(bits) & kLowBits[n];
+    Drop(n);
+    return v;
+  }
+  void Drop(int n) {
+    bits >>= n;
+    count -= n;
+  }
+  // Gives back the whole bytes still in the buffer (the stream's byte
+  // alignment is reached first).
+  void GiveBackBytes() {
+    in -= count / 8 - padding;
+    bits = 0;
+    count = 0;
+    padding = 0;
+  }
+};
+
 class Inflater {
  public:
   Inflater(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t limit)
-      : in_(in), end_(in + size), limit_(limit), out_(out) {}
+      : r_(in, size), limit_(limit), out_(out) {}
 
   InflateResult Run(std::size_t& written, std::string* why) {
     InflateResult r = Stream();
@@ -296,15 +376,15 @@ class Inflater {
 
  private:
   InflateResult Stream() {
-    if (end_ - in_ < 2) return Broken("too short for a zlib stream");
-    const int cmf = in_[0], flg = in_[1];
+    if (r_.end - r_.in < 2) return Broken("too short for a zlib stream");
+    const int cmf = r_.in[0], flg = r_.in[1];
     if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20))
       return Broken("not a zlib stream");
-    in_ += 2;
+    r_.in += 2;
     for (bool last = false; !last;) {
-      Refill();
-      last = Take(1) != 0;
-      const std::uint32_t type = Take(2);
+      r_.Refill();
+      last = r_.Take(1) != 0;
+      const std::uint32_t type = r_.Take(2);
       InflateResult r = InflateResult::kOk;
       if (type == 0) {
         r = Stored();
@@ -316,16 +396,17 @@ class Inflater {
         return Broken("a block of unknown type");
       }
       if (r != InflateResult::kOk) return r;
-      if (Overran()) return Broken("cut short");
+      if (r_.Overran()) return Broken("cut short");
     }
     // The checksum of the output, whole bytes after the last block, and
     // nothing after it.
-    Take(count_ & 7);
-    in_ -= count_ / 8 - padding_;
-    if (end_ - in_ < 4) return Broken("cut short before its checksum");
-    if (end_ - in_ > 4) return Broken("data after the end of the stream");
-    if (Adler32(out_, pos_) != (std::uint32_t{in_[0]} << 24 | std::uint32_t{in_[1]} << 16 |
-                                std::uint32_t{in_[2]} << 8 | in_[3]))
+    r_.Take(r_.count & 7);
+    r_.GiveBackBytes();
+    const std::uint8_t* in = r_.in;
+    if (r_.end - in < 4) return Broken("cut short before its checksum");
+    if (r_.end - in > 4) return Broken("data after the end of the stream");
+    if (Adler32(out_, pos_) != (std::uint32_t{in[0]} << 24 | std::uint32_t{in[1]} << 16 |
+                                std::uint32_t{in[2]} << 8 | in[3]))
       return Broken("a wrong checksum (Adler-32)");
     return InflateResult::kOk;
   }
@@ -339,56 +420,17 @@ class Inflater {
     return InflateResult::kTooMuch;
   }
 
-  // At least 56 bits in the buffer afterwards. Past the end of the input
-  // it adds zero bytes, counted, so that using them is seen as cut short.
-  void Refill() {
-    if (end_ - in_ >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, in_, 8);
-      if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * (7 - i))) & 0xff) << (8 * i);
-        word = swapped;
-      }
-      bits_ |= word << count_;
-      in_ += (63 - count_) >> 3;
-      count_ |= 56;
-      return;
-    }
-    while (count_ <= 56) {
-      if (in_ < end_) {
-        bits_ |= std::uint64_t{*in_++} << count_;
-      } else {
-        ++padding_;
-      }
-      count_ += 8;
-    }
-  }
-  // Whether bits past the end of the input were used.
-  bool Overran() const { return padding_ * 8 > count_; }
-
-  std::uint32_t Take(int n) {
-    const auto v = static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1));
-    bits_ >>= n;
-    count_ -= n;
-    return v;
-  }
-
   InflateResult Stored() {
-    Take(count_ & 7);
-    Refill();
-    const std::uint32_t length = Take(16), inverse = Take(16);
-    if (Overran()) return Broken("cut short");
+    r_.Take(r_.count & 7);
+    r_.Refill();
+    const std::uint32_t length = r_.Take(16), inverse = r_.Take(16);
+    if (r_.Overran()) return Broken("cut short");
     if ((length ^ 0xffff) != inverse) return Broken("a stored block of inconsistent length");
-    // Give back the whole bytes still in the bit buffer.
-    in_ -= count_ / 8 - padding_;
-    bits_ = 0;
-    count_ = 0;
-    padding_ = 0;
-    if (static_cast<std::size_t>(end_ - in_) < length) return Broken("cut short");
+    r_.GiveBackBytes();
+    if (static_cast<std::size_t>(r_.end - r_.in) < length) return Broken("cut short");
     if (length > limit_ - pos_) return TooMuch();
-    std::memcpy(out_ + pos_, in_, length);
-    in_ += length;
+    std::memcpy(out_ + pos_, r_.in, length);
+    r_.in += length;
     pos_ += length;
     return InflateResult::kOk;
   }
@@ -400,33 +442,33 @@ class Inflater {
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
     std::memset(lengths + 288, 5, 30);
-    literals_.Build(lengths, 288, LiteralLengthEntry, CodeTable::kComplete);
-    distances_.Build(lengths + 288, 30, DistanceEntry, CodeTable::kIncomplete);
+    literals_.Build<LiteralLengthEntry>(lengths, 288, CodeTable::kComplete);
+    distances_.Build<DistanceEntry>(lengths + 288, 30, CodeTable::kIncomplete);
     return Codes();
   }
 
   InflateResult Dynamic() {
-    Refill();
-    const int literal_count = static_cast<int>(Take(5)) + 257;
-    const int distance_count = static_cast<int>(Take(5)) + 1;
-    const int code_length_count = static_cast<int>(Take(4)) + 4;
+    r_.Refill();
+    const int literal_count = static_cast<int>(r_.Take(5)) + 257;
+    const int distance_count = static_cast<int>(r_.Take(5)) + 1;
+    const int code_length_count = static_cast<int>(r_.Take(4)) + 4;
     if (literal_count > 286 || distance_count > 30) return Broken("too many codes in a block");
     std::uint8_t code_lengths[19] = {};
     for (int i = 0; i < code_length_count; ++i) {
-      if (count_ < 3) Refill();
-      code_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(Take(3));
+      if (r_.count < 3) r_.Refill();
+      code_lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(r_.Take(3));
     }
     CodeTable code_length_table;
-    if (!code_length_table.Build(code_lengths, 19, CodeLengthEntry, CodeTable::kComplete))
+    if (!code_length_table.Build<CodeLengthEntry>(code_lengths, 19, CodeTable::kComplete))
       return Broken("a bad code length code");
     std::uint8_t lengths[286 + 30] = {};
     const int total = literal_count + distance_count;
     for (int i = 0; i < total;) {
-      Refill();
-      if (Overran()) return Broken("cut short");
-      const std::uint32_t e = code_length_table.Look(bits_);
+      r_.Refill();
+      if (r_.Overran()) return Broken("cut short");
+      const std::uint32_t e = code_length_table.Look(r_.bits);
       if (LengthOf(e) == 0) return Broken("a bad code length");
-      Take(static_cast<int>(LengthOf(e)));
+      r_.Drop(static_cast<int>(LengthOf(e)));
       const std::uint32_t symbol = ValueOf(e);
       if (symbol < 16) {
         lengths[i++] = static_cast<std::uint8_t>(symbol);
@@ -437,11 +479,11 @@ class Inflater {
       if (symbol == 16) {
         if (i == 0) return Broken("a repeat with nothing before it");
         value = lengths[i - 1];
-        repeat = 3 + static_cast<int>(Take(2));
+        repeat = 3 + static_cast<int>(r_.Take(2));
       } else if (symbol == 17) {
-        repeat = 3 + static_cast<int>(Take(3));
+        repeat = 3 + static_cast<int>(r_.Take(3));
       } else {
-        repeat = 11 + static_cast<int>(Take(7));
+        repeat = 11 + static_cast<int>(r_.Take(7));
       }
       if (repeat > total - i) return Broken("code lengths past the end of their list");
       std::memset(lengths + i, value, static_cast<std::size_t>(repeat));
@@ -452,44 +494,83 @@ class Inflater {
     std::memcpy(distance_lengths, lengths + literal_count,
                 static_cast<std::size_t>(distance_count));
     if (lengths[256] == 0) return Broken("a block without an end code");
-    if (!literals_.Build(lengths, literal_count, LiteralLengthEntry, CodeTable::kOneBitAtMost) ||
-        !distances_.Build(distance_lengths, distance_count, DistanceEntry,
-                          CodeTable::kOneBitAtMost))
+    if (!literals_.Build<LiteralLengthEntry>(lengths, literal_count, CodeTable::kOneBitAtMost) ||
+        !distances_.Build<DistanceEntry>(distance_lengths, distance_count,
+                                         CodeTable::kOneBitAtMost))
       return Broken("a bad Huffman code");
     return Codes();
   }
 
   // The symbols of one block. Every code and its extra bits together need
   // at most 15 + 5 + 15 + 13 = 48 bits, so one refill a symbol is enough.
+  // The bit reader, the position and the tables' addresses are locals
+  // here: a byte stored to the output may alias any member, so with
+  // members the compiler would load them again after every store (a fifth
+  // of the symbols' instructions).
   InflateResult Codes() {
+    BitReader r = r_;
+    std::size_t pos = pos_;
     std::uint8_t* const out = out_;
+    const std::size_t limit = limit_;
+    const CodeTable::Entries literals = literals_.View(), distances = distances_.View();
+    InflateResult result = InflateResult::kOk;
     for (;;) {
-      Refill();
-      if (in_ == end_ && Overran()) return Broken("cut short");
-      std::uint32_t e = literals_.Look(bits_);
-      const Kind kind = KindOf(e);
-      if (kind == kLiteral) {
-        Take(static_cast<int>(LengthOf(e)));
-        if (pos_ == limit_) return TooMuch();
-        out[pos_++] = static_cast<std::uint8_t>(ValueOf(e));
-        continue;
+      r.Refill();
+      if (r.in == r.end && r.Overran()) {
+        result = Broken("cut short");
+        break;
       }
-      if (kind == kEnd) {
-        Take(static_cast<int>(LengthOf(e)));
-        return InflateResult::kOk;
+      std::uint32_t e = literals.Look(r.bits);
+      if (Is(e, kLiteral)) {
+        // A code takes at most 15 bits of the 56 or more refilled: the
+        // next one is there without refilling.
+        r.Drop(static_cast<int>(LengthOf(e)));
+        if (pos == limit) {
+          result = TooMuch();
+          break;
+        }
+        out[pos++] = static_cast<std::uint8_t>(ValueOf(e));
+        e = literals.Look(r.bits);
+        if (Is(e, kLiteral)) {
+          r.Drop(static_cast<int>(LengthOf(e)));
+          if (pos == limit) {
+            result = TooMuch();
+            break;
+          }
+          out[pos++] = static_cast<std::uint8_t>(ValueOf(e));
+          continue;
+        }
+        r.Refill();
       }
-      if (kind != kBase || LengthOf(e) == 0) return Broken("a bad literal or length code");
-      Take(static_cast<int>(LengthOf(e)));
-      const std::size_t length = ValueOf(e) + Take(static_cast<int>(ExtraOf(e)));
-      e = distances_.Look(bits_);
-      if (KindOf(e) != kBase || LengthOf(e) == 0) return Broken("a bad distance code");
-      Take(static_cast<int>(LengthOf(e)));
-      const std::size_t distance = ValueOf(e) + Take(static_cast<int>(ExtraOf(e)));
-      if (distance > pos_) return Broken("a distance back past the start");
-      if (length > limit_ - pos_) return TooMuch();
-      Copy(out + pos_, distance, length);
-      pos_ += length;
+      r.Drop(static_cast<int>(LengthOf(e)));
+      // (An entry of kind kBase always has a length: only unused bit
+      // patterns, kNone, have none.)
+      if (!Is(e, kBase)) {
+        if (!Is(e, kEnd)) result = Broken("a bad literal or length code");
+        break;
+      }
+      const std::size_t length = ValueOf(e) + r.Take(static_cast<int>(ExtraOf(e)));
+      e = distances.Look(r.bits);
+      if (!Is(e, kBase)) {
+        result = Broken("a bad distance code");
+        break;
+      }
+      r.Drop(static_cast<int>(LengthOf(e)));
+      const std::size_t distance = ValueOf(e) + r.Take(static_cast<int>(ExtraOf(e)));
+      if (distance > pos) {
+        result = Broken("a distance back past the start");
+        break;
+      }
+      if (length > limit - pos) {
+        result = TooMuch();
+        break;
+      }
+      Copy(out + pos, distance, length);
+      pos += length;
     }
+    r_ = r;
+    pos_ = pos;
+    return result;
   }
 
   // Step bytes at a time from `from` to `to` until `end` is reached: a
@@ -534,19 +615,25 @@ class Inflater {
         std::memcpy(&unit, from, 4);
         word = unit * 0x0000000100000001ull;
       }
+#if defined(__SSE2__)
+      const __m128i lane = _mm_set1_epi64x(static_cast<long long>(word));
+      for (; to < end; to += 64) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), lane);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 48), lane);
+      }
+#else
       std::uint8_t pattern[64];
       for (int k = 0; k < 64; k += 8) std::memcpy(pattern + k, &word, 8);
       for (; to < end; to += 64) std::memcpy(to, pattern, 64);
+#endif
     } else {
       while (to < end) *to++ = *from++;
     }
   }
 
-  const std::uint8_t* in_;
-  const std::uint8_t* const end_;
-  std::uint64_t bits_ = 0;
-  int count_ = 0;
-  int padding_ = 0;
+  BitReader r_;
   const std::size_t limit_;
   std::uint8_t* const out_;
   std::size_t pos_ = 0;

@@ -7,11 +7,16 @@
 #include "platform/render_span.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rw {
 namespace {
@@ -360,6 +365,66 @@ void BlitMapped(const SpanTarget& t, const SpanImage& image, IntRect dst, const 
   }
 }
 
+#if defined(__SSE2__)
+// AlphaPixel for four texels at once, in 16-bit lanes (each product of two
+// bytes fits one): the same sums, a clear texel keeping the target's pixel
+// and an opaque one replacing it.
+void AlphaFour(std::uint8_t* out, const std::uint8_t* src) {
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alpha = _mm_srli_epi32(s, 24);  // each texel's alpha, in its own lane
+  const __m128i alpha2 = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+  // The texel's alpha byte counts as 255 in the sum (the target's alpha
+  // grows by the texel's).
+  const __m128i texel = _mm_or_si128(s, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+  const __m128i full = _mm_set1_epi16(255);
+  auto half = [&](__m128i t, __m128i q, __m128i a) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(t, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(q, _mm_sub_epi16(full, a)), 8));
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(texel, zero), _mm_unpacklo_epi8(p, zero),
+                           _mm_shuffle_epi32(alpha2, _MM_SHUFFLE(1, 1, 0, 0)));
+  const __m128i high = half(_mm_unpackhi_epi8(texel, zero), _mm_unpackhi_epi8(p, zero),
+                            _mm_shuffle_epi32(alpha2, _MM_SHUFFLE(3, 3, 2, 2)));
+  __m128i r = _mm_packus_epi16(low, high);
+  const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+  const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+  r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, r));
+  r = _mm_or_si128(_mm_and_si128(clear, p), _mm_andnot_si128(clear, r));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
+}
+#endif
+
+// The blended copy of texels that follow each other in the image (an
+// unscaled, unmirrored row of a sprite), four texels at a time: skipped
+// where they are all clear (the target stays), copied where all opaque
+// (they replace it), as most of a sprite's texels are; the others by
+// AlphaPixel's arithmetic (four at once with SSE2). Two words hold the
+// four texels; each word's alpha bytes are where its pixels' fourth bytes
+// are, whatever the byte order.
+void AlphaRun(std::uint8_t* out, const std::uint8_t* src, int n) {
+  constexpr std::uint64_t kAlphas =
+      std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
+  int i = 0;
+  for (; i + 4 <= n; i += 4, out += 16, src += 16) {
+    std::uint64_t w0 = 0, w1 = 0;
+    std::memcpy(&w0, src, 8);
+    std::memcpy(&w1, src + 8, 8);
+    if (((w0 | w1) & kAlphas) == 0) continue;
+    if ((w0 & w1 & kAlphas) == kAlphas) {
+      std::memcpy(out, src, 16);
+      continue;
+    }
+#if defined(__SSE2__)
+    AlphaFour(out, src);
+#else
+    for (int k = 0; k < 16; k += 4) AlphaPixel(out + k, src + k);
+#endif
+  }
+  for (; i < n; ++i, out += 4, src += 4) AlphaPixel(out, src);
+}
+
 // The unblended, unmodulated copy: texels that follow each other in the
 // image go as one run, and a row that repeats the image row of the one
 // above copies the target row above.
@@ -458,6 +523,16 @@ bool RectCopy(const SpanTarget& t, const DrawVertex (&v)[4], const SpanImage& im
       CopyMapped(t, image, dst, col.data(), row.data());
       break;
     case BlitOp::kAlpha:
+      if (src.w == dst.w && !mirror_x) {
+        // Texels side by side as in the image: each row one run.
+        const int i0 = std::max(0, -dst.x), i1 = std::min(dst.w, t.width - dst.x);
+        const int j0 = std::max(0, -dst.y), j1 = std::min(dst.h, t.height - dst.y);
+        for (int j = j0; i1 > i0 && j < j1; ++j)
+          AlphaRun(t.pixels + static_cast<std::ptrdiff_t>(dst.y + j) * t.pitch + (dst.x + i0) * 4,
+                   image.rgba + (static_cast<std::ptrdiff_t>(row[j]) * image.width + col[i0]) * 4,
+                   i1 - i0);
+        break;
+      }
       BlitMapped(t, image, dst, col.data(), row.data(), AlphaPixel);
       break;
     case BlitOp::kModulate:

@@ -178,7 +178,8 @@ TEST(TextureStoreTest, WaitingImagesShowTheDraftUntilTheDenseOneIsPainted) {
 // An image is opaque only when every pixel's alpha is 255, whatever its
 // other channels: one see-through pixel anywhere (each position of
 // pictures of 1 to 20 pixels, across the runs the check takes at once and
-// the pixels left after them) makes it blend, as does an image without
+// the pixels left after them, and on each side of where a long check may
+// stop early) makes it blend, as does an image without
 // its pixels.
 TEST(TextureStoreTest, OneSeeThroughPixelAnywhereMakesAnImageBlend) {
   TextureStore store;
@@ -192,6 +193,19 @@ TEST(TextureStoreTest, OneSeeThroughPixelAnywhereMakesAnImageBlend) {
         EXPECT_FALSE(store.Opaque(store.Add(glass)))
             << "pixel " << at << " of " << n << " at alpha " << int{alpha};
       }
+  }
+  // Larger pictures, whose check stops at the first run of 256 pixels that
+  // holds a see-through one: at the first and last pixel of a run, the
+  // first of the next, and the very last pixel.
+  for (const int n : {256, 257, 600}) {
+    const Image image = SolidImage(n, 1, 0);
+    EXPECT_TRUE(store.Opaque(store.Add(image))) << n << " opaque pixels";
+    for (const int at : {0, 255, 256, 511, 512, n - 1}) {
+      if (at >= n) continue;
+      Image glass = image;
+      glass.rgba[static_cast<std::size_t>(at) * 4 + 3] = 254;
+      EXPECT_FALSE(store.Opaque(store.Add(glass))) << "pixel " << at << " of " << n;
+    }
   }
   EXPECT_TRUE(store.Opaque(store.Add(SolidImage(13, 7, 255, 255, 255))));
   EXPECT_FALSE(store.Opaque(store.Add(Image{4, 4, {}}))) << "no pixels";

@@ -223,7 +223,8 @@ TEST(SpanRasteriser, NothingIsWrittenOutsideTheTarget) {
 }
 
 // An image copied with its coordinates running backwards is the mirror
-// image of the plain copy, at any scale and blend.
+// image of the plain copy, at any scale and blend, and whichever way the
+// copy walks its texels.
 TEST(SpanRasteriser, AMirroredCopyIsTheMirrorImage) {
   constexpr int kW = 64, kH = 40;
   const std::vector<std::uint8_t> texels = Texels(true);
@@ -231,8 +232,15 @@ TEST(SpanRasteriser, AMirroredCopyIsTheMirrorImage) {
   const struct {
     float x0, y0, x1, y1;
     bool blend;
-  } table[] = {
-      {10, 8, 22, 16, false}, {3, 2, 60, 37, true}, {20, 10, 27, 14, false}, {-7, 5, 33, 29, true}};
+  } table[] = {{10, 8, 22, 16, false},
+               {3, 2, 60, 37, true},
+               {20, 10, 27, 14, false},
+               {-7, 5, 33, 29, true},
+               // One to one and blended (the plain copy takes texels four at a
+               // time, the mirrored one each alone): whole, and cut by the edge so
+               // that the fours straddle the image's bands with one texel left.
+               {10, 8, 22, 16, true},
+               {-3, 8, 9, 16, true}};
   for (const auto& c : table) {
     for (bool vertical : {false, true}) {
       SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.y0) + " " + std::to_string(c.x1) +
