@@ -98,6 +98,8 @@ class TextureStore {
   // The id of the texture added under name, or 0.
   TextureId Find(const std::string& name) const;
   std::size_t size() const { return entries_.size(); }
+  // The textures' names by id ("" for one without).
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
   struct Entry {

@@ -8,6 +8,7 @@
 #include "data/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "pages/deferred_asset.h"
 #include "pages/game_control.h"
 #include "pages/host_windows.h"
 #include "pages/main_page.h"
@@ -81,11 +82,12 @@ FlowAds* MakeBanner(rw::Engine& engine) {
 // The windows the host has the game draw, under the camera so that they
 // stay on screen while pages slide.
 void MakeHostWindows(rw::Engine& engine, ScreenAdaptation* camera) {
-  const rw::AssetNode layout = rw::LoadAsset("windows/host_windows.json");
-  HostWindows::Check(engine, layout);
+  auto layout = DeferredAsset::Read("windows/host_windows.json", [&engine](const rw::AssetNode& l) {
+    HostWindows::Check(engine, l);
+  });
   rw::GameObject* object = engine.CreateObject(kHostWindowsTarget, camera->gameObject());
   object->SetLocalPosition({0, 0, 10});  // at the stage's plane, in front of the camera
-  object->AddBehaviour<HostWindows>()->Load(layout);
+  object->AddBehaviour<HostWindows>()->Load(std::move(layout));
 }
 
 }  // namespace

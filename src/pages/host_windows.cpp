@@ -95,8 +95,8 @@ HostWindows::HostWindows() {
   OnMessage("PlayerNameAnswer", [this](const rw::Value&) { NameAnswered(); });
 }
 
-void HostWindows::Load(const rw::AssetNode& layout) {
-  layout_ = layout;
+void HostWindows::Load(std::shared_ptr<DeferredAsset> layout) {
+  layout_ = std::move(layout);
 }
 
 void HostWindows::Check(rw::Engine& engine, const rw::AssetNode& layout) {
@@ -130,7 +130,7 @@ void HostWindows::Check(rw::Engine& engine, const rw::AssetNode& layout) {
 }
 
 HostWindows::TextLook HostWindows::Look(const std::string& name) const {
-  const rw::AssetNode l = layout_.RequireObject("text").RequireObject(name);
+  const rw::AssetNode l = layout().RequireObject("text").RequireObject(name);
   return {l.RequireFloat("height"), l.ColorOf("color", {1, 1, 1, 1})};
 }
 
@@ -182,7 +182,7 @@ rw::GameObject* HostWindows::Open(const char* kind) {
   if (rw::GameObject* old = engine.Resolve(window_)) engine.Destroy(old);
   if (kind != std::string("leaderboard")) HideNameField();
   lines_.clear();
-  rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject(kind), gameObject());
+  rw::GameObject* o = BuildSceneNode(engine, layout().RequireObject(kind), gameObject());
   window_ = rw::ObjectRef(o);
   shown_ = kind;
   if (GameButton* black = ButtonNamed(o, "Black")) {
@@ -226,7 +226,7 @@ int HostWindows::WatchAtPointer() const {
   const rw::Vec3 at = o->position();
   const float x = (w.x - at.x) * 100;
   const float y = -(w.y - at.y) * 100;
-  const float half = layout_.RequireObject("rows").RequireFloat("step") / 2;
+  const float half = layout().RequireObject("rows").RequireFloat("step") / 2;
   if (y < watch_y_ - half || y > watch_y_ + half) return 0;
   if (x < 0 && watch_top_) return 1;
   if (x >= 0 && watch_own_) return 2;
@@ -323,7 +323,7 @@ void HostWindows::ShowLeaderBoard(const rw::TableRef& table) {
 void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
   table_ = table;
   rw::GameObject* o = Open("leaderboard");
-  const rw::AssetNode rows = layout_.RequireObject("rows");
+  const rw::AssetNode rows = layout().RequireObject("rows");
   const float first_y = rows.RequireFloat("first_y");
   const float step = rows.RequireFloat("step");
   const float rank_x = rows.RequireFloat("rank_x");
@@ -414,7 +414,7 @@ void HostWindows::FillLeaderBoard(const rw::TableRef& table) {
 void HostWindows::ShowDialog(const std::string& text) {
   closed_request_ = request_;  // the dialog replaces a loading leaderboard
   rw::GameObject* o = Open("dialog");
-  const rw::AssetNode l = layout_.RequireObject("dialog_lines");
+  const rw::AssetNode l = layout().RequireObject("dialog_lines");
   const float top_y = o->FindDescendant("Top") ? -o->FindDescendant("Top")->localPosition().y * 100
                                                : l.RequireFloat("first_y");
   AddText(o, "Ropewick", Look("title"), 0, top_y, Align::kCentre);
@@ -436,7 +436,7 @@ void HostWindows::ShowToast(const std::string& text) {
     toast_ = {};
     return;
   }
-  rw::GameObject* o = BuildSceneNode(engine, layout_.RequireObject("toast"), gameObject());
+  rw::GameObject* o = BuildSceneNode(engine, layout().RequireObject("toast"), gameObject());
   toast_ = rw::ObjectRef(o);
   const TextLook look = Look("toast");
   AddText(o, toast_text_, look, 0, 0, Align::kCentre, false);
@@ -447,7 +447,7 @@ void HostWindows::ShowToast(const std::string& text) {
       if (child->name() == "text" && child->renderer()) width = child->renderer()->size.x;
     back->renderer()->size.x = width + 0.28f;
   }
-  toast_until_ = engine.time() + layout_.RequireFloat("toast_seconds");
+  toast_until_ = engine.time() + layout().RequireFloat("toast_seconds");
 }
 
 void HostWindows::Update() {
@@ -528,7 +528,7 @@ rw::GameObject* HostWindows::AddBox(rw::GameObject* parent, const char* name, fl
 }
 
 void HostWindows::AddNameField(rw::GameObject* o) {
-  const rw::AssetNode f = layout_.RequireObject("name_field");
+  const rw::AssetNode f = layout().RequireObject("name_field");
   const auto [box_x, y, width, height] = BoxOf(f);
   const float pad = f.RequireFloat("pad");
   const float top = y - height / 2;
@@ -584,7 +584,7 @@ bool HostWindows::NameFieldAtPointer() const {
   const rw::Vec3 at = o->position();
   const float x = (w.x - at.x) * 100;
   const float y = -(w.y - at.y) * 100;
-  const NameBox box = BoxOf(layout_.RequireObject("name_field"));
+  const NameBox box = BoxOf(layout().RequireObject("name_field"));
   const float half = box.height / 2;
   return x >= box.x && x <= box.x + box.width && y >= box.y - half && y <= box.y + half;
 }
@@ -610,7 +610,7 @@ void HostWindows::EndNameEdit(bool save) {
 void HostWindows::OnNameInput(const rw::InputEvent& e) {
   if (!editing_) return;
   const auto max =
-      static_cast<std::size_t>(layout_.RequireObject("name_field").RequireInt("max_chars"));
+      static_cast<std::size_t>(layout().RequireObject("name_field").RequireInt("max_chars"));
   if (e.kind == rw::InputKind::Text) {
     edit_text_ = (e.replace ? std::string() : edit_text_) + Typed(e.text);
     if (edit_text_.size() > max) edit_text_.resize(max);

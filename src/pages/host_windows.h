@@ -20,6 +20,7 @@
 // to the game service), Escape or a tap outside it cancels. The platform's text entry
 // (platform/text_entry.h) is told where the field is, so a browser's text box can lie over it.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/value.h"
+#include "pages/deferred_asset.h"
 #include "platform/assets.h"
 
 class GameButton;
@@ -36,8 +38,9 @@ class HostWindows : public rw::Behaviour {
  public:
   HostWindows();
 
-  // Takes the layout; throws rw::AssetError when it lacks a value.
-  void Load(const rw::AssetNode& layout);
+  // Takes the layout, checked by Check when it is first used (at once
+  // unless the asset manifest vouched for the file).
+  void Load(std::shared_ptr<DeferredAsset> layout);
   // Throws the rw::AssetError Load would, for a layout checked at start-up.
   static void Check(rw::Engine& engine, const rw::AssetNode& layout);
 
@@ -119,7 +122,8 @@ class HostWindows : public rw::Behaviour {
   bool watch_top_ = false;
   bool watch_own_ = false;
 
-  rw::AssetNode layout_;
+  const rw::AssetNode& layout() const { return layout_->Checked(); }
+  std::shared_ptr<DeferredAsset> layout_;
   rw::ObjectRef window_;
   std::string shown_;
   std::vector<std::string> lines_;

@@ -1,5 +1,6 @@
 #include "pages/play_templates.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "pages/deferred_asset.h"
 #include "pages/high_page.h"
 #include "pages/main_page.h"
 #include "pages/menu_page.h"
@@ -96,35 +98,60 @@ void RequireLinks(rw::Engine& engine, const rw::AssetNode& node) {
   }
 }
 
-void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
-  const std::string name = node.RequireString("name");
+void CheckSegment(rw::Engine& engine, const rw::AssetNode& node) {
+  node.RequireString("name");
   RequireChildren(node, {});
   CheckSceneNode(engine, node);
-  engine.templates().Register(name, [node](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = BuildSceneNode(e, node, parent);
-    Field* f = o->AddBehaviour<Field>();
-    f->areas = NamedAreas(node, "areas", o);
-    return o;
-  });
 }
 
-void RegisterMainPage(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("pages/main_page.json");
-  const rw::AssetNode segments = node.RequireArray("fields");
-  std::vector<std::string> fields;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    const rw::AssetNode segment = rw::LoadAsset(segments.at(i).AsString());
-    RegisterSegment(engine, segment);
-    fields.push_back(segment.RequireString("name"));
+void RegisterSegment(rw::Engine& engine, const rw::AssetNode& node) {
+  engine.templates().Register(node.RequireString("name"),
+                              [node](rw::Engine& e, rw::GameObject* parent) {
+                                rw::GameObject* o = BuildSceneNode(e, node, parent);
+                                Field* f = o->AddBehaviour<Field>();
+                                f->areas = NamedAreas(node, "areas", o);
+                                return o;
+                              });
+}
+
+// The segment files, all read at start-up; their templates are registered
+// (and the files the manifest vouched for parsed and checked) when the
+// play page is first made, the first to lay a segment.
+struct SegmentFiles {
+  std::vector<std::shared_ptr<DeferredAsset>> files;
+  std::vector<std::string> names;  // the templates, in the list's order, once registered
+
+  const std::vector<std::string>& Registered(rw::Engine& engine) {
+    if (names.empty()) {
+      for (const auto& file : files) {
+        RegisterSegment(engine, file->Checked());
+        names.push_back(file->Checked().RequireString("name"));
+      }
+    }
+    return names;
   }
-  // The list is the one place that says how many segments there are.
-  if (node.Has("max_field")) node["max_field"].Fail("is the length of \"fields\"; leave it out");
-  if (fields.empty()) node["fields"].Fail("must list at least one segment file");
-  const int max_field = static_cast<int>(fields.size());
-  CheckSceneNode(engine, node);
-  RequireLinks(engine, node);
+};
+
+void RegisterMainPage(rw::Engine& engine) {
+  auto file = DeferredAsset::Read("pages/main_page.json", [&engine](const rw::AssetNode& node) {
+    // The list is the one place that says how many segments there are.
+    if (node.Has("max_field")) node["max_field"].Fail("is the length of \"fields\"; leave it out");
+    if (node.RequireArray("fields").size() == 0)
+      node["fields"].Fail("must list at least one segment file");
+    CheckSceneNode(engine, node);
+    RequireLinks(engine, node);
+  });
+  const rw::AssetNode list = file->Parsed().RequireArray("fields");
+  auto segments = std::make_shared<SegmentFiles>();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    segments->files.push_back(
+        DeferredAsset::Read(list.at(i).AsString(),
+                            [&engine](const rw::AssetNode& node) { CheckSegment(engine, node); }));
+  const int max_field = static_cast<int>(list.size());
   engine.templates().Register(
-      "MainPage", [node, fields, max_field](rw::Engine& e, rw::GameObject* parent) {
+      "MainPage", [file, segments, max_field](rw::Engine& e, rw::GameObject* parent) {
+        const rw::AssetNode& node = file->Checked();
+        const std::vector<std::string>& fields = segments->Registered(e);
         rw::GameObject* o = BuildSceneNode(e, node, parent);
         MainPage* page = o->AddBehaviour<MainPage>();
         page->fields = fields;
@@ -153,10 +180,13 @@ void ReadDigitRow(GameScoreScript* num, const rw::AssetNode& row, const std::str
 }
 
 void RegisterScoreDisplay(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("play/game_score.json");
-  const rw::AssetNode row = node.RequireObject("row");
-  CheckSceneNode(engine, node);
-  engine.templates().Register("GameScore", [node, row](rw::Engine& e, rw::GameObject* parent) {
+  auto file = DeferredAsset::Read("play/game_score.json", [&engine](const rw::AssetNode& node) {
+    node.RequireObject("row");
+    CheckSceneNode(engine, node);
+  });
+  engine.templates().Register("GameScore", [file](rw::Engine& e, rw::GameObject* parent) {
+    const rw::AssetNode& node = file->Checked();
+    const rw::AssetNode row = node.RequireObject("row");
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     GameScore* score = o->AddBehaviour<GameScore>();
     GameScoreScript* num = MakeDigitRow(e, o, "Num");
@@ -167,21 +197,27 @@ void RegisterScoreDisplay(rw::Engine& engine) {
   });
 }
 
+// A template built from the whole of a file, named by the file's "name".
+void RegisterNodeTemplate(rw::Engine& engine, const std::string& file_path,
+                          const std::string& default_name, const DeferredAsset::Check& check) {
+  auto file = DeferredAsset::Read(file_path, check);
+  engine.templates().Register(file->Parsed().String("name", default_name),
+                              [file](rw::Engine& e, rw::GameObject* parent) {
+                                return BuildSceneNode(e, file->Checked(), parent);
+                              });
+}
+
 void RegisterPauseButton(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("play/gamepause.json");
-  if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
-  CheckSceneNode(engine, node);
-  engine.templates().Register(
-      node.String("name", "Gamepause"),
-      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+  RegisterNodeTemplate(engine, "play/gamepause.json", "Gamepause",
+                       [&engine](const rw::AssetNode& node) {
+                         if (!node.Has("button")) node.Fail("the pause button needs \"button\"");
+                         CheckSceneNode(engine, node);
+                       });
 }
 
 void RegisterHint(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("play/hint.json");
-  CheckSceneNode(engine, node);
-  engine.templates().Register(
-      node.String("name", "Hint"),
-      [node](rw::Engine& e, rw::GameObject* parent) { return BuildSceneNode(e, node, parent); });
+  RegisterNodeTemplate(engine, "play/hint.json", "Hint",
+                       [&engine](const rw::AssetNode& node) { CheckSceneNode(engine, node); });
 }
 
 // A page's digit row: made under the child of that name, set up from the
@@ -201,24 +237,28 @@ void BindScoreButtons(ScorePage& page, const rw::GameObject* o) {
   page.Rank = ButtonNamed(o, "Rank");
 }
 
+// Registered under the name the controller makes the page by, which the
+// file's "name" must say too (so the file need not be parsed to register it).
 template <class Page>
-void RegisterIdlePage(rw::Engine& engine, const std::string& file,
+void RegisterIdlePage(rw::Engine& engine, const std::string& name, const std::string& file,
                       const std::vector<std::string>& buttons,
                       void (*bind)(Page&, const rw::GameObject*, const rw::AssetNode&)) {
-  const rw::AssetNode node = rw::LoadAsset(file);
-  RequireChildren(node, buttons);
-  CheckSceneNode(engine, node);
-  RequireLinks(engine, node);
-  engine.templates().Register(node.RequireString("name"),
-                              [node, bind](rw::Engine& e, rw::GameObject* parent) {
-                                rw::GameObject* o = BuildSceneNode(e, node, parent);
-                                Page* page = o->AddBehaviour<Page>();
-                                page->Human_link = node.String("Human_link", page->Human_link);
-                                page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
-                                page->areas = NamedAreas(node, "areas", o);
-                                bind(*page, o, node);
-                                return o;
-                              });
+  auto asset = DeferredAsset::Read(file, [&engine, name, buttons](const rw::AssetNode& node) {
+    if (node.RequireString("name") != name) node["name"].Fail("must be \"" + name + "\"");
+    RequireChildren(node, buttons);
+    CheckSceneNode(engine, node);
+    RequireLinks(engine, node);
+  });
+  engine.templates().Register(name, [asset, bind](rw::Engine& e, rw::GameObject* parent) {
+    const rw::AssetNode& node = asset->Checked();
+    rw::GameObject* o = BuildSceneNode(e, node, parent);
+    Page* page = o->AddBehaviour<Page>();
+    page->Human_link = node.String("Human_link", page->Human_link);
+    page->PopUp_link = node.String("PopUp_link", page->PopUp_link);
+    page->areas = NamedAreas(node, "areas", o);
+    bind(*page, o, node);
+    return o;
+  });
 }
 
 }  // namespace
@@ -230,7 +270,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
   RegisterPauseButton(engine);
   RegisterHint(engine);
   RegisterMainPage(engine);  // after the templates it links to
-  RegisterIdlePage<MenuPage>(engine, "pages/menu_page.json",
+  RegisterIdlePage<MenuPage>(engine, "MenuPage", "pages/menu_page.json",
                              {"Go", "Rank", "High", "FeedBackBtn", "FaceBookBtn", "MusicSwitch",
                               "SoundSwitch", "VibrateSwitch"},
                              [](MenuPage& p, const rw::GameObject* o, const rw::AssetNode&) {
@@ -243,7 +283,7 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                                    ButtonNamed(o, "MusicSwitch"), ButtonNamed(o, "SoundSwitch"),
                                    ButtonNamed(o, "VibrateSwitch"));
                              });
-  RegisterIdlePage<OverPage>(engine, "pages/over_page.json",
+  RegisterIdlePage<OverPage>(engine, "OverPage", "pages/over_page.json",
                              {"Menu", "Play", "Rank", "Share", "FeedBackBtn", "FaceBookBtn",
                               "ScoreNum", "BestNum", "NewBest"},
                              [](OverPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
@@ -255,7 +295,8 @@ void RegisterPlayTemplates(rw::Engine& engine) {
                                p.BestNum = PageDigitRow(node, o, "BestNum");
                                p.NewBest = o->FindDescendant("NewBest");
                              });
-  RegisterIdlePage<HighPage>(engine, "pages/high_page.json", {"Menu", "Play", "Rank", "HighNum"},
+  RegisterIdlePage<HighPage>(engine, "HighPage", "pages/high_page.json",
+                             {"Menu", "Play", "Rank", "HighNum"},
                              [](HighPage& p, const rw::GameObject* o, const rw::AssetNode& node) {
                                BindScoreButtons(p, o);
                                p.HighNum = PageDigitRow(node, o, "HighNum");

@@ -1,10 +1,12 @@
 #include "pages/window_templates.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/uhttp.h"
 #include "engine/engine.h"
+#include "pages/deferred_asset.h"
 #include "pages/pausewin.h"
 #include "pages/popup.h"
 #include "pages/popup_parts.h"
@@ -16,11 +18,13 @@
 namespace {
 
 void RegisterPauseWindow(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("windows/pausewin.json");
-  RequireChild(node, "Black");
-  RequireChild(node, "PauseTxt");
-  CheckSceneNode(engine, node);
-  engine.templates().Register("Pausewin", [node](rw::Engine& e, rw::GameObject* parent) {
+  auto file = DeferredAsset::Read("windows/pausewin.json", [&engine](const rw::AssetNode& node) {
+    RequireChild(node, "Black");
+    RequireChild(node, "PauseTxt");
+    CheckSceneNode(engine, node);
+  });
+  engine.templates().Register("Pausewin", [file](rw::Engine& e, rw::GameObject* parent) {
+    const rw::AssetNode& node = file->Checked();
     rw::GameObject* o = BuildSceneNode(e, node, parent);
     Pausewin* win = o->AddBehaviour<Pausewin>();
     win->IOType = node.Int("IOType", win->IOType);
@@ -38,10 +42,11 @@ void RegisterPauseWindow(rw::Engine& engine) {
 }
 
 void RegisterRecordWindow(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("windows/new_record.json");
-  CheckSceneNode(engine, node);
-  engine.templates().Register("newRecord", [node](rw::Engine& e, rw::GameObject* parent) {
-    rw::GameObject* o = BuildSceneNode(e, node, parent);
+  auto file = DeferredAsset::Read("windows/new_record.json", [&engine](const rw::AssetNode& node) {
+    CheckSceneNode(engine, node);
+  });
+  engine.templates().Register("newRecord", [file](rw::Engine& e, rw::GameObject* parent) {
+    rw::GameObject* o = BuildSceneNode(e, file->Checked(), parent);
     o->AddBehaviour<newRecord>();
     return o;
   });
@@ -52,51 +57,68 @@ std::vector<std::string> ImageList(const rw::AssetNode& part, const std::string&
   return part.Strings(key);
 }
 
-template <class Part>
-void RegisterPart(rw::Engine& engine, const rw::AssetNode& parts, const std::string& name,
-                  const char* images_key) {
-  const rw::AssetNode node = parts.RequireObject(name);
-  const std::vector<std::string> images = ImageList(node, images_key);
-  CheckSceneNode(engine, node);
-  engine.templates().Register(name,
-                              [node, images, images_key](rw::Engine& e, rw::GameObject* parent) {
-                                rw::GameObject* o = BuildSceneNode(e, node, parent);
-                                Part* part = o->AddBehaviour<Part>();
-                                part->height = node.Int("height", part->height);
-                                if constexpr (requires { part->title; }) part->title = images;
-                                if constexpr (requires { part->message; }) part->message = images;
-                                if constexpr (requires { part->ButtonBG; })
-                                  part->ButtonBG = ButtonNamed(o, "ButtonBG");
-                                if constexpr (requires { part->Images; })
-                                  part->Images = o->FindDescendant("Images");
-                                (void)images_key;
-                                return o;
-                              });
-}
+// The popup's parts: the keys of "parts" in windows/popup.json, each with
+// the key of the list of images it shows.
+struct PartKind {
+  const char* name;
+  const char* images_key;
+};
+constexpr PartKind kParts[] = {{"wintop", "title"},
+                               {"wintopMess", "message"},
+                               {"wincenterbutton", "title"},
+                               {"winButtomButton", "title"},
+                               {"winImageload", "none"}};
 
-void RegisterPopup(rw::Engine& engine) {
-  const rw::AssetNode node = rw::LoadAsset("windows/popup.json");
-  // The images behind the title_id values: one template each.
+void CheckPopup(rw::Engine& engine, const rw::AssetNode& node) {
   const rw::AssetNode images = node.RequireObject("images");
-  for (const std::string& name : images.Keys()) {
-    const rw::AssetNode image = images.RequireObject(name);
-    CheckSceneNode(engine, image);
-    engine.templates().Register(name, [image](rw::Engine& e, rw::GameObject* parent) {
-      return BuildSceneNode(e, image, parent);
-    });
-  }
+  for (const std::string& name : images.Keys()) CheckSceneNode(engine, images.RequireObject(name));
   const rw::AssetNode parts = node.RequireObject("parts");
-  RegisterPart<wintop>(engine, parts, "wintop", "title");
-  RegisterPart<wintopMess>(engine, parts, "wintopMess", "message");
-  RegisterPart<wincenterbutton>(engine, parts, "wincenterbutton", "title");
-  RegisterPart<winButtomButton>(engine, parts, "winButtomButton", "title");
-  RegisterPart<winImageload>(engine, parts, "winImageload", "none");
+  for (const PartKind& kind : kParts) {
+    const rw::AssetNode part = parts.RequireObject(kind.name);
+    ImageList(part, kind.images_key);
+    CheckSceneNode(engine, part);
+  }
   RequireChild(parts.RequireObject("winImageload"), "Images");
   for (const char* button : {"wincenterbutton", "winButtomButton"})
     RequireChild(parts.RequireObject(button), "ButtonBG");
-  const rw::AssetNode root = node.RequireObject("root");
-  CheckSceneNode(engine, root);
-  engine.templates().Register("Popup", [root](rw::Engine& e, rw::GameObject* parent) {
+  CheckSceneNode(engine, node.RequireObject("root"));
+}
+
+template <class Part>
+void RegisterPart(rw::Engine& engine, const std::shared_ptr<DeferredAsset>& file,
+                  const std::string& name, const char* images_key) {
+  engine.templates().Register(
+      name, [file, name, images_key](rw::Engine& e, rw::GameObject* parent) {
+        const rw::AssetNode node = file->Checked()["parts"].RequireObject(name);
+        const std::vector<std::string> images = ImageList(node, images_key);
+        rw::GameObject* o = BuildSceneNode(e, node, parent);
+        Part* part = o->AddBehaviour<Part>();
+        part->height = node.Int("height", part->height);
+        if constexpr (requires { part->title; }) part->title = images;
+        if constexpr (requires { part->message; }) part->message = images;
+        if constexpr (requires { part->ButtonBG; }) part->ButtonBG = ButtonNamed(o, "ButtonBG");
+        if constexpr (requires { part->Images; }) part->Images = o->FindDescendant("Images");
+        (void)images_key;
+        return o;
+      });
+}
+
+void RegisterPopup(rw::Engine& engine) {
+  auto file = DeferredAsset::Read(
+      "windows/popup.json", [&engine](const rw::AssetNode& node) { CheckPopup(engine, node); });
+  // The images behind the title_id values: one template each.
+  for (const std::string& name : file->Parsed().RequireObject("images").Keys()) {
+    engine.templates().Register(name, [file, name](rw::Engine& e, rw::GameObject* parent) {
+      return BuildSceneNode(e, file->Checked()["images"].RequireObject(name), parent);
+    });
+  }
+  RegisterPart<wintop>(engine, file, kParts[0].name, kParts[0].images_key);
+  RegisterPart<wintopMess>(engine, file, kParts[1].name, kParts[1].images_key);
+  RegisterPart<wincenterbutton>(engine, file, kParts[2].name, kParts[2].images_key);
+  RegisterPart<winButtomButton>(engine, file, kParts[3].name, kParts[3].images_key);
+  RegisterPart<winImageload>(engine, file, kParts[4].name, kParts[4].images_key);
+  engine.templates().Register("Popup", [file](rw::Engine& e, rw::GameObject* parent) {
+    const rw::AssetNode root = file->Checked().RequireObject("root");
     rw::GameObject* o = BuildSceneNode(e, root, parent);
     Popup* popup = o->AddBehaviour<Popup>();
     popup->IOType = root.Int("IOType", popup->IOType);

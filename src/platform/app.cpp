@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/parse_number.h"
 #include "platform/app_services.h"
+#include "platform/asset_manifest.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/density.h"
@@ -73,6 +74,13 @@ Runs Ropewick in a window, or headless on a virtual clock.
                          --draw-frames; the frames stay at --fps)
   --picture-log FILE     headless: write "<seconds> <pixel hash>" for every
                          drawn picture (implies --draw-frames)
+  --write-asset-manifest FILE
+                         check every asset file at start, as without a
+                         manifest, then write FILE, the manifest of them that
+                         lets later starts of this build leave a file it
+                         vouches for unchecked until first used, and exit
+                         (implies --headless --frames 0; the game reads
+                         DIR.manifest for the assets folder DIR)
   --help                 show this text
   --version              show the version (and the commit it was built from)
 
@@ -149,9 +157,16 @@ AppOptions ParseAppOptions(int argc, char** argv) {
     } else if (flag == "--picture-log") {
       o.picture_log = value();
       o.draw_frames = true;
+    } else if (flag == "--write-asset-manifest") {
+      o.write_asset_manifest = value();
+      if (o.write_asset_manifest.empty()) Fatal(kExitUsage, "--write-asset-manifest needs a file");
     } else {
       Fatal(kExitUsage, "unknown option '" + std::string(flag) + "' (see --help)");
     }
+  }
+  if (!o.write_asset_manifest.empty()) {
+    o.headless = true;
+    o.frames = 0;
   }
   return o;
 }
@@ -194,6 +209,11 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
     std::fwrite(line.data(), 1, line.size(), picture_log.get());
   };
   if (hooks.setup) hooks.setup(engine, options);
+  if (!options.write_asset_manifest.empty()) {
+    // Only reached when every file passed its checks.
+    std::string why;
+    if (!WriteAssetManifest(options.write_asset_manifest, &why)) Fatal(1, why);
+  }
   const double dt = 1.0 / options.fps;
   std::size_t next = 0;
   long long picture = 0;  // index of the next picture at the refresh rate
@@ -248,6 +268,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks, const Backend& backend
     }
   }
   const AppOptions options = ParseAppOptions(argc, argv);
+  if (hooks.version) SetAssetManifestBuild(hooks.version);
   if (options.headless) {
     // Outlives the engine, whose audio sources use it until they go.
     ScopedAudioService audio(backend.OpenAudioDevice(true), options.mute);

@@ -37,6 +37,9 @@ struct AppOptions {
   double refresh = 0;
   // Headless: a line per drawn picture, "<seconds> <pixel hash>" (implies drawing).
   std::string picture_log;
+  // --write-asset-manifest: every asset file checked at start, the manifest
+  // of them written here, and no frames (implies headless).
+  std::string write_asset_manifest;
 };
 
 class NativeHost;

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/parse_number.h"
+#include "platform/asset_manifest.h"
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/base_address.h"
@@ -82,6 +83,7 @@ AppServices::AppServices(const AppOptions& options, const Backend& backend,
 
   http_ = backend.MakeHttpClient(HttpLimitsFromSettings(*settings_));
   later_images_ = backend.LaterImages();
+  record_asset_manifest_ = !options.write_asset_manifest.empty();
   prefs_retry_ = std::make_unique<PrefsRetry>(*prefs_);
 
   Services& s = GetServices();
@@ -108,6 +110,12 @@ void AppServices::Attach(Engine& engine) {
   } catch (const AssetError& e) {
     Fatal(kExitUsage, e.what());
   }
+  // The asset files' checks look their textures up by name: the manifest
+  // holds for these textures only.
+  if (record_asset_manifest_)
+    RecordAssetManifest(engine.textures());
+  else
+    OpenAssetManifest(engine.textures());
   engine.AddFrameService(host_.get());
   engine.AddFrameService(http_.get());
   engine.AddFrameService(prefs_retry_.get());

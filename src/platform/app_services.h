@@ -57,6 +57,7 @@ class AppServices {
   std::unique_ptr<BackgroundHttpClient> http_;
   std::unique_ptr<PrefsRetry> prefs_retry_;
   std::vector<LaterImage> later_images_;
+  bool record_asset_manifest_ = false;
 };
 
 }  // namespace rw

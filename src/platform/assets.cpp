@@ -24,6 +24,7 @@
 #include <rapidjson/reader.h>
 
 #include "engine/engine.h"
+#include "platform/asset_manifest.h"
 #include "platform/files.h"
 #include "platform/json_checks.h"
 #include "platform/paths.h"
@@ -442,13 +443,25 @@ AssetNode ParseAsset(const std::string& file_name, const std::string& text) {
   return doc->Root();
 }
 
-AssetNode LoadAsset(const std::string& relative_path) {
-  const std::string full = AssetsDir() + "/" + relative_path;
-  const CappedRead read = ReadFileCapped(full, kMaxAssetBytes);
+AssetText ReadAssetText(const std::string& relative_path) {
+  AssetText out;
+  out.file = AssetsDir() + "/" + relative_path;
+  CappedRead read = ReadFileCapped(out.file, kMaxAssetBytes);
   if (read.problem == CappedRead::Problem::Unreadable)
-    throw AssetError(full, "cannot be read (missing?)");
-  if (read.problem != CappedRead::Problem::None) throw AssetError(full, read.Why(kMaxAssetBytes));
-  return ParseAsset(full, read.text);
+    throw AssetError(out.file, "cannot be read (missing?)");
+  if (read.problem != CappedRead::Problem::None)
+    throw AssetError(out.file, read.Why(kMaxAssetBytes));
+  out.text = std::move(read.text);
+  out.vouched = AssetVouched(relative_path, out.text);
+  return out;
+}
+
+AssetNode ParseAsset(const AssetText& text) {
+  return ParseAsset(text.file, text.text);
+}
+
+AssetNode LoadAsset(const std::string& relative_path) {
+  return ParseAsset(ReadAssetText(relative_path));
 }
 
 namespace {

@@ -120,6 +120,17 @@ inline constexpr int kMaxAssetDepth = 128;
 // folder, larger than kMaxAssetBytes, nested deeper than kMaxAssetDepth,
 // not valid JSON, or its root is not an object.
 AssetNode LoadAsset(const std::string& relative_path);
+// The bytes of assets/<relative_path>, read and bounded as LoadAsset does
+// (the same errors), not parsed yet; vouched when the folder's manifest
+// holds them as the build checked them (asset_manifest.h).
+struct AssetText {
+  std::string file;  // the full path, as messages name it
+  std::string text;
+  bool vouched = false;
+};
+AssetText ReadAssetText(const std::string& relative_path);
+// ParseAsset of what ReadAssetText read.
+AssetNode ParseAsset(const AssetText& text);
 // Parses text as if it were that file (tests and tools).
 AssetNode ParseAsset(const std::string& file_name, const std::string& text);
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_manifest.h"
 #include "platform/assets.h"
 #include "support/run_game.h"
 
@@ -36,6 +38,14 @@ std::string CopyAssets(const TempDir& dir) {
   const fs::path to = fs::path(dir.path) / "assets";
   fs::copy(ROPEWICK_ASSETS_DIR, to, fs::copy_options::recursive);
   return to.string();
+}
+
+// The same with the build's manifest of the files beside it, which
+// vouches for every shipped file.
+std::string CopyAssetsWithManifest(const TempDir& dir) {
+  const std::string to = CopyAssets(dir);
+  fs::copy_file(ROPEWICK_BUILT_IN_ASSETS_DIR ".manifest", to + ".manifest");
+  return to;
 }
 
 TEST(AssetsFolderTest, EveryFileParsesAndACopyOfTheFolderStarts) {
@@ -114,9 +124,13 @@ TEST(AssetsFolderTest, EveryFileSpelledAnotherWayPlaysTheSame) {
     ++files;
   }
   EXPECT_GE(files, 24 + 4);
-  TempDir first, second;
-  EXPECT_TRUE(play(ROPEWICK_ASSETS_DIR, first) == play(assets, second))
-      << "the game read the respelled files otherwise";
+  TempDir first, second, third;
+  const std::string shipped = play(ROPEWICK_ASSETS_DIR, first);
+  EXPECT_TRUE(shipped == play(assets, second)) << "the game read the respelled files otherwise";
+  // The built-in folder, whose files the build's manifest vouches for, so
+  // that their parsing and checks wait for their first use: the same play.
+  EXPECT_TRUE(shipped == play(ROPEWICK_BUILT_IN_ASSETS_DIR, third))
+      << "the files whose checks waited played otherwise";
 }
 
 // A segment more is its own file and a line of the list: the generator
@@ -203,6 +217,9 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
        "no template named 'Nobody'"},
       {"pages/over_page.json", json_edit([](Json& j) { j["children"][0]["position"] = "left"; }),
        "expected [x, y]"},
+      // The controller makes the pages by these names.
+      {"pages/high_page.json", json_edit([](Json& j) { j["name"] = "TopPage"; }),
+       "must be \"HighPage\""},
       {"play/game_score.json", json_edit([](Json& j) { j["row"] = 6; }), "expected an object"},
       {"windows/pausewin.json",
        json_edit([](Json& j) { j["children"][0]["sprite"]["color"] = "#zz0000"; }),
@@ -229,16 +246,174 @@ TEST(AssetsFolderTest, ABrokenFileStopsStartUpNamingTheFileAndTheProblem) {
        },
        "is a folder"},
   };
+  // An edited file is checked at start whether or not the build's manifest
+  // vouched for the file as shipped.
+  for (const bool manifest : {false, true}) {
+    for (const Case& c : cases) {
+      TempDir dir;
+      const std::string assets = manifest ? CopyAssetsWithManifest(dir) : CopyAssets(dir);
+      const fs::path file = fs::path(assets) / c.file;
+      c.edit(file);
+      const GameRun run = RunGame(
+          {"--headless", "--frames", "5", "--assets", assets, "--data-dir", dir.path + "/d"});
+      const std::string what = std::string(c.file) + (manifest ? " (manifest)" : "") + ": ";
+      EXPECT_EQ(run.exit_code, 2) << what << run.err;
+      EXPECT_NE(run.err.find(file.string()), std::string::npos) << what << run.err;
+      EXPECT_NE(run.err.find(c.problem), std::string::npos) << what << run.err;
+    }
+  }
+}
+
+// --write-asset-manifest checks every file, and writes the manifest only
+// when all pass; a folder with the manifest it wrote then starts without
+// a warning.
+TEST(AssetsFolderTest, TheManifestIsWrittenOnlyWhenEveryFilePasses) {
+  TempDir dir;
+  const std::string assets = CopyAssets(dir);
+  GameRun run = RunGame({"--write-asset-manifest", assets + ".manifest", "--assets", assets,
+                         "--data-dir", dir.path + "/d"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string manifest = ReadFile(assets + ".manifest");
+  EXPECT_EQ(manifest.rfind("ropewick asset manifest 1\nbuild ropewick ", 0), 0u) << manifest;
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (entry.path().extension() != ".json" || entry.path().parent_path().filename() == "fonts")
+      continue;
+    const std::string file = fs::relative(entry.path(), assets).string();
+    EXPECT_NE(manifest.find(rw::AssetManifestLine(file, ReadFile(entry.path().string()))),
+              std::string::npos)
+        << file;
+    ++files;
+  }
+  EXPECT_GE(files, 24 + 4);
+  run = RunGame({"--headless", "--frames", "5", "--assets", assets, "--data-dir", dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err.find("manifest"), std::string::npos) << run.err;
+
+  std::ofstream(assets + "/windows/popup.json", std::ios::binary | std::ios::app) << ",";
+  run = RunGame({"--write-asset-manifest", dir.path + "/again", "--assets", assets, "--data-dir",
+                 dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_NE(run.err.find(assets + "/windows/popup.json: not valid JSON"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.path + "/again"));
+  fs::copy_file(ROPEWICK_ASSETS_DIR "/windows/popup.json", assets + "/windows/popup.json",
+                fs::copy_options::overwrite_existing);
+  run = RunGame({"--write-asset-manifest", dir.path + "/no/such/folder/m", "--assets", assets,
+                 "--data-dir", dir.path + "/d"});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write '" + dir.path + "/no/such/folder/m'"), std::string::npos)
+      << run.err;
+}
+
+// The manifest's lines with the one of file replaced by the hash of its
+// bytes now: a manifest that vouches for a file the build never checked.
+void VouchFor(const std::string& assets, const std::string& file) {
+  std::istringstream lines(ReadFile(assets + ".manifest"));
+  std::string text;
+  for (std::string line; std::getline(lines, line);)
+    if (line.size() < 17 || line.substr(17) != file) text += line + "\n";
+  text += rw::AssetManifestLine(file, ReadFile(assets + "/" + file));
+  std::ofstream(assets + ".manifest", std::ios::binary | std::ios::trunc) << text;
+}
+
+// A manifest that lies about a broken file moves its message and exit code
+// from start-up to the file's first use: the menu runs, the play page stops
+// the game as the broken file would have at start.
+TEST(AssetsFolderTest, AManifestThatLiesOnlyDelaysTheBrokenFilesExit) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"segments/field07.json", "{\"name\": \"Fi", "not valid JSON"},
+      {"segments/field23.json", "{\"name\": \"Field23\", \"areas\": [\"nowhere\"]}",
+       "no child named 'nowhere'"},
+      {"pages/main_page.json", "{\"name\": \"MainPage\", \"fields\": []}", "at least one segment"},
+  };
   for (const Case& c : cases) {
     TempDir dir;
-    const std::string assets = CopyAssets(dir);
-    const fs::path file = fs::path(assets) / c.file;
-    c.edit(file);
+    const std::string assets = CopyAssetsWithManifest(dir);
+    std::ofstream(assets + "/" + c.file, std::ios::binary | std::ios::trunc) << c.text;
+    VouchFor(assets, c.file);
+    const GameRun menu = RunGame(
+        {"--headless", "--frames", "30", "--assets", assets, "--data-dir", dir.path + "/d"});
+    EXPECT_EQ(menu.exit_code, 0) << c.file << ": " << menu.err;
+    const GameRun play =
+        RunGame({"--headless", "--frames", "300", "--input", dir.Write("play.txt", PlayScript()),
+                 "--assets", assets, "--data-dir", dir.path + "/d"});
+    EXPECT_EQ(play.exit_code, 2) << c.file << ": " << play.err;
+    EXPECT_NE(play.err.find(assets + "/" + c.file), std::string::npos)
+        << c.file << ": " << play.err;
+    EXPECT_NE(play.err.find(c.problem), std::string::npos) << c.file << ": " << play.err;
+  }
+}
+
+// A manifest that is broken, or none of this build's for these files and
+// images, vouches for nothing: a warning says so and every file is checked
+// at start, as without one.
+TEST(AssetsFolderTest, AManifestOfNoUseIsAWarningAndEveryFileIsCheckedAtStart) {
+  using Edit = std::function<void(const std::string& assets)>;
+  const auto rewrite = [](std::function<std::string(std::string)> change) -> Edit {
+    return [change](const std::string& assets) {
+      const std::string text = change(ReadFile(assets + ".manifest"));
+      std::ofstream(assets + ".manifest", std::ios::binary | std::ios::trunc) << text;
+    };
+  };
+  const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* what;
+    Edit edit;
+    const char* why;
+  } cases[] = {
+      {"not a manifest", rewrite([](std::string) { return std::string("\x89PNG\r\n"); }),
+       "not an asset manifest"},
+      {"another build", rewrite([&](std::string t) { return replace(t, "build ", "build x"); }),
+       "made by another build or for other images"},
+      {"an image more in the folder",
+       [](const std::string& assets) {
+         fs::copy_file(assets + "/images/head.png", assets + "/images/head_spare.png");
+       },
+       "made by another build or for other images"},
+      {"a line cut short", rewrite([](std::string t) { return t.substr(0, t.size() - 1); }),
+       "does not end"},
+      {"a hash that is no hash",
+       rewrite([&](std::string t) { return replace(t, " segments/", "X segments/"); }),
+       "is not \"<hash> <file>\""},
+      {"a file outside the folder",
+       rewrite([&](std::string t) { return t + "0123456789abcdef ../../etc/passwd\n"; }),
+       "is not \"<hash> <file>\""},
+      {"a file listed twice",
+       rewrite([](std::string t) { return t + t.substr(t.rfind('\n', t.size() - 2) + 1); }),
+       "lists a file again"},
+      {"a folder",
+       [](const std::string& assets) {
+         fs::remove(assets + ".manifest");
+         fs::create_directory(assets + ".manifest");
+       },
+       "is a folder"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string assets = CopyAssetsWithManifest(dir);
+    // A broken file the manifest vouches for: refused at start all the same
+    // once the manifest is of no use.
+    const std::string broken = assets + "/segments/field07.json";
+    std::ofstream(broken, std::ios::binary | std::ios::app) << "]";
+    VouchFor(assets, "segments/field07.json");
+    c.edit(assets);
     const GameRun run =
         RunGame({"--headless", "--frames", "5", "--assets", assets, "--data-dir", dir.path + "/d"});
-    EXPECT_EQ(run.exit_code, 2) << c.file << ": " << run.err;
-    EXPECT_NE(run.err.find(file.string()), std::string::npos) << c.file << ": " << run.err;
-    EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.file << ": " << run.err;
+    EXPECT_EQ(run.exit_code, 2) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(broken + ": not valid JSON"), std::string::npos)
+        << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find("[warning] assets: '" + assets + ".manifest' is no manifest"),
+              std::string::npos)
+        << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << c.what << ": " << run.err;
   }
 }
 

@@ -88,7 +88,7 @@ TEST(HeadlessTest, HelpListsTheFlags) {
   const GameRun run = RunGame({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* flag : {"--headless", "--frames", "--input", "--seed", "--screenshot",
-                           "--draw-frames", "--refresh", "--picture-log"})
+                           "--draw-frames", "--refresh", "--picture-log", "--write-asset-manifest"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
 }
 

@@ -40,9 +40,11 @@ TEST(TextFilesGameTest, ARunThatDrawsTextReadsNoFileOfTheMachine) {
   const std::string assets = fs::canonical(ROPEWICK_BUILT_IN_ASSETS_DIR).string();
   // Files the game reads on purpose: the install's identity for the
   // device id, the time zone for the day's date, random bytes; the
-  // process's own /proc files (the sanitizer build reads them).
+  // process's own /proc files (the sanitizer build reads them); the
+  // build's manifest of the asset files beside their folder.
   const std::vector<std::string> known = {"/etc/machine-id", "/etc/localtime", "/dev/urandom",
-                                          "/etc/ld.so.cache"};
+                                          "/etc/ld.so.cache",
+                                          ROPEWICK_BUILT_IN_ASSETS_DIR ".manifest"};
   const std::regex opened(R"re(open(at)?\((AT_FDCWD, )?"([^"]+)".*\) = \d+)re");
   const std::regex library(R"(\.so(\.[0-9]+)*$)");
   std::istringstream lines(ReadFile(trace));

@@ -57,6 +57,10 @@ grep -q '"page":"MenuPage"' "$work/report" || fail "no menu in the report: $(cat
 grep -q -F "'$root/usr/share/ropewick/assets/images'" "$work/game.log" ||
   fail "the game did not read the root's assets: $(cat "$work/game.log")"
 if grep -q '\[error\]' "$work/game.log"; then fail "the game logged an error: $(cat "$work/game.log")"; fi
+# The installed game is the build that checked the asset files: its
+# manifest of them vouches for them.
+[ -f "$root/usr/share/ropewick/assets.manifest" ] || fail "no asset manifest in the package"
+if grep -q 'is no manifest' "$work/game.log"; then fail "the package's asset manifest is of no use: $(cat "$work/game.log")"; fi
 
 # The service with the packaged configuration, its folders in the root.
 conf="$root/etc/ropewick-service/service.conf"
