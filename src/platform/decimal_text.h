@@ -16,7 +16,9 @@ struct DecimalText {
 };
 
 namespace decimal_text {
-inline bool Digit(char c) { return c >= '0' && c <= '9'; }
+inline bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
 inline bool StartsWithWord(const char* s, const char* word) {
   for (; *word; ++s, ++word) {
     const char c = (*s >= 'A' && *s <= 'Z') ? static_cast<char>(*s - 'A' + 'a') : *s;

@@ -41,7 +41,9 @@ double ReadNumber(const char* text, char** end) {
 }  // namespace
 
 extern "C" {
-double strtod(const char* text, char** end) { return ReadNumber(text, end); }
+double strtod(const char* text, char** end) {
+  return ReadNumber(text, end);
+}
 float strtof(const char* text, char** end) {
   const double value = ReadNumber(text, end);
   const float narrow = static_cast<float>(value);
