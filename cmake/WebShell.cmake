@@ -1,8 +1,8 @@
-# cmake -DSHELL=page.html -DSITE=dir -DMODULE=dir -P WebShell.cmake: copies
-# the module from MODULE (emcc's output) to SITE and writes SITE/index.html
-# with the game's script (MODULE/ropewick.js) and its first package
-# (MODULE/ropewick.data, in base64) in it and the module's size filled in;
-# with
+# cmake -DSHELL=page.html -DSITE=dir -DMODULE=dir -DPYTHON=python3 -P
+# WebShell.cmake: copies the module from MODULE (emcc's output) to SITE
+# without its static data and writes SITE/index.html with the game's script
+# (MODULE/ropewick.js), its first package (MODULE/ropewick.data) and the
+# module's static data in it and the module's size filled in; with
 # -DLATER=list.txt (one PNG file a line) also SITE/ropewick.later.data, those
 # files one after the other, and their table in the page; -DLATER_1X=list.txt
 # the same for SITE/ropewick.later-1x.data (the images only a screen of one
@@ -15,7 +15,19 @@
 # (GAME_TEXT), the rest in base64 (GAME_DATA; about 7 % more bytes
 # compressed than the files themselves, where all in base64 was 17 %),
 # DATA_PARTS saying which bytes of the package come from which, in order.
-file(COPY_FILE ${MODULE}/ropewick.wasm ${SITE}/ropewick.wasm ONLY_IF_DIFFERENT)
+# The module's static data (96 KB, 37 KB of the module compressed) goes
+# into the page too, which writes it into the module's memory before the
+# module runs (tools/wasm_memory.py says how it is written): the page's
+# bytes fill the line while the module's request waits, and the module
+# that follows is that much shorter.
+execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/../tools/wasm_memory.py
+                        ${MODULE}/ropewick.wasm ${MODULE}/ropewick.code.wasm ${MODULE}/ropewick.memory
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot take the static data out of ${MODULE}/ropewick.wasm")
+endif()
+file(COPY_FILE ${MODULE}/ropewick.code.wasm ${SITE}/ropewick.wasm ONLY_IF_DIFFERENT)
+file(READ ${MODULE}/ropewick.memory GAME_MEMORY)
 file(REMOVE ${SITE}/ropewick.js ${SITE}/ropewick.data)
 file(READ ${MODULE}/ropewick.js GAME_SCRIPT)
 function(ropewick_check_text text what)
@@ -28,6 +40,7 @@ function(ropewick_check_text text what)
   endforeach()
 endfunction()
 ropewick_check_text("${GAME_SCRIPT}" ${MODULE}/ropewick.js)
+ropewick_check_text("${GAME_MEMORY}" ${MODULE}/ropewick.memory)
 set(GAME_TEXT "")
 set(GAME_DATA "")
 set(DATA_PARTS "")
@@ -118,7 +131,7 @@ ropewick_pack_images("${LATER_1X}" ropewick.later-1x.data rows_1x)
 # its own version's from its cache, so a page never runs with the files of
 # another build (web_worker.js).
 set(hashes "")
-string(SHA256 hashes "${GAME_SCRIPT}${GAME_DATA}")
+string(SHA256 hashes "${GAME_SCRIPT}${GAME_DATA}${GAME_MEMORY}")
 foreach(f ropewick.wasm ropewick.later.data ropewick.later-1x.data audio-worklet.js)
   if(EXISTS ${SITE}/${f})
     file(SHA256 ${SITE}/${f} h)

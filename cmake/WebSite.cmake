@@ -142,9 +142,12 @@ if(ROPEWICK_WEB_CLOSURE)
 endif()
 # wasm-opt's passes run until the module stops shrinking (1 KB gzip);
 # strings are read with TextDecoder alone (every browser the module runs
-# in has it).
+# in has it). emscripten's small allocator: 2.9 KB gzip less module than
+# its default (dlmalloc), and a picture's work the same within the noise
+# (tests/web/bench.js's frame figures).
 target_link_options(ropewick PRIVATE
   ${closure_flags}
+  -sMALLOC=emmalloc
   -sBINARYEN_EXTRA_PASSES=--converge
   -sTEXTDECODER=2
   -sENVIRONMENT=web
@@ -175,14 +178,18 @@ add_custom_command(TARGET ropewick POST_BUILD
           ${ROPEWICK_SITE_DIR}
   VERBATIM)
 # The page, with the game's script and the sizes of the files it downloads
-# for its loading bar; the module and the first package beside it.
+# for its loading bar; the module and the first package beside it. Python
+# (which emcc runs on) takes the module's static data out of it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(TARGET ropewick POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSHELL=${web}/web_shell.html -DSITE=${ROPEWICK_SITE_DIR}
+          -DPYTHON=${Python3_EXECUTABLE}
           -DMODULE=${ROPEWICK_MODULE_DIR}
           -DWORKER=${web}/web_worker.js -DLATER=${CMAKE_BINARY_DIR}/later-images.txt
           -DLATER_1X=${CMAKE_BINARY_DIR}/later-1x-images.txt
           -P ${PROJECT_SOURCE_DIR}/cmake/WebShell.cmake
   VERBATIM)
 set_property(TARGET ropewick APPEND PROPERTY LINK_DEPENDS ${web}/web_shell.html
+  ${PROJECT_SOURCE_DIR}/tools/wasm_memory.py
   ${web}/web_worker.js ${web}/manifest.webmanifest ${web}/settings.json ${web}/web_audio_worklet.js
   ${ROPEWICK_WEB_ICONS})

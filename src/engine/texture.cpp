@@ -141,7 +141,7 @@ void TextureStore::Decode(Entry& e) {
   e.replaced = nullptr;
   const std::vector<std::uint8_t>& p = e.image.rgba;
   e.opaque = !e.image.Empty() && p.size() >= static_cast<std::size_t>(e.width) * e.height * 4;
-  if (!e.opaque) return;
+  if (!e.opaque || e.image.opaque) return;
   // The AND of every pixel: its alpha byte is 255 only when every pixel's
   // is. Sixteen pixels a step, in eight words of two pixels each that do
   // not wait for one another: twelve instructions a step (a pixel at a

@@ -22,6 +22,10 @@ struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+  // Known to have every alpha at 255 (a decoder that saw them all says so,
+  // sparing the texture store its own scan); false: not known. Whoever
+  // lowers an alpha of an image marked so clears it.
+  bool opaque = false;
   bool Empty() const { return width <= 0 || height <= 0; }
   // Whether every pixel is there (an image that failed to decode has none).
   bool HasPixels() const {

@@ -7,6 +7,7 @@
 //   ReadChunks      the chunks from the header to the end, checked
 //   Unfilter ...    each row's filter undone (four bytes a step for RGBA)
 //   SpreadRow       a row's pixels as RGBA (grey, palette, 1 to 16 bits)
+//   KnownOpaque     whether every alpha is 255, 64 bytes a step with AVX2
 //   DecodeImage     all of it, with a fast path for 8-bit RGB and RGBA
 //   PngSize         the header alone, for the size before decoding
 //   FitWithin       scaling a picture down
@@ -22,6 +23,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RW_OPACITY_AVX2 1
 #endif
 
 #include "platform/inflate.h"
@@ -444,6 +449,44 @@ bool SpreadRow(const PngParts& png, const Pass& pass, std::size_t y, const std::
   return true;
 }
 
+#if defined(RW_OPACITY_AVX2)
+// Whether every pixel's alpha is 255: the AND of all the pixels, 64 bytes
+// a step in two ANDs straight from memory, tested every 1,024 bytes (a
+// sprite's clear corner ends it in its first rows). A third of the
+// instructions of the texture store's scan of words, which the sky's
+// 1.5 MB spends at start-up.
+__attribute__((target("avx2"))) bool AllOpaqueAvx2(const std::uint8_t* p, std::size_t n) {
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  __m256i a = _mm256_set1_epi32(-1), b = a;
+  std::size_t i = 0;
+  while (i + 64 <= n) {
+    for (const std::size_t stop = std::min(n / 64 * 64, i + 1024); i < stop; i += 64) {
+      a = _mm256_and_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+      b = _mm256_and_si256(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)));
+    }
+    if (!_mm256_testc_si256(_mm256_and_si256(a, b), alphas)) return false;
+  }
+  for (; i + 4 <= n; i += 4)
+    if (p[i + 3] != 255) return false;
+  return true;
+}
+#endif
+
+// Whether the decoded picture is known to be wholly opaque: a kind without
+// alpha or a transparent colour always is; 8-bit RGBA when a scan finds
+// every alpha at 255 (where the processor has AVX2; elsewhere the texture
+// store scans).
+bool KnownOpaque(const PngParts& png, [[maybe_unused]] const std::vector<std::uint8_t>& rgba) {
+  const Header& h = png.header;
+  if (h.colour == 0 || h.colour == 2) return !png.keyed;
+  if (h.colour == 3) return png.alphas.empty();
+#if defined(RW_OPACITY_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && h.colour == 6 && h.depth == 8) return AllOpaqueAvx2(rgba.data(), rgba.size());
+#endif
+  return false;
+}
+
 }  // namespace
 
 bool DecodeImage(std::string_view bytes, Image& out, std::string* error) {
@@ -522,6 +565,7 @@ bool DecodeImage(std::string_view bytes, Image& out, std::string* error) {
       }
     }
   }
+  out.opaque = KnownOpaque(png, rgba);
   out.rgba = std::move(rgba);
   out.width = static_cast<int>(h.width);
   out.height = static_cast<int>(h.height);

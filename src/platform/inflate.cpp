@@ -323,7 +323,7 @@ struct BitReader {
         word = swapped;
       }
       bits |= word << count;
-      in += (63 - count) >> 3;
+      in += static_cast<unsigned>(63 - count) >> 3;
       count |= 56;
       return;
     }

@@ -185,6 +185,61 @@ TEST(ImageCodec, EveryFilterAndBlockKindGivesThePicture) {
   }
 }
 
+// A decoded picture is marked opaque (sparing the texture store its scan)
+// only when every alpha is 255: always for a kind without alpha or a
+// transparent colour; for 8-bit RGBA where the processor lets the decoder
+// scan (AVX2), whichever pixel is the see-through one (the first, the
+// ends of the first and second steps of 1,024 bytes, the pixels after the
+// last whole step of 64 bytes).
+TEST(ImageCodec, APictureIsMarkedOpaqueOnlyWhenEveryAlphaIs255) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  const bool scans = __builtin_cpu_supports("avx2");
+#else
+  const bool scans = false;
+#endif
+  auto decoded = [](const std::string& png) {
+    Image out;
+    std::string why;
+    EXPECT_TRUE(DecodeImage(png, out, &why)) << why;
+    return out;
+  };
+  auto file = [](const test::PngHeader& h, const std::vector<std::uint32_t>& samples,
+                 const std::string& before = "") {
+    return test::PngFile(h, test::Deflated(test::Scanlines(h, samples)), 1 << 20, before);
+  };
+  const std::string palette = test::PngChunk("PLTE", std::string("\x10\x20\x30\x40\x50\x60", 6));
+  const std::string key = test::PngChunk("tRNS", std::string("\0\x50", 2));
+  const struct {
+    const char* name;
+    std::string png;
+    bool opaque;
+  } kinds[] = {
+      {"grey", file({2, 1, 8, 0, 0}, {0x50, 0x51}), true},
+      {"grey with a transparent grey", file({2, 1, 8, 0, 0}, {0x50, 0x51}, key), false},
+      {"RGB", file({1, 1, 8, 2, 0}, {1, 2, 3}), true},
+      {"palette", file({2, 1, 8, 3, 0}, {0, 1}, palette), true},
+      {"palette with alphas",
+       file({2, 1, 8, 3, 0}, {0, 1}, palette + test::PngChunk("tRNS", "\xff")), false},
+      {"grey and alpha, all 255", file({1, 1, 8, 4, 0}, {9, 255}), false},  // not scanned
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(decoded(k.png).opaque, k.opaque);
+  }
+  constexpr std::uint32_t kW = 300;  // 1,200 bytes a row
+  std::vector<std::uint32_t> samples;
+  for (std::uint32_t i = 0; i < kW * 2; ++i) samples.insert(samples.end(), {i & 255, 7, 9, 255});
+  EXPECT_EQ(decoded(file({kW, 2, 8, 6, 0}, samples)).opaque, scans);
+  for (const std::uint32_t at : {0u, 255u, 256u, 511u, 512u, 591u, 592u, 599u}) {
+    SCOPED_TRACE(at);
+    std::vector<std::uint32_t> glass = samples;
+    glass[at * 4 + 3] = 254;
+    const Image out = decoded(file({kW, 2, 8, 6, 0}, glass));
+    EXPECT_FALSE(out.opaque);
+    EXPECT_EQ(out.rgba[at * 4 + 3], 254);
+  }
+}
+
 TEST(ImageCodec, EveryShippedImageDecodesAsStbImageDecodesIt) {
   // Compressed by the art tools with their own Huffman codes, the long
   // ones among them, and every filter.

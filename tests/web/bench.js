@@ -272,14 +272,19 @@ async function frameFloor(env, rate, ms, pictures = 600) {
     printWork(work);
     return;
   }
-  const sound = await firstMix(env);
+  // BENCH_ONLY=web-first: the first picture's figures and the bytes alone.
+  const firstOnly = process.env.BENCH_ONLY === 'web-first';
+  const sound = firstOnly ? null : await firstMix(env);
   const local = await firstFrames(env, 5, false);
-  const slow = await firstFrames(env, 5, true);
-  const work = await frames();
+  const work = firstOnly ? null : await frames();
   await env.close();
-  // The same site as its nginx sends it to a browser that takes brotli
-  // (the dist's .br copies; chromium asks for brotli on 127.0.0.1 too).
-  const envBr = await start({ brotli: true });
+  // On Fast 3G the deployable site as its nginx sends it: the dist's zopfli
+  // (.gz) copies to a browser that takes gzip alone, its .br copies to one
+  // that takes brotli (chromium asks for brotli on 127.0.0.1 too).
+  const envGz = await start({ dist: true });
+  const slow = await firstFrames(envGz, 5, true);
+  await envGz.close();
+  const envBr = await start({ dist: true, brotli: true });
   const slowBr = await firstFrames(envBr, 5, true);
   await envBr.close();
   const bytes = local.bytes;
@@ -308,13 +313,15 @@ async function frameFloor(env, rate, ms, pictures = 600) {
   const range = (r) => `${Math.round(r.times[0])}-${Math.round(r.times[r.times.length - 1])} ms`;
   console.log(`web: first frame after navigation ${Math.round(local.median)} ms median, ${range(local)} range ` +
               `(target <= 400 ms at three pixels a point) ${stepsText(local)}`);
-  console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +
-              `${sound[2000].toFixed(1)} ms 2 s later`);
+  if (sound) {
+    console.log(`web: first sound mix ${sound[0].toFixed(1)} ms at a tap right after the first frame, ` +
+                `${sound[2000].toFixed(1)} ms 2 s later`);
+  }
   console.log(`web: first frame on Fast 3G ${(slow.median / 1000).toFixed(2)} s median, ${range(slow)} range ` +
               `(target <= 2.5 s), gzip ${stepsText(slow)}`);
   console.log(`web: first frame on Fast 3G ${(slowBr.median / 1000).toFixed(2)} s median, ${range(slowBr)} range ` +
               `(target <= 2.5 s), brotli ${stepsText(slowBr)}`);
-  printWork(work);
+  if (work) printWork(work);
 })().catch((e) => {
   console.error(`web: benchmark failed: ${e.message}`);
   process.exit(1);

@@ -34,10 +34,14 @@ const phone = {
 
 // Starts the server and the browser. Resolves to { browser, url, sent,
 // close } or to { skip: reason } when chromium cannot start here. `serving`
-// goes to serve() (brotli: true sends brotli where chromium takes it).
+// goes to serve() (brotli: true sends brotli where chromium takes it); with
+// `dist: true` the server sends the deployable site (build-web/dist, beside
+// the site) as its nginx does: the files' own compressed copies.
 async function start(serving = {}) {
-  if (!fs.existsSync(path.join(siteDir, 'index.html'))) {
-    throw new Error(`no site in ${siteDir}: run scripts/web --build-only first`);
+  const { dist, ...options } = serving;
+  const root = dist ? path.join(siteDir, '..', 'dist') : siteDir;
+  if (!fs.existsSync(path.join(root, 'index.html'))) {
+    throw new Error(`no site in ${root}: run scripts/web --build-only first`);
   }
   const exe = findChromium();
   if (!exe) return { skip: 'no chromium on PATH (apt-get install chromium, or set ROPEWICK_CHROMIUM)' };
@@ -59,7 +63,8 @@ async function start(serving = {}) {
   } catch (e) {
     return { skip: `chromium (${exe}) cannot start here: ${e.message.split('\n')[0]}` };
   }
-  const { server, url, sent, fetched, routes, requests } = await serve(siteDir, 0, serving);
+  const { server, url, sent, fetched, routes, requests } =
+    await serve(root, 0, dist ? { ...options, precompressed: true } : options);
   return {
     browser, url, sent, fetched, routes, requests,
     close: async () => {

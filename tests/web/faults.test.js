@@ -129,3 +129,42 @@ test('a broken image in the site draws as flat colour with a warning naming it, 
   await context.close();
   delete env.routes['/'];
 });
+
+// The module's static data travels in the page (written into its memory
+// before it runs): a page whose data is cut short, reaches past the
+// memory or holds a character no byte is written as does not start the
+// game and says so.
+test('a page whose static data for the module is broken says it cannot start the game and runs nothing', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  const memoryPart = /(<script type="text\/plain" id="ropewick-memory">)([\s\S]*?)(<\/script>)/;
+  const original = memoryPart.exec(pageText());
+  assert.ok(original && original[2].length > 1000, 'the page holds the module\'s static data');
+  const lines = original[2].split('\n');
+  const cases = [
+    { name: 'a line without its address', edit: (l) => ['x' + l[0], ...l.slice(1)],
+      says: /does not fit its memory/ },
+    { name: 'a line past the end of the memory', edit: (l) => [...l, '4294967000 abc'],
+      says: /does not fit its memory/ },
+    { name: 'a character outside the encoding', edit: (l) => [l[0] + '\u00e9', ...l.slice(1)],
+      says: /is not readable/ },
+  ];
+  for (const c of cases) {
+    const page = pageText().replace(memoryPart, (all, open, old, close) => open + c.edit(lines).join('\n') + close);
+    env.routes['/'] = () => ({ type: 'text/html; charset=utf-8', body: page });
+    const context = await env.browser.newContext(phone);
+    const tab = await context.newPage();
+    const said = [];
+    tab.on('console', (m) => said.push(m.text()));
+    await tab.goto(env.url);
+    await tab.waitForFunction(() => /Cannot start/.test(document.getElementById('status').textContent),
+                              null, { timeout: 20000 });
+    const status = await tab.evaluate(() => document.getElementById('status').textContent);
+    assert.match(status, c.says, c.name);
+    assert.ok(said.some((l) => /^ropewick: Cannot start the game/.test(l)), `${c.name}: ${JSON.stringify(said)}`);
+    assert.strictEqual(await tab.evaluate(() => (window.ropewick || {}).frames || 0), 0,
+                       `${c.name}: the game did not run`);
+    await context.close();
+  }
+  delete env.routes['/'];
+});

@@ -2,7 +2,10 @@
 // sent gzip-compressed when the browser accepts it (as a web host would),
 // so what the benchmark counts is what a phone downloads; with the option
 // brotli, brotli-compressed where the browser takes that (as the site's
-// nginx sends the dist's .br copies, packaging/nginx-site.conf).
+// nginx sends the dist's .br copies, packaging/nginx-site.conf); with the
+// option precompressed, a file's .gz or .br copy beside it where there is
+// one (nginx's gzip_static and brotli_static: the dist's zopfli and brotli
+// copies), compressed here only where there is none.
 //   node tests/web/serve.js SITE_DIR [PORT]   (PORT 0 = any free port)
 'use strict';
 const http = require('http');
@@ -23,7 +26,7 @@ const types = {
 // { status, type, body, headers }, or a promise of it (the tests' stand-in files and
 // service), served before the site's files; requests lists every request
 // that reached a route as { method, path, body, at } (at: Date.now()).
-function serve(root, port = 0, { brotli = false } = {}) {
+function serve(root, port = 0, { brotli = false, precompressed = false } = {}) {
   root = path.resolve(root);
   const sent = {};
   const fetched = {};
@@ -75,6 +78,8 @@ function serve(root, port = 0, { brotli = false } = {}) {
     const encoding = brotli && /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : null;
     if (encoding) {
       const key = file + ':' + stat.mtimeMs + ':' + stat.size + ':' + encoding;
+      const copy = file + (encoding === 'br' ? '.br' : '.gz');
+      if (!cache.has(key) && precompressed && fs.existsSync(copy)) cache.set(key, fs.readFileSync(copy));
       if (!cache.has(key)) {
         cache.set(key, encoding === 'br'
           ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
