@@ -38,6 +38,9 @@ Image Decoded(const std::string& path, const std::string& png, int width, int he
 
 std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir,
                               const std::vector<LaterImage>& later) {
+  // Names this call adds are unique (one folder, one extension); only those
+  // already in the store can be loaded twice.
+  const std::size_t names_before = store.names().size();
   if (!IsFolder(images_dir)) {
     LogWarning("textures", "no images folder '" + images_dir + "'; sprites draw flat colour");
     return 0;
@@ -68,9 +71,14 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
   // density D > 1 the variant of the smallest N >= D (else the largest)
   // stands in for <name>, under that name and at its size on the stage.
   std::map<std::string, std::vector<std::pair<int, std::string>>> variants;
-  std::vector<std::string> bases;
+  struct Base {
+    const std::string* file;
+    std::string name;
+  };
+  std::vector<Base> bases;
+  bases.reserve(files.size());
   for (const std::string& file : files) {
-    const std::string stem = PathStem(file);
+    std::string stem = PathStem(file);
     const std::size_t at = stem.rfind('@');
     const int n = at != std::string::npos && stem.size() == at + 3 && stem[at + 2] == 'x'
                       ? stem[at + 1] - '0'
@@ -78,12 +86,12 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     if (n >= 2 && n <= 3)
       variants[stem.substr(0, at)].emplace_back(n, file);
     else
-      bases.push_back(file);
+      bases.push_back({&file, std::move(stem)});
   }
   const int density = TextureDensity();
-  for (const std::string& base : bases) {
-    const std::string name = PathStem(base);
-    std::string file = base;
+  for (Base& base : bases) {
+    std::string& name = base.name;
+    const std::string* file_of = base.file;
     int texels_per_unit = 1;
     auto v = variants.find(name);
     if (density > 1 && v != variants.end()) {
@@ -92,10 +100,15 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
       auto fit = std::find_if(list.begin(), list.end(),
                               [density](const auto& e) { return e.first >= density; });
       if (fit == list.end()) --fit;
-      file = fit->second;
+      file_of = &fit->second;
       texels_per_unit = fit->first;
     }
-    if (store.Find(name)) LogWarning("textures", "texture '" + name + "' is loaded twice");
+    const std::string& file = *file_of;
+    const std::vector<std::string>& known = store.names();
+    const auto known_end = known.begin() + static_cast<std::ptrdiff_t>(names_before);
+    if (std::find(known.begin() + std::min<std::ptrdiff_t>(1, known_end - known.begin()), known_end,
+                  name) != known_end)
+      LogWarning("textures", "texture '" + name + "' is loaded twice");
     if (auto l = later_sizes.find(file); l != later_sizes.end()) {
       // Read whole when first drawn, once it is there.
       const auto [width, height] = l->second;
@@ -107,7 +120,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
               return Unusable(path, "it " + read.Why(kMaxPngFileBytes), width, height);
             return Decoded(path, read.text, width, height);
           },
-          name, file, texels_per_unit);
+          std::move(name), file, texels_per_unit);
       continue;
     }
     // The header read now, for the size; decoded when first drawn.
@@ -119,7 +132,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
                read.problem != CappedRead::Problem::None ? "it " + read.Why(kMaxPngFileBytes)
                                                          : "no PNG header",
                0, 0);
-      store.Add(Image{}, name);
+      store.Add(Image{}, std::move(name));
       continue;
     }
     store.AddLazy(
@@ -127,7 +140,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
         [path = file, png = std::move(read.text), size = *size] {
           return Decoded(path, png, size.first, size.second);
         },
-        name, file, texels_per_unit);
+        std::move(name), file, texels_per_unit);
   }
   for (const auto& [name, list] : variants) {
     const std::string& file = list.front().second;

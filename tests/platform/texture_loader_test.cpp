@@ -86,6 +86,23 @@ std::vector<std::string> Warnings(const std::function<void()>& load) {
   return lines;
 }
 
+// A name the store holds already is loaded again with a warning naming it;
+// the images of one folder never clash with each other.
+TEST(TextureLoaderTest, ANameTheStoreHoldsAlreadyIsAWarning) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.path + "/a.png", SolidImage(2, 2, 1)));
+  ASSERT_TRUE(WritePng(dir.path + "/b.png", SolidImage(2, 2, 2)));
+  TextureStore store;
+  store.Add(SolidImage(1, 1, 3), "b");
+  std::vector<std::string> warnings = Warnings([&] {
+    EXPECT_EQ(LoadTextureFolder(store, dir.path, {{"c.png", 4, 4}, {"c.png", 4, 4}}), 3u);
+  });
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("texture 'b' is loaded twice"), std::string::npos) << warnings[0];
+  warnings = Warnings([&] { EXPECT_EQ(LoadTextureFolder(store, dir.path), 2u); });
+  EXPECT_EQ(warnings.size(), 2u);
+}
+
 // Whatever is wrong with an image, found when the folder is loaded (no
 // header) or when the image is first drawn (the rest): it draws as flat
 // colour, at its header's size when it has one, and one warning names
