@@ -292,7 +292,10 @@ async function frameFloor(env, rate, ms, pictures = 600) {
   for (const [file, n] of Object.entries(bytes)) {
     console.log(`web: transfer ${file.padEnd(24)} ${(n / 1000).toFixed(1).padStart(8)} KB (gzip)`);
   }
-  console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB (target <= 350 KB)`);
+  // (Compressed here with gzip -9 as a host that compresses as it sends
+  // would; the target is the dist's figure below, as the site's nginx
+  // sends its zopfli copies.)
+  console.log(`web: transfer total ${(total / 1000).toFixed(1)} KB, gzip -9 as sent on the fly`);
   const dist = path.join(siteDir, '..', 'dist');
   const twice = Object.entries(local.fetched).filter(([, n]) => n > 1).map(([f, n]) => `${f} ${n} times`);
   const sizes = Object.keys(bytes).map((f) => [f, distSizes(dist, f)]);

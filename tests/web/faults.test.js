@@ -130,6 +130,36 @@ test('a broken image in the site draws as flat colour with a warning naming it, 
   delete env.routes['/'];
 });
 
+// The browser build reads a number that a double cannot take digit for
+// digit (more than 15 digits, a power of ten beyond 10^22) through the
+// browser's own exact reading (web_number.cpp): the menu's High button
+// written so stands where its plain numbers put it.
+test('long and far-scaled numbers in a page file are read exactly in the browser', async (t) => {
+  if (session.skip(t)) return;
+  const env = session.env;
+  const where = async () => {
+    const context = await env.browser.newContext(phone);
+    const page = await openGame(env, context, 10);
+    const high = (await report(page)).buttons.find((b) => b.name === 'High');
+    assert.deepStrictEqual(unexpectedErrors(page.errors), []);
+    await context.close();
+    return high && { x: high.x, y: high.y };
+  };
+  delete env.routes['/'];
+  const plain = await where();
+  assert.ok(plain, 'the menu has its High button');
+  const data = firstPackage();
+  const file = packedFile('/assets/pages/menu_page.json');
+  const text = data.bytes.subarray(file.start, file.end).toString('utf8');
+  const menu = JSON.stringify(JSON.parse(text)).replace('"position":[-140,140]',
+    '"position":[-1.40000000000000000000000e2,14000000000000000000000000e-23]');
+  assert.ok(menu.includes('e-23') && menu.length <= text.length, 'the High button\'s position is rewritten');
+  data.bytes.write(menu.padEnd(text.length, ' '), file.start, 'utf8');
+  servePackage(env, data);
+  assert.deepStrictEqual(await where(), plain);
+  delete env.routes['/'];
+});
+
 // The module's static data travels in the page (written into its memory
 // before it runs): a page whose data is cut short, reaches past the
 // memory or holds a character no byte is written as does not start the

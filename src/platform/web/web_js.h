@@ -14,6 +14,9 @@ void rw_web_picture_done();
 // A picture was drawn, leaving out `waiting` sprites whose image is not there yet.
 void rw_web_drawn(int waiting);
 void rw_web_log(int level, const char* text);
+// The decimal number `length` bytes at `text` as the nearest double
+// (platform/decimal_text.h has read where it ends).
+double rw_web_read_number(const char* text, int length);
 
 // The canvas's size in device pixels; 0 while the context is lost, 2 for
 // the first picture after the browser restored it (its textures are gone),

@@ -443,6 +443,14 @@ mergeInto(LibraryManager.library, {
     else console.debug(line);
   },
 
+  // A decimal number's text (ASCII, its end found by the C++ side) as the
+  // nearest double: the module's strtod (web_number.cpp).
+  rw_web_read_number: function (text, length) {
+    var s = '';
+    for (var i = 0; i < length; i++) s += String.fromCharCode(HEAPU8[text + i]);
+    return Number(s);
+  },
+
   // --- Preferences: one localStorage item per key, 'ropewick:' + key,
   // holding 'i' + decimal int, 's' + text or 'h' + the hex digits of a
   // string that is not plain text (a NUL, bytes that are not UTF-8).
