@@ -1,7 +1,7 @@
 #include "platform/image_codec.h"
 
 // The PNG decoder, every kind of PNG the format allows. In this file:
-//   Crc32           the chunks' checksum
+//   Crc32           the chunks' checksum (tables; PCLMUL folding)
 //   ReadHeader      the header chunk's fields, checked
 //   PassOf ...      the rows of each Adam7 pass; InflatedBound, their bytes
 //   ReadChunks      the chunks from the header to the end, checked
@@ -26,7 +26,7 @@
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define RW_OPACITY_AVX2 1
+#define RW_X86_TARGETS 1  // functions for AVX2 and PCLMUL, chosen at run time
 #endif
 
 #include "platform/inflate.h"
@@ -47,22 +47,21 @@ std::uint32_t BigEndian32(const unsigned char* p) {
          std::uint32_t{p[3]};
 }
 
-// The CRC-32 a PNG chunk carries (over its type and body), eight bytes a
-// step with eight tables, made when first needed.
-std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+// The CRC register c after n more bytes (the CRC-32 without its two
+// inversions), eight bytes a step with eight tables, made when first needed.
+std::uint32_t CrcByTables(std::uint32_t c, const unsigned char* p, std::size_t n) {
   static const auto t = [] {
     std::array<std::array<std::uint32_t, 256>, 8> tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-      tables[0][i] = c;
+      std::uint32_t r = i;
+      for (int k = 0; k < 8; ++k) r = (r >> 1) ^ (0xedb88320u & (0u - (r & 1u)));
+      tables[0][i] = r;
     }
     for (std::size_t k = 1; k < 8; ++k)
       for (std::size_t i = 0; i < 256; ++i)
         tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xff];
     return tables;
   }();
-  std::uint32_t c = 0xffffffffu;
   for (; n >= 8; n -= 8, p += 8) {
     const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                   std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
@@ -70,7 +69,41 @@ std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
         t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
   }
   for (; n > 0; --n) c = t[0][(c ^ *p++) & 0xff] ^ (c >> 8);
-  return ~c;
+  return c;
+}
+
+#if defined(RW_X86_TARGETS)
+// Sixteen bytes a step with the processor's carry-less multiply (at least
+// 32 bytes; the register goes into the first four): the 128 bits so far
+// are folded onto the next 16 bytes, their low half times x^160 and their
+// high half times x^96 modulo the CRC's polynomial (in its reflected bit
+// order, as 33-bit constants), which leaves the register the same as the
+// bytes it stands for would. The last 128 bits go through the tables.
+// About a sixth of the tables' instructions.
+__attribute__((target("pclmul"))) std::uint32_t CrcFolded(std::uint32_t c, const unsigned char*& p,
+                                                          std::size_t& n) {
+  const __m128i k = _mm_set_epi64x(0xccaa009e, 0x1751997d0);  // x^96 high, x^160 low
+  auto load = [](const unsigned char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  __m128i x = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  for (p += 16, n -= 16; n >= 16; p += 16, n -= 16)
+    x = _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), load(p));
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+  return CrcByTables(0, last, 16);
+}
+#endif
+
+// The CRC-32 a PNG chunk carries (over its type and body).
+std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+  std::uint32_t c = 0xffffffffu;
+#if defined(RW_X86_TARGETS)
+  static const bool clmul = __builtin_cpu_supports("pclmul");
+  if (clmul && n >= 32) c = CrcFolded(c, p, n);
+#endif
+  return ~CrcByTables(c, p, n);
 }
 
 struct Header {
@@ -449,7 +482,7 @@ bool SpreadRow(const PngParts& png, const Pass& pass, std::size_t y, const std::
   return true;
 }
 
-#if defined(RW_OPACITY_AVX2)
+#if defined(RW_X86_TARGETS)
 // Whether every pixel's alpha is 255: the AND of all the pixels, 64 bytes
 // a step in two ANDs straight from memory, tested every 1,024 bytes (a
 // sprite's clear corner ends it in its first rows). A third of the
@@ -480,7 +513,7 @@ bool KnownOpaque(const PngParts& png, [[maybe_unused]] const std::vector<std::ui
   const Header& h = png.header;
   if (h.colour == 0 || h.colour == 2) return !png.keyed;
   if (h.colour == 3) return png.alphas.empty();
-#if defined(RW_OPACITY_AVX2)
+#if defined(RW_X86_TARGETS)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2 && h.colour == 6 && h.depth == 8) return AllOpaqueAvx2(rgba.data(), rgba.size());
 #endif

@@ -5,7 +5,8 @@
 // texel coordinates interpolated in integers, integer blend arithmetic),
 // so a picture is the same bytes on every machine and build. Its pictures
 // are defined by the golden images of tests/platform/render_span_test.cpp
-// and render_test.cpp. Standard library only.
+// and render_test.cpp. Standard library only (and SSE2's intrinsics where
+// the compiler has them).
 //
 // The four bytes of a pixel are the image's channel order (r, g, b, a for
 // the game's images); a target of another order gets its images and

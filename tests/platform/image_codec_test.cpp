@@ -323,6 +323,36 @@ TEST(ImageCodec, BrokenImageDataIsRefusedWithAReason) {
   EXPECT_EQ(out.width, 8);
 }
 
+// A chunk's CRC is right or refused at every length, across the sizes
+// where the checksum takes 16 bytes a step (32 bytes of type and body and
+// more) and the bytes left after them: a text chunk of each length is
+// read past, and one byte of it changed anywhere (the first, the end of
+// the first step of 16, the last step, the bytes after it) refuses the
+// file.
+TEST(ImageCodec, EveryChunkLengthHasItsCrcChecked) {
+  const std::string rows = std::string(1, '\0') + std::string(16, 'x');
+  for (std::size_t length = 0; length <= 100; ++length) {
+    std::string body;
+    for (std::size_t i = 0; i < length; ++i) body.push_back(static_cast<char>(i * 37 + length));
+    const std::string text = test::PngChunk("tEXt", body);
+    const std::string png = test::PngWithZlib(4, 1, 6, test::Deflated(rows), 1 << 20, text);
+    SCOPED_TRACE(length);
+    Image out;
+    std::string why;
+    EXPECT_TRUE(DecodeImage(png, out, &why)) << why;
+    const std::size_t type = png.find("tEXt");
+    const std::size_t covered = 4 + length;  // type and body
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, std::size_t{15}, std::size_t{16},
+                                 covered / 2, covered - 17, covered - 16, covered - 1}) {
+      if (at >= covered) continue;
+      std::string broken = png;
+      broken[type + at] ^= (at < 4 ? 0x20 : 0x01);  // a type stays four letters
+      EXPECT_FALSE(DecodeImage(broken, out, &why)) << "byte " << at;
+      EXPECT_NE(why.find("CRC"), std::string::npos) << "byte " << at << ": " << why;
+    }
+  }
+}
+
 // What a careful decoder checks beyond the image data's own structure:
 // each refuses the file, with a reason that says which check.
 TEST(ImageCodec, ChecksumsChunkOrderAndPaletteIndexesAreChecked) {
