@@ -41,6 +41,17 @@ function(ropewick_check_text text what)
   endforeach()
 endfunction()
 ropewick_check_text("${GAME_SCRIPT}" ${MODULE}/ropewick.js)
+# emcc's packager names the package with a random id, which only its
+# IndexedDB cache reads (not used here): one made of the package's bytes
+# instead, so that the same build makes the same page and the same file
+# version, and a returning visitor's browser keeps its copy of a module
+# that did not change.
+if(EXISTS ${MODULE}/ropewick.data)
+  file(SHA256 ${MODULE}/ropewick.data id)
+  string(REGEX REPLACE "^(........)(....)(....)(....)(............).*$" "\\1-\\2-\\3-\\4-\\5" id "${id}")
+  string(REGEX REPLACE "package_uuid(\"?):\"[0-9a-f-]+\"" "package_uuid\\1:\"${id}\"" GAME_SCRIPT
+         "${GAME_SCRIPT}")
+endif()
 ropewick_check_text("${GAME_MEMORY}" ${MODULE}/ropewick.memory)
 set(GAME_TEXT "")
 set(GAME_DATA "")
