@@ -12,9 +12,10 @@
 # every file costs a round trip, and the page's own bytes come while the
 # module's request waits for its answer (on Chromium's Fast 3G profile
 # 562 ms, room for about 100 KB). The package's JSON files go in as text
-# (GAME_TEXT), the rest in base64 (GAME_DATA; about 7 % more bytes
-# compressed than the files themselves, where all in base64 was 17 %),
-# DATA_PARTS saying which bytes of the package come from which, in order.
+# (GAME_TEXT), the images in base64 (GAME_DATA; about 7 % more bytes
+# compressed than the files themselves, where all in base64 was 17 %), the
+# rest as characters a byte (GAME_BYTES), DATA_PARTS saying which bytes of
+# the package come from which, in order.
 # The module's static data (96 KB, 37 KB of the module compressed) goes
 # into the page too, which writes it into the module's memory before the
 # module runs (tools/wasm_memory.py says how it is written): the page's
@@ -43,6 +44,7 @@ ropewick_check_text("${GAME_SCRIPT}" ${MODULE}/ropewick.js)
 ropewick_check_text("${GAME_MEMORY}" ${MODULE}/ropewick.memory)
 set(GAME_TEXT "")
 set(GAME_DATA "")
+set(GAME_BYTES "")
 set(DATA_PARTS "")
 set(DATA_SIZE 0)
 set(data ${MODULE}/ropewick.data)
@@ -54,6 +56,7 @@ if(EXISTS ${data})
          table "${GAME_SCRIPT}")
   set(at 0)
   set(binary "")
+  set(runs "")
   set(parts "")
   foreach(row ${table})
     string(REGEX MATCH "\"([^\"]+)\",${gap}\"?start\"?:${gap}([0-9]+),${gap}\"?end\"?:${gap}([0-9]+)" _
@@ -76,6 +79,14 @@ if(EXISTS ${data})
         set(kind 1)
       endif()
     endif()
+    # A file compressed already (a PNG) goes in base64; any other (the
+    # font's glyphs) as characters a byte (tools/wasm_memory.py), which
+    # leaves its repeats to the page's compression: the glyphs are 1.5 KB
+    # gzip, 2.7 KB brotli smaller so.
+    if(kind EQUAL 0 AND NOT name MATCHES "\\.png$" AND size GREATER 0)
+      list(APPEND runs "${start}:${size}")
+      set(kind 2)
+    endif()
     if(kind EQUAL 0)
       math(EXPR from "${start} + 1")
       string(APPEND binary "tail -c +${from} '${data}' | head -c ${size}; ")
@@ -89,6 +100,16 @@ if(EXISTS ${data})
                   RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "cannot encode ${data} (tail, head, base64: coreutils)")
+  endif()
+  if(runs)
+    execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/../tools/wasm_memory.py --bytes ${data}
+                            ${MODULE}/ropewick.data.text ${runs}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "cannot encode ${data}")
+    endif()
+    file(READ ${MODULE}/ropewick.data.text GAME_BYTES)
+    ropewick_check_text("${GAME_BYTES}" ${MODULE}/ropewick.data.text)
   endif()
   string(REPLACE ";" "," DATA_PARTS "${parts}")
 endif()
@@ -131,7 +152,7 @@ ropewick_pack_images("${LATER_1X}" ropewick.later-1x.data rows_1x)
 # its own version's from its cache, so a page never runs with the files of
 # another build (web_worker.js).
 set(hashes "")
-string(SHA256 hashes "${GAME_SCRIPT}${GAME_DATA}${GAME_MEMORY}")
+string(SHA256 hashes "${GAME_SCRIPT}${GAME_DATA}${GAME_BYTES}${GAME_MEMORY}")
 foreach(f ropewick.wasm ropewick.later.data ropewick.later-1x.data audio-worklet.js)
   if(EXISTS ${SITE}/${f})
     file(SHA256 ${SITE}/${f} h)

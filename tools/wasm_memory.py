@@ -22,6 +22,10 @@ count section (bulk-memory instructions name segments). Anything else
 stops the script.
 
 Usage: tools/wasm_memory.py IN.wasm OUT.wasm OUT.memory
+       tools/wasm_memory.py --bytes FILE OUT.text START:SIZE...
+(the second form writes those bytes of FILE, one run after another, as
+characters the same way, without addresses: the first package's files
+that are neither text nor compressed already, WebShell.cmake).
 """
 
 import sys
@@ -127,9 +131,26 @@ def encode(data):
     return "".join(out)
 
 
+def encode_file_runs(argv):
+    with open(argv[2], "rb") as f:
+        data = f.read()
+    out = []
+    for run in argv[4:]:
+        start, _, size = run.partition(":")
+        if not start.isdigit() or not size.isdigit() or int(start) + int(size) > len(data):
+            fail(f"{argv[2]}: no bytes {run} in it")
+        out.append(encode(data[int(start):int(start) + int(size)]))
+    with open(argv[3], "w", encoding="utf-8", newline="\n") as f:
+        f.write("".join(out))
+
+
 def main(argv):
+    if len(argv) >= 4 and argv[1] == "--bytes":
+        encode_file_runs(argv)
+        return
     if len(argv) != 4:
-        sys.exit("usage: tools/wasm_memory.py IN.wasm OUT.wasm OUT.memory")
+        sys.exit("usage: tools/wasm_memory.py IN.wasm OUT.wasm OUT.memory\n"
+                 "       tools/wasm_memory.py --bytes FILE OUT.text START:SIZE...")
     with open(argv[1], "rb") as f:
         module = f.read()
     kept, lines, found = [module[:8]], [], False

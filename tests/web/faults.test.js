@@ -52,23 +52,26 @@ test('service replies of the wrong shape are set aside: the game plays on, its l
 });
 
 // The page's first package (in the page beside the game's script with the
-// package's file table: its JSON files as text, the rest in base64, and
-// the table of those parts) and where a file lies in it; and the page with
-// another package in its place, as the server would send it.
+// package's file table: its JSON files as text, its images in base64, the
+// rest a character a byte, and the table of those parts) and where a file
+// lies in it; and the page with another package in its place, as the
+// server would send it.
 const pageText = () => fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
 const textPart = /(<script type="text\/plain" id="ropewick-text">)([\s\S]*?)(<\/script>)/;
 const dataPart = /(<script type="application\/octet-stream" id="ropewick-data" data-parts="([^"]*)">)([A-Za-z0-9+/=]*)(<\/script>)/;
+const bytesPart = /(<script type="text\/plain" id="ropewick-bytes">)([\s\S]*?)(<\/script>)/;
+const fromChars = (s) => Buffer.from(Array.from(s, (c) => c.charCodeAt(0) & 0xff));
+const toChars = (b) => Array.from(b, (x) => ((x >= 0x20 && x < 0x7f && x !== 0x3c) ? String.fromCharCode(x)
+  : String.fromCharCode(0x100 + x))).join('');
 function firstPackage() {
   const page = pageText();
-  const text = textPart.exec(page), data = dataPart.exec(page);
-  assert.ok(text && data, 'the page holds the first package');
-  const textBytes = Buffer.from(text[2], 'utf8'), binary = Buffer.from(data[3], 'base64');
+  const text = textPart.exec(page), data = dataPart.exec(page), chars = bytesPart.exec(page);
+  assert.ok(text && data && chars, 'the page holds the first package');
+  const kinds = { 1: Buffer.from(text[2], 'utf8'), 0: Buffer.from(data[3], 'base64'), 2: fromChars(chars[2]) };
   const parts = JSON.parse(data[2]);
   const out = [];
-  let t = 0, b = 0;
-  for (const [isText, n] of parts) {
-    out.push(isText ? textBytes.subarray(t, t += n) : binary.subarray(b, b += n));
-  }
+  const at = { 0: 0, 1: 0, 2: 0 };
+  for (const [kind, n] of parts) out.push(kinds[kind].subarray(at[kind], at[kind] += n));
   return { bytes: Buffer.concat(out), parts };
 }
 function packedFile(name) {
@@ -78,11 +81,12 @@ function packedFile(name) {
   return { start: Number(m[1]), end: Number(m[2]) };
 }
 function servePackage(env, { bytes, parts }) {
-  const text = [], binary = [];
+  const kinds = { 0: [], 1: [], 2: [] };
   let at = 0;
-  for (const [isText, n] of parts) (isText ? text : binary).push(bytes.subarray(at, at += n));
-  const page = pageText().replace(textPart, (all, open, old, close) => open + Buffer.concat(text).toString('utf8') + close)
-    .replace(dataPart, (all, open, table, old, close) => open + Buffer.concat(binary).toString('base64') + close);
+  for (const [kind, n] of parts) kinds[kind].push(bytes.subarray(at, at += n));
+  const page = pageText().replace(textPart, (all, open, old, close) => open + Buffer.concat(kinds[1]).toString('utf8') + close)
+    .replace(dataPart, (all, open, table, old, close) => open + Buffer.concat(kinds[0]).toString('base64') + close)
+    .replace(bytesPart, (all, open, old, close) => open + toChars(Buffer.concat(kinds[2])) + close);
   env.routes['/'] = () => ({ type: 'text/html; charset=utf-8', body: page });
 }
 
