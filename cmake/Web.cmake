@@ -28,6 +28,10 @@ endif()
 # costs about 20 KB gzip of module and script and start-up time.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# File names in the module (assertions' messages) without the folders
+# they were built in: the same sources make the same module, and so the
+# same names in the dist, wherever they are built.
+add_compile_options(-fmacro-prefix-map=${CMAKE_BINARY_DIR}/= -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 # C++20 coroutines from std::experimental (see web-include/coroutine).
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
