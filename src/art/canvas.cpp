@@ -219,7 +219,9 @@ Canvas::Canvas(int width, int height, float scale)
       scale_(scale),
       px_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0.0f) {}
 
-void Canvas::Blend(int x, int y, Rgba c, float coverage) {
+// Inlined where it is called: once a texel of every shape, its call was
+// a fifth of a dense image's painting.
+[[gnu::always_inline]] inline void Canvas::Blend(int x, int y, Rgba c, float coverage) {
   const float a = Clamp01(c.a * coverage);
   if (a <= 0) return;
   float* p = &px_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +

@@ -315,18 +315,26 @@ struct BitReader {
   // it adds zero bytes, counted, so that using them is seen as cut short.
   void Refill() {
     if (in < words_end) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, in, 8);
-      if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * (7 - i))) & 0xff) << (8 * i);
-        word = swapped;
-      }
-      bits |= word << count;
-      in += static_cast<unsigned>(63 - count) >> 3;
-      count |= 56;
+      RefillWord();
       return;
     }
+    RefillBytes();
+  }
+  // Refill with eight whole bytes there to read.
+  void RefillWord() {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+      std::uint64_t swapped = 0;
+      for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * (7 - i))) & 0xff) << (8 * i);
+      word = swapped;
+    }
+    bits |= word << count;
+    in += static_cast<unsigned>(63 - count) >> 3;
+    count |= 56;
+  }
+  // Refill byte by byte, past the end with zero bytes.
+  void RefillBytes() {
     while (count <= 56) {
       if (in < end) {
         bits |= std::uint64_t{*in++} << count;
@@ -515,10 +523,15 @@ class Inflater {
     const CodeTable::Entries literals = literals_.View(), distances = distances_.View();
     InflateResult result = InflateResult::kOk;
     for (;;) {
-      r.Refill();
-      if (r.in == r.end && r.Overran()) {
-        result = Broken("cut short");
-        break;
+      // (Only the byte by byte refill near the end adds zero bytes.)
+      if (r.in < r.words_end) {
+        r.RefillWord();
+      } else {
+        r.RefillBytes();
+        if (r.in == r.end && r.Overran()) {
+          result = Broken("cut short");
+          break;
+        }
       }
       std::uint32_t e = literals.Look(r.bits);
       if (Is(e, kLiteral)) {
