@@ -184,7 +184,15 @@ if(rows_1x)
   set(LATER_1X_IMAGES "{ file: 'ropewick.later-1x.data?v=${FILES_VERSION}', images: [${rows_1x}] }")
   set(LATER_1X_FILE "'ropewick.later-1x.data?v=${FILES_VERSION}'")
 endif()
-configure_file(${SHELL} ${SITE}/index.html @ONLY)
+# The page as sent: the shell without its comments (its own // lines and
+# <!-- --> notes) and indentation, 1.2 KB gzip of every first visit;
+# web_shell.html keeps them for its readers.
+file(READ ${SHELL} shell)
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" shell "${shell}")
+string(REGEX REPLACE "<!--([^-]|-[^-])*-->\n?" "" shell "${shell}")
+string(REGEX REPLACE "\n[ \t]+" "\n" shell "${shell}")
+file(WRITE ${MODULE}/web_shell.sent.html "${shell}")
+configure_file(${MODULE}/web_shell.sent.html ${SITE}/index.html @ONLY)
 # The service worker names its cache after the files it keeps, so that a
 # new build replaces the cached site as a whole.
 if(DEFINED WORKER)
