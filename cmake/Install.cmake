@@ -30,6 +30,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATA
 # The build's record of the asset files it checked, beside them (the
 # installed game is the build that wrote it).
 install(FILES ${CMAKE_BINARY_DIR}/share/ropewick/assets.manifest
+              ${CMAKE_BINARY_DIR}/share/ropewick/assets.images
         DESTINATION ${CMAKE_INSTALL_DATADIR}/ropewick COMPONENT game)
 install(FILES ${ROPEWICK_PACKAGING_DIR}/ropewick.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)

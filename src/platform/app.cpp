@@ -12,11 +12,13 @@
 #include "engine/parse_number.h"
 #include "platform/app_services.h"
 #include "platform/asset_manifest.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/density.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "platform/image_pack.h"
 #include "platform/settings.h"
 
 namespace rw {
@@ -78,9 +80,12 @@ Runs Ropewick in a window, or headless on a virtual clock.
                          check every asset file at start, as without a
                          manifest, then write FILE, the manifest of them that
                          lets later starts of this build leave a file it
-                         vouches for unchecked until first used, and exit
+                         vouches for unchecked until first used, and beside
+                         it (X.images for X.manifest) the images' pixels,
+                         which they take instead of decoding; then exit
                          (implies --headless --frames 0; the game reads
-                         DIR.manifest for the assets folder DIR)
+                         DIR.manifest and DIR.images for the assets folder
+                         DIR)
   --help                 show this text
   --version              show the version (and the commit it was built from)
 
@@ -212,7 +217,10 @@ int RunHeadless(const AppOptions& options, const GameHooks& hooks, const Backend
   if (!options.write_asset_manifest.empty()) {
     // Only reached when every file passed its checks.
     std::string why;
-    if (!WriteAssetManifest(options.write_asset_manifest, &why)) Fatal(1, why);
+    if (!WriteAssetManifest(options.write_asset_manifest, &why) ||
+        !WriteImagePack(ImagePackPath(options.write_asset_manifest), AssetsDir() + "/images",
+                        AssetManifestBuild(), &why))
+      Fatal(1, why);
   }
   const double dt = 1.0 / options.fps;
   std::size_t next = 0;

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/http.h"
+#include "platform/image_pack.h"
 #include "platform/paths.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
@@ -104,7 +105,12 @@ AppServices::~AppServices() {
 }
 
 void AppServices::Attach(Engine& engine) {
-  // The images come before the game's set-up, which names them.
+  // The images come before the game's set-up, which names them; the run
+  // that writes the pack decodes every one itself.
+  if (record_asset_manifest_)
+    CloseImagePack();
+  else
+    OpenImagePack();
   try {
     LoadGameTextures(engine.textures(), files_->assets_dir(), later_images_);
   } catch (const AssetError& e) {

@@ -125,6 +125,10 @@ void SetAssetManifestBuild(std::string build) {
   State().build = std::move(build);
 }
 
+const std::string& AssetManifestBuild() {
+  return State().build;
+}
+
 std::string AssetManifestHeader(const std::string& build, const TextureStore& textures) {
   return std::string(kFirstLine) + "\nbuild " + build + "\ntextures " +
          Hex(TexturesHash(textures)) + "\n";

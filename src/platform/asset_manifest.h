@@ -35,6 +35,7 @@ std::uint64_t AssetHash(std::string_view bytes);
 // once at start, before the manifest is opened. Without one no manifest is
 // read.
 void SetAssetManifestBuild(std::string build);
+const std::string& AssetManifestBuild();
 
 // Reads the manifest of the assets folder for the textures the store holds
 // now. A broken manifest is a warning and vouches for nothing.

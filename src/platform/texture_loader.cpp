@@ -12,6 +12,7 @@
 #include "platform/density.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
+#include "platform/image_pack.h"
 #include "platform/paths.h"
 #include "platform/png.h"
 
@@ -138,6 +139,7 @@ std::size_t LoadTextureFolder(TextureStore& store, const std::string& images_dir
     store.AddLazy(
         size->first, size->second,
         [path = file, png = std::move(read.text), size = *size] {
+          if (std::optional<Image> packed = PackedImage(png)) return std::move(*packed);
           return Decoded(path, png, size.first, size.second);
         },
         std::move(name), file, texels_per_unit);

@@ -41,10 +41,13 @@ TEST(TextFilesGameTest, ARunThatDrawsTextReadsNoFileOfTheMachine) {
   // Files the game reads on purpose: the install's identity for the
   // device id, the time zone for the day's date, random bytes; the
   // process's own /proc files (the sanitizer build reads them); the
-  // build's manifest of the asset files beside their folder.
-  const std::vector<std::string> known = {"/etc/machine-id", "/etc/localtime", "/dev/urandom",
+  // build's manifest of the asset files and its image pack beside their folder.
+  const std::vector<std::string> known = {"/etc/machine-id",
+                                          "/etc/localtime",
+                                          "/dev/urandom",
                                           "/etc/ld.so.cache",
-                                          ROPEWICK_BUILT_IN_ASSETS_DIR ".manifest"};
+                                          ROPEWICK_BUILT_IN_ASSETS_DIR ".manifest",
+                                          ROPEWICK_BUILT_IN_ASSETS_DIR ".images"};
   const std::regex opened(R"re(open(at)?\((AT_FDCWD, )?"([^"]+)".*\) = \d+)re");
   const std::regex library(R"(\.so(\.[0-9]+)*$)");
   std::istringstream lines(ReadFile(trace));
