@@ -1,5 +1,31 @@
 #include "platform/image_pack.h"
 
+// The browser's packages are made by its own build, which writes no pack:
+// its module carries none of this (a couple of KB of a phone's download).
+#if defined(__EMSCRIPTEN__)
+
+namespace rw {
+
+std::string ImagePackPath(const std::string& manifest_path) {
+  return manifest_path + ".images";
+}
+
+bool WriteImagePack(const std::string&, const std::string&, const std::string&, std::string* why) {
+  if (why) *why = "the browser build writes no image pack";
+  return false;
+}
+
+void OpenImagePack() {}
+void CloseImagePack() {}
+
+std::optional<Image> PackedImage(const std::string&) {
+  return std::nullopt;
+}
+
+}  // namespace rw
+
+#else
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -105,7 +131,7 @@ bool ParsePack(std::string_view bytes, const std::string& build,
     why = "no count of images";
     return false;
   }
-  std::vector<std::pair<std::uint64_t, Entry>> list;
+  std::vector<std::pair<std::uint64_t, Entry> > list;
   std::size_t pixels_bytes = 0;
   for (long long i = 0; i < count; ++i) {
     std::uint64_t hash = 0;
@@ -152,7 +178,7 @@ std::string ImagePackPath(const std::string& manifest_path) {
 bool WriteImagePack(const std::string& path, const std::string& images_dir,
                     const std::string& build, std::string* why) {
   std::string problem;
-  std::optional<std::vector<std::string>> names = FolderNames(images_dir, &problem);
+  std::optional<std::vector<std::string> > names = FolderNames(images_dir, &problem);
   if (!names) names.emplace();  // no images: an empty pack
   std::sort(names->begin(), names->end());
   std::string index;
@@ -212,7 +238,7 @@ std::optional<Image> PackedImage(const std::string& png) {
   if (it == s.entries.end()) return std::nullopt;
   const Entry& e = it->second;
   // The header must agree too: a PNG that only shares the hash is decoded.
-  const std::optional<std::pair<int, int>> size = PngSize(png);
+  const std::optional<std::pair<int, int> > size = PngSize(png);
   if (!size || size->first != e.width || size->second != e.height) return std::nullopt;
   const unsigned char* p = s.map + e.offset;
   Image image{e.width, e.height,
@@ -222,3 +248,5 @@ std::optional<Image> PackedImage(const std::string& png) {
 }
 
 }  // namespace rw
+
+#endif
