@@ -61,6 +61,8 @@ if grep -q '\[error\]' "$work/game.log"; then fail "the game logged an error: $(
 # manifest of them vouches for them.
 [ -f "$root/usr/share/ropewick/assets.manifest" ] || fail "no asset manifest in the package"
 if grep -q 'is no manifest' "$work/game.log"; then fail "the package's asset manifest is of no use: $(cat "$work/game.log")"; fi
+[ -f "$root/usr/share/ropewick/assets.images" ] || fail "no image pack in the package"
+if grep -q 'is no image pack' "$work/game.log"; then fail "the package's image pack is of no use: $(cat "$work/game.log")"; fi
 
 # The service with the packaged configuration, its folders in the root.
 conf="$root/etc/ropewick-service/service.conf"
