@@ -33,6 +33,7 @@ std::optional<Image> PackedImage(const std::string&) {
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -196,7 +197,13 @@ bool WriteImagePack(const std::string& path, const std::string& images_dir,
     pixels.append(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size());
     ++count;
   }
-  if (WriteWholeFile(path, PackHeader(build, count) + index + pixels)) return true;
+  // Written beside it and renamed over it: a game of this build tree that
+  // has the old pack mapped keeps reading the old file, never a cut one.
+  const std::string part = path + ".part";
+  if (WriteWholeFile(part, PackHeader(build, count) + index + pixels) &&
+      std::rename(part.c_str(), path.c_str()) == 0)
+    return true;
+  std::remove(part.c_str());
   if (why) *why = "cannot write '" + path + "'";
   return false;
 }
