@@ -33,7 +33,8 @@ import sys
 ZERO_GAP = 16
 
 
-def leb(data, at):
+def leb(data, at, signed=False):
+    """The LEB128 number at data[at] (signed: two's complement) and where it ends."""
     value, shift = 0, 0
     while True:
         byte = data[at]
@@ -41,18 +42,7 @@ def leb(data, at):
         value |= (byte & 0x7F) << shift
         shift += 7
         if byte < 0x80:
-            return value, at
-
-
-def sleb(data, at):
-    value, shift = 0, 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7F) << shift
-        shift += 7
-        if byte < 0x80:
-            if byte & 0x40:
+            if signed and byte & 0x40:
                 value -= 1 << shift
             return value, at
 
@@ -86,7 +76,7 @@ def segments(module, start, end):
             fail("a passive data segment (the page can write only active ones)")
         if module[at] != 0x41:
             fail("a data segment whose address is not an i32 constant")
-        address, at = sleb(module, at + 1)
+        address, at = leb(module, at + 1, signed=True)
         if module[at] != 0x0B:
             fail("a data segment whose address is more than a constant")
         size, at = leb(module, at + 1)

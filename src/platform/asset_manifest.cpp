@@ -56,17 +56,6 @@ std::string ManifestPath() {
   return dir + ".manifest";
 }
 
-bool ParseHex(std::string_view text, std::uint64_t& out) {
-  if (text.size() != 16) return false;
-  out = 0;
-  for (const char c : text) {
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) return false;
-    out = out << 4 | static_cast<std::uint64_t>(d);
-  }
-  return true;
-}
-
 // The files of a manifest's text, or why it is none of this build's for
 // these textures.
 bool ParseManifest(std::string_view text, const std::string& header,
@@ -89,7 +78,7 @@ bool ParseManifest(std::string_view text, const std::string& header,
     const std::string_view entry = text.substr(0, end);
     text.remove_prefix(end + 1);
     std::uint64_t hash = 0;
-    if (entry.size() < 18 || entry[16] != ' ' || !ParseHex(entry.substr(0, 16), hash) ||
+    if (entry.size() < 18 || entry[16] != ' ' || !ParseAssetHash(entry.substr(0, 16), hash) ||
         !IsSafeRelativePath(entry.substr(17))) {
       why = "line " + std::to_string(line) + " is not \"<hash> <file>\"";
       return false;
@@ -119,6 +108,17 @@ std::uint64_t AssetHash(std::string_view bytes) {
   std::uint64_t w = 0;
   if (n > 0) std::memcpy(&w, p, n);
   return Mix(h ^ w);
+}
+
+bool ParseAssetHash(std::string_view text, std::uint64_t& out) {
+  if (text.size() != 16) return false;
+  out = 0;
+  for (const char c : text) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    out = out << 4 | static_cast<std::uint64_t>(d);
+  }
+  return true;
 }
 
 void SetAssetManifestBuild(std::string build) {

@@ -30,6 +30,9 @@ class TextureStore;
 // A cheap 64-bit hash of bytes (eight at a time; not for adversaries: it
 // only recognises files the build has seen).
 std::uint64_t AssetHash(std::string_view bytes);
+// A hash as the manifest writes it (16 lower-case hex digits), read back;
+// false for any other text.
+bool ParseAssetHash(std::string_view text, std::uint64_t& out);
 
 // The build that checks and vouches (the executable's version line); set
 // once at start, before the manifest is opened. Without one no manifest is

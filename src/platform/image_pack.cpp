@@ -94,17 +94,6 @@ bool ParseInt(std::string_view text, long long max, long long& out) {
   return out <= max;
 }
 
-bool ParseHex(std::string_view text, std::uint64_t& out) {
-  if (text.size() != 16) return false;
-  out = 0;
-  for (const char c : text) {
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (d < 0) return false;
-    out = out << 4 | static_cast<std::uint64_t>(d);
-  }
-  return true;
-}
-
 // The next line of text (without its end), or false when none ends.
 bool NextLine(std::string_view& text, std::string_view& line) {
   const std::size_t end = text.find('\n');
@@ -138,7 +127,7 @@ bool ParsePack(std::string_view bytes, const std::string& build,
     std::uint64_t hash = 0;
     long long w = 0, h = 0, opaque = 0;
     const bool ok = NextLine(text, line) && line.size() > 17 && line[16] == ' ' &&
-                    ParseHex(line.substr(0, 16), hash);
+                    ParseAssetHash(line.substr(0, 16), hash);
     std::string_view rest = ok ? line.substr(17) : std::string_view{};
     const std::size_t a = rest.find(' ');
     const std::size_t b = a == std::string_view::npos ? a : rest.find(' ', a + 1);
