@@ -8,8 +8,7 @@ std::shared_ptr<DeferredAsset> DeferredAsset::Read(const std::string& relative_p
   std::shared_ptr<DeferredAsset> asset(new DeferredAsset());
   asset->text_ = rw::ReadAssetText(relative_path);
   asset->check_ = std::move(check);
-  asset->vouched_ = asset->text_.vouched;
-  if (!asset->vouched_) {
+  if (!asset->vouched()) {
     asset->check_(asset->Parsed());
     asset->checked_ = true;
   }

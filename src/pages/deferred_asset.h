@@ -27,13 +27,12 @@ class DeferredAsset {
   // vouched for by a manifest that lied, stops the game as a broken file
   // does at start: the message and exit code 2.
   const rw::AssetNode& Checked();
-  bool vouched() const { return vouched_; }
+  bool vouched() const { return text_.vouched; }
 
  private:
   DeferredAsset() = default;
   rw::AssetText text_;
   Check check_;
-  bool vouched_ = false;
   bool parsed_ = false;
   bool checked_ = false;
   rw::AssetNode node_;

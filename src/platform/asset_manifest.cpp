@@ -49,13 +49,6 @@ std::uint64_t TexturesHash(const TextureStore& textures) {
   return AssetHash(names);
 }
 
-// The manifest beside the folder: "<folder>.manifest".
-std::string ManifestPath() {
-  std::string dir = AssetsDir();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir + ".manifest";
-}
-
 // The files of a manifest's text, or why it is none of this build's for
 // these textures.
 bool ParseManifest(std::string_view text, const std::string& header,
@@ -121,6 +114,12 @@ bool ParseAssetHash(std::string_view text, std::uint64_t& out) {
   return true;
 }
 
+std::string BesideAssetsFolder(std::string_view extension) {
+  std::string dir = AssetsDir();
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir.append(extension);
+}
+
 void SetAssetManifestBuild(std::string build) {
   State().build = std::move(build);
 }
@@ -145,7 +144,7 @@ void OpenAssetManifest(const TextureStore& textures) {
   // A program that does not say which build it is (a tool, a test that
   // runs the app in its own process) checks every file at start.
   if (s.build.empty()) return;
-  const std::string path = ManifestPath();
+  const std::string path = BesideAssetsFolder(".manifest");
   const CappedRead read = ReadFileCapped(path, kMaxManifestBytes);
   if (read.problem == CappedRead::Problem::Unreadable) return;  // none: all checked at start
   std::string why;

@@ -33,6 +33,9 @@ std::uint64_t AssetHash(std::string_view bytes);
 // A hash as the manifest writes it (16 lower-case hex digits), read back;
 // false for any other text.
 bool ParseAssetHash(std::string_view text, std::uint64_t& out);
+// A file beside the assets folder, as the build writes them: for the folder
+// DIR and ".manifest", "DIR.manifest".
+std::string BesideAssetsFolder(std::string_view extension);
 
 // The build that checks and vouches (the executable's version line); set
 // once at start, before the manifest is opened. Without one no manifest is

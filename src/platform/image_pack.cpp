@@ -40,8 +40,8 @@ std::optional<Image> PackedImage(const std::string&) {
 
 #include "engine/format_number.h"
 #include "engine/log.h"
+#include "engine/parse_number.h"
 #include "platform/asset_manifest.h"
-#include "platform/assets.h"
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/paths.h"
@@ -85,13 +85,7 @@ std::string PackHeader(const std::string& build, std::size_t count) {
 }
 
 bool ParseInt(std::string_view text, long long max, long long& out) {
-  if (text.empty() || text.size() > 9) return false;
-  out = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  return out <= max;
+  return ParseWholeNumber(text, out) && out >= 0 && out <= max;
 }
 
 // The next line of text (without its end), or false when none ends.
@@ -202,9 +196,7 @@ void OpenImagePack() {
   s.Unmap();
   const std::string& build = AssetManifestBuild();
   if (build.empty()) return;
-  std::string dir = AssetsDir();
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  const std::string path = dir + ".images";
+  const std::string path = BesideAssetsFolder(".images");
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;  // none: every image is decoded
   struct stat st {};
